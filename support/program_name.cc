@@ -1,0 +1,23 @@
+#include "program_name.h"
+
+#include <cctype>
+#include <cstring>
+
+void drop_exe_suffix(const char *name, size_t &length) {
+    static const char SUFFIX[] = ".exe";
+    const size_t suffix_length = sizeof SUFFIX - 1;
+    if (length <= suffix_length) return;
+    const char *tail = name + length - suffix_length;
+    for (size_t i = 0; i < suffix_length; ++i) {
+        if (tolower(static_cast<unsigned char>(tail[i])) != SUFFIX[i]) return;
+    }
+    length -= suffix_length;
+}
+
+bool same_program_name(const char *name, const char *reference) {
+    size_t name_length = strlen(name);
+    size_t reference_length = strlen(reference);
+    drop_exe_suffix(name, name_length);
+    drop_exe_suffix(reference, reference_length);
+    return name_length == reference_length && strncmp(name, reference, name_length) == 0;
+}

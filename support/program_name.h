@@ -1,0 +1,16 @@
+// Program names taken from argv[0], and the one rule by which two are compared.
+#pragma once
+
+#include <cstddef>
+
+// The name in front of every message of the running program. Each program
+// defines it and sets it from argv[0]; it is never freed.
+extern const char *program_name;
+
+// Shortens length by 4 when the first `length` characters of name end in
+// ".exe" in any letter case and at least one character stands before it.
+void drop_exe_suffix(const char *name, size_t &length);
+
+// True when name and reference are the same program name, one trailing ".exe"
+// ignored on each side and everything else compared exactly.
+bool same_program_name(const char *name, const char *reference);

@@ -1,0 +1,58 @@
+#include "program_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct name_case {
+    const char *name;
+    const char *reference;
+    bool same;
+};
+
+const name_case NAME_CASES[] = {
+    {"reset", "reset.exe", true},
+    {"reset.exe", "reset.exe", true},
+    {"reset.EXE", "reset.exe", true},
+    {"Reset", "reset.exe", false},
+    {".exe", "reset.exe", false},
+    {"reset.exe.exe", "reset.exe", false},
+    {"rese", "reset.exe", false},
+    {"resetexe", "reset.exe", false},
+    {"", "reset.exe", false},
+    {"init", "init.exe", true},
+    {"init.ExE", "init.exe", true},
+    {"INIT", "init.exe", false},
+    {"x.exe", "x", true},
+};
+
+TEST(SameProgramName, Table) {
+    for (const name_case &c : NAME_CASES) {
+        std::string name = c.name, reference = c.reference;
+        EXPECT_EQ(same_program_name(c.name, c.reference), c.same) << c.name << " vs " << c.reference;
+        EXPECT_EQ(name, c.name) << "the name is never changed";
+        EXPECT_EQ(reference, c.reference);
+    }
+}
+
+TEST(DropExeSuffix, ShortensOnlyTheConsideredPart) {
+    size_t length = 5;
+    drop_exe_suffix("x.exe", length);
+    EXPECT_EQ(length, 1u);
+    length = 4;
+    drop_exe_suffix(".exe", length);
+    EXPECT_EQ(length, 4u);
+    length = 5;  // "a.exe" of "a.exe.txt"
+    drop_exe_suffix("a.exe.txt", length);
+    EXPECT_EQ(length, 1u);
+    length = 9;
+    drop_exe_suffix("a.exe.txt", length);
+    EXPECT_EQ(length, 9u);
+    length = 0;
+    drop_exe_suffix("", length);
+    EXPECT_EQ(length, 0u);
+}
+
+}  // namespace

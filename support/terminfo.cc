@@ -1,0 +1,136 @@
+#include "terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+#include <termcap.h>  // ospeed
+
+namespace ti {
+
+namespace {
+
+char *const CANCELLED = reinterpret_cast<char *>(-1);
+
+const TERMTYPE &loaded() { return cur_term->type; }
+
+}  // namespace
+
+int setup_terminal(const char *type, int fd, int *error) { return setupterm(type, fd, error); }
+
+bool terminal_loaded() { return cur_term != nullptr; }
+
+const char *term_names() { return loaded().term_names; }
+
+bool flag(boolean_cap cap) { return loaded().Booleans[static_cast<int>(cap)] > 0; }
+
+int number(number_cap cap) { return loaded().Numbers[static_cast<int>(cap)]; }
+
+const char *string(string_cap cap) {
+    const char *value = loaded().Strings[static_cast<int>(cap)];
+    return string_present(value) ? value : nullptr;
+}
+
+bool string_present(const char *value) { return value != nullptr && value != CANCELLED; }
+
+int get_flag(const char *capname) { return tigetflag(capname); }
+
+int get_number(const char *capname) { return tigetnum(capname); }
+
+const char *get_string(const char *capname) { return tigetstr(capname); }
+
+bool no_such_string(const char *value) { return value == CANCELLED; }
+
+bool is_absent_string(const char *value) { return value == nullptr; }
+
+char *tparm9(const char *str, const intptr_t p[9]) {
+    return tparm(str, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+}
+
+char *tparm_numbers(const char *str, long p1, long p2) {
+    return tparm(str, p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+}
+
+int put_string(const char *str, int affected_lines, int (*put)(int)) {
+    return tputs(str, affected_lines, put);
+}
+
+int put_to_terminal(const char *str) { return putp(str); }
+
+const char *long_name() { return longname(); }
+
+const char *library_version() { return curses_version(); }
+
+void use_environment(bool yes) { use_env(yes); }
+
+int pause_ms(int ms) { return napms(ms); }
+
+short output_speed() { return ospeed; }
+
+void set_output_speed(short speed) { ospeed = speed; }
+
+int standard_count(cap_type type) {
+    switch (type) {
+        case cap_type::boolean: return BOOLCOUNT;
+        case cap_type::number: return NUMCOUNT;
+        case cap_type::string: return STRCOUNT;
+    }
+    return 0;
+}
+
+namespace {
+
+const char *table_entry(const char *const *table, cap_type type, int index) {
+    return index >= 0 && index < standard_count(type) ? table[index] : nullptr;
+}
+
+}  // namespace
+
+const char *cap_name(cap_type type, int index) {
+    switch (type) {
+        case cap_type::boolean: return table_entry(boolnames, type, index);
+        case cap_type::number: return table_entry(numnames, type, index);
+        case cap_type::string: return table_entry(strnames, type, index);
+    }
+    return nullptr;
+}
+
+const char *cap_code(cap_type type, int index) {
+    switch (type) {
+        case cap_type::boolean: return table_entry(boolcodes, type, index);
+        case cap_type::number: return table_entry(numcodes, type, index);
+        case cap_type::string: return table_entry(strcodes, type, index);
+    }
+    return nullptr;
+}
+
+const char *cap_variable(cap_type type, int index) {
+    switch (type) {
+        case cap_type::boolean: return table_entry(boolfnames, type, index);
+        case cap_type::number: return table_entry(numfnames, type, index);
+        case cap_type::string: return table_entry(strfnames, type, index);
+    }
+    return nullptr;
+}
+
+int extended_count(cap_type type) {
+    const TERMTYPE &t = loaded();
+    switch (type) {
+        case cap_type::boolean: return t.ext_Booleans;
+        case cap_type::number: return t.ext_Numbers;
+        case cap_type::string: return t.ext_Strings;
+    }
+    return 0;
+}
+
+const char *extended_name(cap_type type, int index) {
+    const TERMTYPE &t = loaded();
+    if (index < 0 || index >= extended_count(type)) return nullptr;
+    // ext_Names holds the booleans' names, then the numbers', then the strings'.
+    switch (type) {
+        case cap_type::boolean: return t.ext_Names[index];
+        case cap_type::number: return t.ext_Names[t.ext_Booleans + index];
+        case cap_type::string: return t.ext_Names[t.ext_Booleans + t.ext_Numbers + index];
+    }
+    return nullptr;
+}
+
+}  // namespace ti

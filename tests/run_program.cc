@@ -1,0 +1,238 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef QE_BIN_DIR
+#error "QE_BIN_DIR must name the build tree's bin directory"
+#endif
+
+namespace testkit {
+
+namespace {
+
+double now_seconds() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Reads what is available; returns false at end of file or on a hard error.
+bool drain(int fd, std::string &into) {
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            into.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        return false;
+    }
+}
+
+struct terminal_pair {
+    int master = -1;
+    int slave = -1;
+};
+
+bool open_terminal(const run_options &options, terminal_pair &pair) {
+    pair.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (pair.master < 0) return false;
+    if (grantpt(pair.master) != 0 || unlockpt(pair.master) != 0) return false;
+    const char *name = ptsname(pair.master);
+    if (name == nullptr) return false;
+    pair.slave = open(name, O_RDWR | O_NOCTTY);
+    if (pair.slave < 0) return false;
+    termios modes = options.tty_modes;
+    cfsetospeed(&modes, options.tty_speed);
+    cfsetispeed(&modes, options.tty_speed);
+    if (tcsetattr(pair.slave, TCSANOW, &modes) != 0) return false;
+    winsize size = options.tty_size;
+    return ioctl(pair.master, TIOCSWINSZ, &size) == 0;
+}
+
+[[noreturn]] void exec_child(const run_options &options, const terminal_pair &tty, int in_fd,
+                             int out_fd, int err_fd) {
+    setsid();
+    if (tty.slave >= 0) ioctl(tty.slave, TIOCSCTTY, 0);
+    dup2(options.tty_stdin ? tty.slave : in_fd, 0);
+    dup2(options.tty_stdout ? tty.slave : out_fd, 1);
+    dup2(options.tty_stderr ? tty.slave : err_fd, 2);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+
+    std::vector<char *> argv;
+    std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
+    argv.push_back(argv0.data());
+    std::vector<std::string> args = options.args;
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = options.env;
+#ifdef QE_SANITIZE_BUILD
+    // Sanitizer reports become a signal the test sees, never a plain exit status.
+    // The programs keep their records until exit on purpose, so leaks are not errors.
+    env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+    env.push_back("UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1");
+#endif
+    std::vector<char *> envp;
+    for (std::string &item : env) envp.push_back(item.data());
+    envp.push_back(nullptr);
+    execve(options.program.c_str(), argv.data(), envp.data());
+    _exit(127);
+}
+
+}  // namespace
+
+std::string program_path(const std::string &name) { return std::string(QE_BIN_DIR) + "/" + name; }
+
+termios sane_modes() {
+    termios t{};
+    t.c_iflag = BRKINT | ICRNL | IXON | IMAXBEL;
+    t.c_oflag = OPOST | ONLCR;
+    t.c_cflag = CS8 | CREAD | HUPCL;
+    t.c_lflag = ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;
+    t.c_cc[VINTR] = 3;
+    t.c_cc[VQUIT] = 28;
+    t.c_cc[VERASE] = 127;
+    t.c_cc[VKILL] = 21;
+    t.c_cc[VEOF] = 4;
+    t.c_cc[VTIME] = 0;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VSTART] = 17;
+    t.c_cc[VSTOP] = 19;
+    t.c_cc[VSUSP] = 26;
+    t.c_cc[VREPRINT] = 18;
+    t.c_cc[VDISCARD] = 15;
+    t.c_cc[VWERASE] = 23;
+    t.c_cc[VLNEXT] = 22;
+    cfsetospeed(&t, B38400);
+    cfsetispeed(&t, B38400);
+    return t;
+}
+
+run_result run_program(const run_options &options) {
+    run_result result;
+    signal(SIGPIPE, SIG_IGN);
+
+    terminal_pair tty;
+    const bool wants_tty = options.tty_stdin || options.tty_stdout || options.tty_stderr;
+    if (wants_tty && !open_terminal(options, tty)) return result;
+
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
+
+    const double start = now_seconds();
+    pid_t child = fork();
+    if (child < 0) return result;
+    if (child == 0) exec_child(options, tty, in_pipe[0], out_pipe[1], err_pipe[1]);
+
+    result.started = true;
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    int in_fd = in_pipe[1];
+    set_nonblocking(in_fd);
+    set_nonblocking(out_pipe[0]);
+    set_nonblocking(err_pipe[0]);
+    if (tty.master >= 0) {
+        set_nonblocking(tty.master);
+        if (!options.tty_input.empty()) {
+            ssize_t ignored = write(tty.master, options.tty_input.data(), options.tty_input.size());
+            (void)ignored;
+        }
+    }
+
+    size_t written = 0;
+    bool out_open = true, err_open = true, signalled = false, exited = false;
+    int status = 0;
+    while (!exited) {
+        pollfd fds[4];
+        int count = 0;
+        if (in_fd >= 0) fds[count++] = {in_fd, POLLOUT, 0};
+        if (out_open) fds[count++] = {out_pipe[0], POLLIN, 0};
+        if (err_open) fds[count++] = {err_pipe[0], POLLIN, 0};
+        if (tty.master >= 0) fds[count++] = {tty.master, POLLIN, 0};
+        poll(fds, static_cast<nfds_t>(count), 5);
+
+        if (in_fd >= 0) {
+            if (written < options.stdin_bytes.size()) {
+                ssize_t n = write(in_fd, options.stdin_bytes.data() + written,
+                                  options.stdin_bytes.size() - written);
+                if (n > 0) written += static_cast<size_t>(n);
+                else if (n < 0 && errno != EAGAIN && errno != EINTR) written = options.stdin_bytes.size();
+            }
+            if (written >= options.stdin_bytes.size()) {
+                close(in_fd);
+                in_fd = -1;
+            }
+        }
+        if (out_open) out_open = drain(out_pipe[0], result.out);
+        if (err_open) err_open = drain(err_pipe[0], result.err);
+        if (tty.master >= 0) drain(tty.master, result.tty);
+
+        const double elapsed_ms = (now_seconds() - start) * 1000;
+        if (options.signal != 0 && !signalled && elapsed_ms >= options.signal_delay_ms) {
+            kill(child, options.signal);
+            signalled = true;
+        }
+        if (elapsed_ms >= options.timeout_ms && !result.timed_out) {
+            kill(child, SIGKILL);
+            result.timed_out = true;
+        }
+        if (waitpid(child, &status, WNOHANG) == child) exited = true;
+    }
+    result.elapsed_seconds = now_seconds() - start;
+    if (in_fd >= 0) close(in_fd);
+
+    // The program is gone; collect what it left in the pipes and the terminal.
+    while (out_open || err_open) {
+        pollfd fds[2];
+        int count = 0;
+        if (out_open) fds[count++] = {out_pipe[0], POLLIN, 0};
+        if (err_open) fds[count++] = {err_pipe[0], POLLIN, 0};
+        if (poll(fds, static_cast<nfds_t>(count), 2000) <= 0) break;
+        if (out_open) out_open = drain(out_pipe[0], result.out);
+        if (err_open) err_open = drain(err_pipe[0], result.err);
+    }
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    if (tty.master >= 0) {
+        drain(tty.master, result.tty);
+        result.has_tty = tcgetattr(tty.slave, &result.final_modes) == 0;
+        ioctl(tty.slave, TIOCGWINSZ, &result.final_size);
+        close(tty.slave);
+        close(tty.master);
+    }
+
+    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+    return result;
+}
+
+run_result run(const std::string &name, const std::vector<std::string> &args,
+               const std::vector<std::string> &env, const std::string &input) {
+    run_options options;
+    options.program = program_path(name);
+    options.args = args;
+    options.env = env;
+    options.stdin_bytes = input;
+    return run_program(options);
+}
+
+}  // namespace testkit

@@ -1,0 +1,63 @@
+// A tiny program the runner's own tests start: each argument is one action.
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern char **environ;
+
+int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char *action = argv[i];
+        if (strncmp(action, "out:", 4) == 0) {
+            fputs(action + 4, stdout);
+            fflush(stdout);
+        } else if (strncmp(action, "err:", 4) == 0) {
+            fputs(action + 4, stderr);
+            fflush(stderr);
+        } else if (strcmp(action, "raw") == 0) {
+            termios t;
+            tcgetattr(2, &t);
+            t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+            t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            tcsetattr(2, TCSADRAIN, &t);
+        } else if (strcmp(action, "size") == 0) {
+            winsize w{};
+            ioctl(2, TIOCGWINSZ, &w);
+            printf("%d %d\n", w.ws_row, w.ws_col);
+            fflush(stdout);
+        } else if (strcmp(action, "speed") == 0) {
+            termios t;
+            tcgetattr(2, &t);
+            printf("%d\n", static_cast<int>(cfgetospeed(&t)));
+            fflush(stdout);
+        } else if (strncmp(action, "sleep:", 6) == 0) {
+            usleep(static_cast<useconds_t>(atoi(action + 6)) * 1000);
+        } else if (strcmp(action, "cat") == 0) {
+            int c;
+            while ((c = getchar()) != EOF) putchar(c);
+            fflush(stdout);
+        } else if (strcmp(action, "line") == 0) {
+            char line[256];
+            if (fgets(line, sizeof line, stdin) != nullptr) fputs(line, stdout);
+            fflush(stdout);
+        } else if (strcmp(action, "env") == 0) {
+            for (char **e = environ; *e != nullptr; ++e) printf("%s\n", *e);
+            fflush(stdout);
+        } else if (strcmp(action, "isatty") == 0) {
+            printf("%d%d%d\n", isatty(0), isatty(1), isatty(2));
+            fflush(stdout);
+        } else if (strcmp(action, "argv0") == 0) {
+            printf("%s\n", argv[0]);
+        } else if (strcmp(action, "pwd") == 0) {
+            char cwd[4096];
+            if (getcwd(cwd, sizeof cwd) != nullptr) printf("%s\n", cwd);
+        } else if (strncmp(action, "exit:", 5) == 0) {
+            return atoi(action + 5);
+        }
+    }
+    return 0;
+}
