@@ -9,6 +9,20 @@
 
 namespace qe {
 
+// The format's magic numbers and limits (see entry_reader.cc).
+constexpr int LEGACY_MAGIC = 0432;      // 16-bit numbers
+constexpr int NUMBER32_MAGIC = 01036;   // 32-bit numbers
+constexpr size_t HEADER_SIZE = 12;      // six 16-bit fields
+constexpr size_t EXT_HEADER_SIZE = 10;  // five 16-bit fields
+constexpr size_t MAX_NAMES_SIZE = 128;  // the names field with its NUL
+constexpr size_t MAX_LEGACY_ENTRY_SIZE = 4096;
+constexpr size_t MAX_ENTRY_SIZE = 32768;  // 32-bit format; also the read cap
+constexpr int MAX_OFFSET = 32767;         // string offsets are signed 16-bit
+
+// Results of the readers besides success (1).
+constexpr int ENTRY_UNREADABLE = 0;  // no such file, not a regular file, I/O error
+constexpr int ENTRY_MALFORMED = -1;  // bad magic, truncated, out of range, too large
+
 // Reads the compiled entry in `file_name` into *record. Returns > 0 on
 // success; 0 or less for a file that cannot be read or is malformed, leaving
 // *record empty.
