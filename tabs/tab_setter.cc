@@ -1,0 +1,54 @@
+#include "tab_setter.h"
+
+#include "terminfo.h"
+
+int put_to_stdout(int c) { return putc(c, stdout); }
+
+void set_stops(const int *stops, int screen_width, const char *set_tab, int (*put)(int)) {
+    put('\r');
+    int column = 1;
+    for (const int *stop = stops; *stop > 0; ++stop) {
+        const int target = *stop < screen_width ? *stop : screen_width;
+        for (; column < target; ++column) put(' ');
+        if (*stop > screen_width) break;
+        // Strings that take no parameter come back unchanged.
+        const char *expanded = ti::tparm_numbers(set_tab, *stop);
+        if (expanded != nullptr) ti::put_string(expanded, 1, put);
+    }
+    put('\n');
+}
+
+void show_list_line(FILE *out, const char *list_text) {
+    // Whatever went to standard error before stays ahead of the ruler.
+    fflush(stderr);
+    fprintf(out, "tabs %s\n", list_text);
+}
+
+void show_ruler(FILE *out, const char *list_text, const int *stops, int screen_width) {
+    show_list_line(out, list_text);
+
+    // A scale of ten-column blocks: "+" at every column ending in 5, the
+    // block's mark (1-9, then A, B, ...) at every column ending in 0.
+    for (int block = 0; block < screen_width; block += 10) {
+        const int t = block / 10 + 1;
+        const int mark = t < 10 ? '0' + t : 'A' + t - 10;
+        // Built by hand rather than with "%.*s": past column 2000 the mark's
+        // code wraps like any %c, and a mark of 0 must not cut the line short.
+        char piece[10] = {'-', '-', '-', '-', '+', '-', '-', '-', '-', static_cast<char>(mark)};
+        const int room = screen_width - block;
+        fwrite(piece, 1, static_cast<size_t>(room < 10 ? room : 10), out);
+    }
+    putc('\n', out);
+
+    const int *next = stops;
+    for (int column = 1; column <= screen_width; ++column) {
+        while (*next > 0 && *next < column) ++next;
+        putc(*next == column ? '*' : '-', out);
+    }
+    putc('\n', out);
+
+    const int *stop = stops;
+    for (; *stop >= 1 && *stop <= screen_width; ++stop) fputs(*stop == 1 ? "*" : "\t*", out);
+    if (*stop <= 0) fputs("\t+", out);
+    putc('\n', out);
+}

@@ -1,0 +1,127 @@
+#include "tab_setter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string sent;
+
+int capture(int c) {
+    sent.push_back(static_cast<char>(c));
+    return c;
+}
+
+std::string walk(std::vector<int> stops, int width, const char *set_tab = "H") {
+    stops.push_back(0);
+    sent.clear();
+    set_stops(stops.data(), width, set_tab, capture);
+    return sent;
+}
+
+std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+TEST(SetStops, WalksTheLineWithBlanks) {
+    const struct {
+        std::vector<int> stops;
+        int width;
+        std::string expected;
+    } cases[] = {
+        // The worked examples: list 1,10,20 on 25 columns, and -8 on 20.
+        {{1, 10, 20}, 25, "\rH" + blanks(9) + "H" + blanks(10) + "H\n"},
+        {{8, 16, 24, 32}, 20, "\r" + blanks(7) + "H" + blanks(8) + "H" + blanks(4) + "\n"},
+        // A stop at the last column is set; one past it is not.
+        {{5, 10}, 10, "\r" + blanks(4) + "H" + blanks(5) + "H\n"},
+        {{5, 11}, 10, "\r" + blanks(4) + "H" + blanks(5) + "\n"},
+        // Every stop beyond the screen: blanks to the last column only.
+        {{100, 200}, 10, "\r" + blanks(9) + "\n"},
+        {{2147483647}, 10, "\r" + blanks(9) + "\n"},
+        // Nothing to set.
+        {{}, 10, "\r\n"},
+        {{0, 5}, 10, "\r\n"},
+        {{1}, 1, "\rH\n"},
+        {{2}, 1, "\r\n"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(walk(c.stops, c.width), c.expected) << c.width;
+    }
+}
+
+TEST(SetStops, ParameterGetsTheColumn) {
+    EXPECT_EQ(walk({3, 12}, 20, "<%p1%d>"), "\r  <3>" + blanks(9) + "<12>\n");
+}
+
+std::string ruler(const char *list_text, std::vector<int> stops, int width) {
+    stops.push_back(0);
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    show_ruler(out, list_text, stops.data(), width);
+    fclose(out);
+    std::string result(text, size);
+    free(text);
+    return result;
+}
+
+TEST(ShowRuler, WorkedExamples) {
+    EXPECT_EQ(ruler("1,10,20", {1, 10, 20}, 25),
+              "tabs 1,10,20\n"
+              "----+----1----+----2----+\n"
+              "*--------*---------*-----\n"
+              "*\t*\t*\t+\n");
+    std::vector<int> interval;
+    for (int k = 1; k <= 20; ++k) interval.push_back(8 * k);
+    EXPECT_EQ(ruler("8", interval, 20),
+              "tabs 8\n"
+              "----+----1----+----2\n"
+              "-------*-------*----\n"
+              "\t*\t*\n");
+}
+
+TEST(ShowRuler, EdgesOfTheScreen) {
+    // No stops at all: every column "-", and one tab to show the next stop.
+    EXPECT_EQ(ruler("0", {}, 12), "tabs 0\n----+----1--\n------------\n\t+\n");
+    EXPECT_EQ(ruler(",5", {0, 5}, 6), "tabs ,5\n----+-\n------\n\t+\n");
+    // A stop at the last column is shown; the list ended, so "+" follows.
+    EXPECT_EQ(ruler("3,7", {3, 7}, 7), "tabs 3,7\n----+--\n--*---*\n\t*\t*\t+\n");
+    EXPECT_EQ(ruler("1", {1}, 1), "tabs 1\n-\n*\n*\t+\n");
+    EXPECT_EQ(ruler("2,9", {2, 9}, 5), "tabs 2,9\n----+\n-*---\n\t*\n");
+}
+
+TEST(ShowRuler, MarksAfterNineAreLetters) {
+    const std::string out = ruler("1", {1}, 125);
+    const size_t scale = out.find('\n') + 1;
+    const std::string line = out.substr(scale, out.find('\n', scale) - scale);
+    ASSERT_EQ(line.size(), 125u);
+    EXPECT_EQ(line.substr(80, 20), "----+----9----+----A");
+    EXPECT_EQ(line.substr(100, 25), "----+----B----+----C----+");
+}
+
+TEST(ShowRuler, WideScreensKeepEveryColumn) {
+    // Far right the mark's code wraps as a byte, and even a zero byte must
+    // not shorten the line.
+    const int width = 2100;
+    const std::string out = ruler("1", {1}, width);
+    const size_t scale = out.find('\n') + 1;
+    const size_t stops = out.find('\n', scale) + 1;
+    EXPECT_EQ(stops - scale, static_cast<size_t>(width) + 1);
+    EXPECT_EQ(out[scale + 2009], '\0');  // block 201: 'A' + 191 wraps to 0
+    EXPECT_EQ(out[scale + 2004], '+');
+    EXPECT_EQ(out.substr(stops, 3), "*--");
+    EXPECT_EQ(out.find('\n', stops) - stops, static_cast<size_t>(width));
+}
+
+TEST(ShowListLine, OnlyTheList) {
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    show_list_line(out, "1,10,5");
+    fclose(out);
+    EXPECT_EQ(std::string(text, size), "tabs 1,10,5\n");
+    free(text);
+}
+
+}  // namespace
