@@ -1,9 +1,10 @@
 // Reader of terminfo source text: entries, continuation lines, comments,
 // booleans, numbers, strings with their escapes, cancels and use=
 // references. Diagnostics go to standard error as "FILE:LINE: warning: ..."
-// or "FILE:LINE: error: ...".
+// or "FILE:LINE: error: ..."; source_reader.cc lists which faults are which.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,14 +16,32 @@ namespace qe {
 struct use_reference {
     std::string name;  // as written after use=
     int line = 0;
+    // How many entries of source_entry::written come before this reference:
+    // what the entry writes before a use= overrides what the use brings in.
+    size_t position = 0;
+};
+
+// A capability that the entry itself writes, in source order: a standard
+// one by type and index, an extended one by its index in type.extended.
+enum class written_kind : unsigned char { boolean, number, string, extended };
+struct written_capability {
+    written_kind kind = written_kind::boolean;
+    int index = 0;
 };
 
 // One entry as written in the source: use= references are recorded, not
 // resolved.
+//
+// `type` holds only what the entry writes. Its standard arrays end after the
+// last capability written (a source of many entries would otherwise hold
+// hundreds of empty strings per entry): a missing element is absent. An
+// extended cancel (`name@`) has no type in the source; it is stored as an
+// extended boolean with the value BOOLEAN_CANCELLED.
 struct source_entry {
     termtype type;
     std::vector<use_reference> uses;  // in source order
-    int line = 0;                     // where the entry starts
+    std::vector<written_capability> written;
+    int line = 0;  // where the entry starts
     source_entry *next = nullptr;
 };
 
@@ -32,20 +51,41 @@ extern source_entry *_qe_head;
 // Diagnostic level in bits 13 to 16 (what each level adds: source_reader.cc).
 extern unsigned _qe_tracing;
 
-// Names the file that diagnostics refer to.
+// Names the file that diagnostics refer to (copied); null forgets it.
 void _qe_set_source(const char *file_name);
+// That name, or null when none is set.
+const char *current_source();
 
 // Reads every entry of `stream` and appends it to the list at _qe_head.
-// `buffer`, `literal`, `silent` and `hook` follow the library's calling
-// convention; the programs pass (stream, nullptr, 0, 0, nullptr).
+// `buffer` and `literal` are accepted for the library's calling convention
+// and ignored. A nonzero `silent` drops the warnings (errors are still
+// reported). A `hook`, when given, sees each entry before it is appended:
+// nonzero keeps it, 0 drops it. The programs pass (stream, nullptr, 0, 0,
+// nullptr).
 void _qe_read_entry_source(FILE *stream, char *buffer, int literal, int silent,
                            int (*hook)(source_entry *));
 
 // The parser itself, over text in memory; the stream reader wraps it.
-// Returns the number of errors reported.
+// Appends to _qe_head like the stream reader. Returns the number of errors
+// reported.
 int read_source_text(const char *text, size_t size);
 
 // Releases every entry of the list and empties it.
 void free_source_entries();
+
+// Where diagnostics and trace lines go: standard error unless a sink is set
+// (the tests and the fixture compiler collect them). Each call gets one whole
+// line, newline included. A null sink restores standard error.
+using diagnostic_sink = void (*)(const char *line, size_t length, void *context);
+void set_diagnostic_sink(diagnostic_sink sink, void *context);
+// The sink set now (null: standard error) and its context.
+diagnostic_sink current_diagnostic_sink(void **context);
+
+// The warnings and errors of the last read.
+struct source_counts {
+    int warnings = 0;
+    int errors = 0;
+};
+source_counts last_read_counts();
 
 }  // namespace qe

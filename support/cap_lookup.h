@@ -1,0 +1,17 @@
+// Capability names to their type and index in the library's tables.
+#pragma once
+
+#include "terminfo.h"
+
+namespace qe {
+
+struct capability_id {
+    ti::cap_type type = ti::cap_type::boolean;
+    int index = -1;
+};
+
+// Finds the standard capability called `name` (a terminfo capname such as
+// "cup"). False when the library knows no capability by that name.
+bool find_capability(const char *name, capability_id *found);
+
+}  // namespace qe
