@@ -1,19 +1,95 @@
-// capquery: not built yet; only the version query works.
-#include <cstdio>
-#include <cstring>
+// capquery: answers requests about the current terminal's description, one
+// from the command line or, with -S, one per line of standard input.
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "diagnostics.h"
+#include "helpers.h"
 #include "program_name.h"
+#include "request.h"
+#include "script.h"
 #include "terminfo.h"
 
 const char *program_name = "capquery";
 
-int main(int argc, char **argv) {
-    if (argc > 1 && strcmp(argv[1], "-V") == 0) {
-        puts(ti::library_version());
-        return 0;
+namespace {
+
+using namespace capquery;
+
+// Runs every line of standard input as a request and returns the status:
+// 0 when all went well, else 5 and one more per further failure, at most 255.
+int run_script() {
+    char line[SCRIPT_LINE_SIZE];
+    char *words[SCRIPT_MAX_WORDS + 1];
+    int status = 0;
+    while (fgets(line, sizeof line, stdin) != nullptr) {
+        if (line[0] == '\0') continue;
+        const int count = split_script_line(line, words);
+        if (count == 0) continue;
+        if (run_request(count, words) != 0) status = add_script_failure(status);
     }
-    (void)argc;
-    (void)argv;
-    fprintf(stderr, "%s: not built yet\n", program_name);
-    return 1;
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc > 0 && argv[0] != nullptr) program_name = qe::_qe_rootname(argv[0]);
+    init_requested = same_program_name(program_name, "init.exe");
+    reset_requested = same_program_name(program_name, "reset.exe");
+    const char *terminal_type = getenv("TERM");
+    bool one_request = true;
+
+    int option;
+    while ((option = getopt(argc, argv, "ST:V")) != -1) {
+        switch (option) {
+            case 'S':
+                one_request = false;
+                break;
+            case 'T':
+                ti::use_environment(false);
+                terminal_type = optarg;
+                break;
+            case 'V':
+                puts(ti::library_version());
+                exit(0);
+            default:
+                print_usage();
+        }
+    }
+
+    // Started as init or reset, the program's name is the request; anything
+    // after it is ignored, as those requests take no parameters.
+    const int first = optind;
+    const char *const *request = argv + first;
+    int count = argc > first ? argc - first : 0;
+    if (init_requested || reset_requested) {
+        if (count > 0) {
+            argv[first - 1] = const_cast<char *>(program_name);
+            request = argv + first - 1;
+            count += 1;
+        } else {
+            argv[0] = const_cast<char *>(program_name);
+            request = argv;
+            count = argc;
+        }
+    }
+
+    if (terminal_type == nullptr || terminal_type[0] == '\0') {
+        exit_with_message(2, "No value for $TERM and no -T specified");
+    }
+    int setup_status = 0;
+    if (ti::setup_terminal(terminal_type, 1, &setup_status) != 0 && setup_status <= 0) {
+        exit_with_message(3, "unknown terminal \"%s\"", terminal_type);
+    }
+    // A failure with a positive status goes on, but only with a description.
+    if (!ti::terminal_loaded()) exit_with_message(3, "unknown terminal \"%s\"", terminal_type);
+
+    if (one_request) {
+        if (count > 0 || init_requested || reset_requested) exit(run_request(count, request));
+        print_usage();
+    }
+    exit(run_script());
 }

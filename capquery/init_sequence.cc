@@ -1,0 +1,142 @@
+#include "init_sequence.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "diagnostics.h"
+#include "request.h"
+#include "terminfo.h"
+
+namespace capquery {
+
+namespace {
+
+using ti::string_cap;
+
+constexpr int TAB_WIDTH = 8;
+constexpr int MAX_EXIT_STATUS = 255;
+
+const char *present(string_cap cap) { return ti::string(cap); }
+
+// The reset string when resetting and the description has one, else the init string.
+const char *reset_or_init(string_cap reset_cap, string_cap init_cap) {
+    const char *reset = reset_requested ? present(reset_cap) : nullptr;
+    return reset != nullptr ? reset : present(init_cap);
+}
+
+void write_blanks(int count) {
+    for (int i = 0; i < count; ++i) putc(' ', stdout);
+}
+
+void write_carriage_return() {
+    const char *cr = present(string_cap::carriage_return);
+    if (cr != nullptr) {
+        write_text(stdout, cr);
+    } else {
+        putc('\r', stdout);
+    }
+}
+
+// Moves the cursor right by `columns`: parm_right_cursor, or blanks without it.
+void write_move_right(int columns) {
+    const char *cuf = present(string_cap::parm_right_cursor);
+    if (cuf != nullptr) {
+        write_text(stdout, ti::tparm_numbers(cuf, columns));
+    } else {
+        write_blanks(columns);
+    }
+}
+
+void run_init_program() {
+    const char *program = present(string_cap::init_prog);
+    if (program == nullptr) return;
+    // Whatever earlier requests printed comes before the program's own output.
+    fflush(stdout);
+    (void)system(program);
+}
+
+void write_margins(int right) {
+    const char *lr = present(string_cap::set_lr_margin);
+    const char *left_parm = present(string_cap::set_left_margin_parm);
+    const char *right_parm = present(string_cap::set_right_margin_parm);
+    const char *clear = present(string_cap::clear_margins);
+    const char *left_here = present(string_cap::set_left_margin);
+    const char *right_here = present(string_cap::set_right_margin);
+    if (lr != nullptr) {
+        write_text(stdout, ti::tparm_numbers(lr, 0, right));
+    } else if (left_parm != nullptr && right_parm != nullptr) {
+        write_text(stdout, ti::tparm_numbers(left_parm, 0));
+        write_text(stdout, ti::tparm_numbers(right_parm, right));
+    } else if (clear != nullptr && left_here != nullptr && right_here != nullptr) {
+        write_text(stdout, clear);
+        write_carriage_return();
+        write_text(stdout, left_here);
+        write_move_right(right);
+        write_text(stdout, right_here);
+        write_carriage_return();
+    }
+}
+
+// Clears the stops and sets one every 8 columns, unless the terminal starts
+// with stops every 8 already. Returns whether anything was written.
+bool write_tab_stops(int right) {
+    const char *clear = present(string_cap::clear_all_tabs);
+    const char *set = present(string_cap::set_tab);
+    if (ti::number(ti::number_cap::init_tabs) == TAB_WIDTH || clear == nullptr || set == nullptr) {
+        return false;
+    }
+    write_text(stdout, clear);
+    for (int column = 0; column < right; column += TAB_WIDTH) {
+        write_move_right(TAB_WIDTH);
+        write_text(stdout, set);
+    }
+    return true;
+}
+
+[[noreturn]] void fail_to_open(const char *what, const char *path) {
+    const int status = 4 + errno;
+    exit_with_message(status < MAX_EXIT_STATUS ? status : MAX_EXIT_STATUS, "Can't open %s: '%s'",
+                      what, path);
+}
+
+// The reset file when resetting and the description has one, else the init
+// file; no fall-back from a reset file that cannot be opened.
+void copy_init_or_reset_file() {
+    const char *reset = reset_requested ? present(string_cap::reset_file) : nullptr;
+    const char *path = reset != nullptr ? reset : present(string_cap::init_file);
+    if (path == nullptr) return;
+    FILE *file = fopen(path, "r");
+    if (file == nullptr) fail_to_open(reset != nullptr ? "reset_file" : "init_file", path);
+    for (int c = getc(file); c != EOF; c = getc(file)) putc(c, stdout);
+    fclose(file);
+}
+
+}  // namespace
+
+void write_text(FILE *out, const char *text) {
+    if (text != nullptr) fputs(text, out);
+}
+
+void send_init_or_reset() {
+    run_init_program();
+    fflush(stdout);
+
+    write_text(stdout, reset_or_init(string_cap::reset_1string, string_cap::init_1string));
+    fflush(stdout);
+    write_text(stdout, reset_or_init(string_cap::reset_2string, string_cap::init_2string));
+    fflush(stdout);
+
+    const int right = ti::number(ti::number_cap::columns) - 1;
+    write_margins(right);
+    fflush(stdout);
+
+    if (write_tab_stops(right)) fflush(stdout);
+
+    copy_init_or_reset_file();
+    fflush(stdout);
+
+    write_text(stdout, reset_or_init(string_cap::reset_3string, string_cap::init_3string));
+    fflush(stdout);
+}
+
+}  // namespace capquery

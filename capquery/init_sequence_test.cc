@@ -1,0 +1,202 @@
+// The init and reset sequences byte for byte, end to end.
+#include "init_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "capquery_runner.h"
+
+namespace {
+
+using capquery_test::exited_with;
+
+TEST(WriteText, WritesTheTextAndNothingForNull) {
+    char *buffer = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&buffer, &size);
+    ASSERT_NE(out, nullptr);
+    capquery::write_text(out, "ab");
+    capquery::write_text(out, nullptr);
+    capquery::write_text(out, "");
+    capquery::write_text(out, "c");
+    fclose(out);
+    EXPECT_EQ(std::string(buffer, size), "abc");
+    free(buffer);
+}
+
+class CapquerySequence : public capquery_test::capquery_run {
+protected:
+    // Compiles one entry "qe-seq" from its capability lines.
+    void compile_entry(const std::string &capabilities) {
+        compile("qe-seq|qe sequence test terminal,\n" + capabilities);
+    }
+
+    testkit::run_result run_request(const char *request) { return run({request}, {"TERM=qe-seq"}); }
+
+    void expect_sequence(const char *request, const std::string &out) {
+        const testkit::run_result result = run_request(request);
+        EXPECT_TRUE(exited_with(result, 0)) << request;
+        EXPECT_EQ(result.out, out) << request;
+        EXPECT_EQ(result.err, "") << request;
+    }
+};
+
+std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+// Ten stops for 80 columns: the counter runs 0, 8, ..., 72.
+std::string stops(const std::string &move, const std::string &set, int count = 10) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += move + set;
+    return out;
+}
+
+TEST_F(CapquerySequence, EveryStepInOrder) {
+    testkit::temp_dir files;
+    const std::string in = files.write_file("in", std::string("<if\0file>\n", 10));
+    const std::string rf = files.write_file("rf", "<rf file>");
+    compile_entry("\tcols#80,\n"
+                  "\tis1=<is1>, is2=<is2$<50>>, is3=<is3>, rs1=<rs1>, rs2=<rs2>, rs3=<rs3>,\n"
+                  "\tsmglr=<lr %p1%d %p2%d>, cuf=<R%p1%d>, tbc=<tbc>, hts=<H>, cr=<cr>,\n"
+                  "\tif=" + in + ", rf=" + rf + ",\n");
+    // No it: the terminal's own stops are not every 8 columns, so they are set.
+    const std::string tabs = "<tbc>" + stops("<R8>", "<H>");
+    // Padding goes out as written: the sequence does no delay processing.
+    expect_sequence("init", "<is1><is2$<50>><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
+    expect_sequence("reset", "<rs1><rs2><lr 0 79>" + tabs + "<rf file><rs3>");
+    expect_sequence("init.exe", "<is1><is2$<50>><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
+    // Letter case counts in the name itself: RESET is no capability.
+    EXPECT_TRUE(exited_with(run_request("RESET.EXE"), 4));
+}
+
+TEST_F(CapquerySequence, ResetFallsBackToInitStringsAndFile) {
+    testkit::temp_dir files;
+    const std::string in = files.write_file("in", "<if file>");
+    compile_entry("\tit#8, cols#80, is1=<is1>, is2=<is2>, is3=<is3>, rs2=<rs2>, if=" + in + ",\n");
+    expect_sequence("reset", "<is1><rs2><if file><is3>");
+    expect_sequence("init", "<is1><is2><if file><is3>");
+}
+
+TEST_F(CapquerySequence, MarginCases) {
+    const struct {
+        const char *what;
+        std::string capabilities;
+        std::string out;
+    } cases[] = {
+        {"both margins at once wins", "smglr=<lr %p1%d %p2%d>, smglp=<L%p1%d>, smgrp=<R%p1%d>, mgc=<C>, smgl=<l>, smgr=<r>,",
+         "<lr 0 79>"},
+        {"left and right parameters", "smglp=<L%p1%d>, smgrp=<R%p1%d>, mgc=<C>, smgl=<l>, smgr=<r>,", "<L0><R79>"},
+        {"only one parameter string falls through", "smglp=<L%p1%d>, mgc=<C>, smgl=<l>, smgr=<r>, cr=<cr>, cuf=<F%p1%d>,",
+         "<C><cr><l><F79><r><cr>"},
+        {"at the cursor without cr and cuf", "mgc=<C>, smgl=<l>, smgr=<r>,", "<C>\r<l>" + blanks(79) + "<r>\r"},
+        {"at the cursor with cr only", "mgc=<C>, smgl=<l>, smgr=<r>, cr=<cr>,", "<C><cr><l>" + blanks(79) + "<r><cr>"},
+        {"no clear, no margins", "smgl=<l>, smgr=<r>, cr=<cr>,", ""},
+        {"nothing", "", ""},
+    };
+    for (const auto &c : cases) {
+        compile_entry("\tit#8, cols#80, " + c.capabilities + "\n");
+        expect_sequence("init", c.out);
+    }
+}
+
+TEST_F(CapquerySequence, NarrowScreensGetNoBlanksAndNoStops) {
+    const struct {
+        const char *what;
+        std::string capabilities;
+        std::string out;
+    } cases[] = {
+        {"one column", "cols#1, mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r<T>"},
+        {"no cols", "mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r<T>"},
+        {"two columns", "cols#2, mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,",
+         "<C>\r<l> <r>\r<T>" + blanks(8) + "<H>"},
+        {"nine columns", "cols#9, tbc=<T>, hts=<H>,", "<T>" + blanks(8) + "<H>"},
+        {"ten columns", "cols#10, tbc=<T>, hts=<H>,", "<T>" + stops(blanks(8), "<H>", 2)},
+        {"left-right margins with no cols", "smglr=<%p1%d %p2%d>,", "<0 -2>"},
+    };
+    for (const auto &c : cases) {
+        compile_entry("\t" + c.capabilities + "\n");
+        // With -T the library leaves an absent cols alone instead of
+        // supplying its own default width.
+        const testkit::run_result result = run({"-T", "qe-seq", "init"}, {});
+        EXPECT_TRUE(exited_with(result, 0)) << c.what;
+        EXPECT_EQ(result.out, c.out) << c.what;
+    }
+}
+
+TEST_F(CapquerySequence, TabStopCases) {
+    const struct {
+        const char *what;
+        std::string capabilities;
+        std::string out;
+    } cases[] = {
+        {"stops every 8 already", "it#8, tbc=<T>, hts=<H>, cuf=<F%p1%d>,", ""},
+        {"another spacing", "it#4, tbc=<T>, hts=<H>, cuf=<F%p1%d>,", "<T>" + stops("<F8>", "<H>")},
+        {"blanks without cuf", "tbc=<T>, hts=<H>,", "<T>" + stops(blanks(8), "<H>")},
+        {"no tbc", "hts=<H>, cuf=<F%p1%d>,", ""},
+        {"no hts", "tbc=<T>, cuf=<F%p1%d>,", ""},
+    };
+    for (const auto &c : cases) {
+        compile_entry("\tcols#80, " + c.capabilities + "\n");
+        expect_sequence("init", c.out);
+    }
+}
+
+TEST_F(CapquerySequence, AMissingFileEndsTheRunAfterTheEarlierSteps) {
+    testkit::temp_dir files;
+    const std::string in = files.write_file("in", "<if file>");
+    const std::string gone = files.path() + "/gone";
+    compile_entry("\tit#8, cols#80, is1=<is1>, rs2=<rs2>, smglp=<L%p1%d>, smgrp=<R%p1%d>, is3=<is3>,\n"
+                  "\tif=" + in + ", rf=" + gone + ",\n");
+    const testkit::run_result reset = run_request("reset");
+    EXPECT_TRUE(exited_with(reset, 4 + ENOENT));
+    EXPECT_EQ(reset.out, "<is1><rs2><L0><R79>");  // no fall-back to the init file, no third string
+    EXPECT_EQ(reset.err, "capquery: Can't open reset_file: '" + gone + "'\n");
+    expect_sequence("init", "<is1><L0><R79><if file><is3>");
+
+    compile_entry("\tis1=<is1>, is3=<is3>, if=" + gone + ",\n");
+    const testkit::run_result init = run_request("init");
+    EXPECT_TRUE(exited_with(init, 4 + ENOENT));
+    EXPECT_EQ(init.out, "<is1>");
+    EXPECT_EQ(init.err, "capquery: Can't open init_file: '" + gone + "'\n");
+
+    // In a script the run ends at that line.
+    const testkit::run_result script = run({"-S"}, {"TERM=qe-seq"}, "is1\ninit\nis3\n");
+    EXPECT_TRUE(exited_with(script, 4 + ENOENT));
+    EXPECT_EQ(script.out, "<is1><is1>");
+}
+
+TEST_F(CapquerySequence, AFileThatCannotBeReadGivesItsErrno) {
+    testkit::temp_dir files;
+    const std::string secret = files.write_file("secret", "x");
+    const std::string not_dir = secret + "/below";
+    compile_entry("\tif=" + not_dir + ",\n");
+    const testkit::run_result result = run_request("init");
+    EXPECT_TRUE(exited_with(result, 4 + ENOTDIR));
+    EXPECT_EQ(result.err, "capquery: Can't open init_file: '" + not_dir + "'\n");
+}
+
+TEST_F(CapquerySequence, TheInitProgramRunsBeforeAnythingIsWritten) {
+    const std::string marker = dir() + "/ran";
+    // The program writes to the same standard output and leaves a marker.
+    const std::string program = write_script("iprog.sh", "printf '<iprog>'\necho ran >> " + marker + "\nexit 3\n");
+    compile_entry("\tcols#80, it#8, iprog=" + program + ", is1=<is1>, is2=<is2>, is3=<is3>,\n");
+    expect_sequence("init", "<iprog><is1><is2><is3>");
+    expect_sequence("reset", "<iprog><is1><is2><is3>");  // its exit status is not looked at
+    EXPECT_EQ(testkit::read_file(marker), "ran\nran\n");
+
+    // What earlier requests of a script printed comes before the program's output.
+    const testkit::run_result script = run({"-S"}, {"TERM=qe-seq"}, "cols\nis1\ninit\ncols\n");
+    EXPECT_TRUE(exited_with(script, 0));
+    EXPECT_EQ(script.out, "80\n<is1><iprog><is1><is2><is3>80\n");
+}
+
+TEST_F(CapquerySequence, TheInitProgramNeedsNoOtherStrings) {
+    const std::string program = write_script("iprog.sh", "printf '<only>'\n");
+    compile_entry("\tit#8, iprog=" + program + ",\n");
+    expect_sequence("init", "<only>");
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// capquery end to end: the command line, the start-up order, the invocation
+// names and script mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capquery_runner.h"
+#include "terminfo.h"
+
+namespace {
+
+using capquery_test::exited_with;
+
+const char *const SOURCE =
+    "qe-plain|qe plain test terminal,\n"
+    "\tam, xenl,\n"
+    "\tcols#80, lines#24, it#8,\n"
+    "\tbel=^G, cr=\\r, cup=\\E[%i%p1%d;%p2%dH, el=\\E[K,\n"
+    "\tis2=<is2>, rs2=<rs2>,\n"
+    "\tu9=[%p1%d %p2%d %p3%d %p4%d %p5%d %p6%d %p7%d %p8%d %p9%d],\n"
+    "qe-wide|qe wide test terminal,\n"
+    "\tcols#132, lines#50, use=qe-plain,\n";
+
+const char *const USAGE = "usage: capquery [-V] [-S] [-T term] capname\n";
+
+class CapqueryMain : public capquery_test::capquery_run {
+protected:
+    void SetUp() override { compile(SOURCE); }
+};
+
+TEST_F(CapqueryMain, VersionIsTheLibrarysAndEndsAtOnce) {
+    const std::string version = std::string(ti::library_version()) + "\n";
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+    } cases[] = {
+        {{"-V"}, {}},                              // no TERM, no operand
+        {{"-V", "cols"}, {"TERM=qe-plain"}},       // the operand is not looked at
+        {{"-S", "-V", "-x"}, {"TERM=no-such"}},    // nor later options or the terminal
+        {{"-T", "no-such", "-V"}, {}},
+    };
+    for (const auto &c : cases) {
+        const testkit::run_result result = run(c.args, c.env);
+        EXPECT_TRUE(exited_with(result, 0)) << c.args[0];
+        EXPECT_EQ(result.out, version);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(CapqueryMain, StartUpFailuresInTheirOrder) {
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int status;
+        std::string err;  // the whole of standard error, when not empty
+    } cases[] = {
+        {"no TERM before the usage test", {}, {}, 2,
+         "capquery: No value for $TERM and no -T specified\n"},
+        {"empty TERM", {"cols"}, {"TERM="}, 2, "capquery: No value for $TERM and no -T specified\n"},
+        {"empty -T over a good TERM", {"-T", "", "cols"}, {"TERM=qe-plain"}, 2,
+         "capquery: No value for $TERM and no -T specified\n"},
+        {"unknown type before the usage test", {}, {"TERM=no-such"}, 3,
+         "capquery: unknown terminal \"no-such\"\n"},
+        {"unknown -T", {"-T", "no-such", "cols"}, {"TERM=qe-plain"}, 3,
+         "capquery: unknown terminal \"no-such\"\n"},
+        {"no operand", {}, {"TERM=qe-plain"}, 1, USAGE},
+        {"options only", {"-T", "qe-plain"}, {}, 1, USAGE},
+    };
+    for (const auto &c : cases) {
+        const testkit::run_result result = run(c.args, c.env);
+        EXPECT_TRUE(exited_with(result, c.status)) << c.what;
+        EXPECT_EQ(result.err, c.err) << c.what;
+        EXPECT_EQ(result.out, "") << c.what;
+    }
+}
+
+TEST_F(CapqueryMain, OptionErrorsGiveTheLibraryDiagnosticThenUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-x", "cols"},
+        {"-x", "-V"},  // an invalid option before -V wins
+        {"cols", "-T"},  // -T without its argument
+    };
+    for (const auto &args : cases) {
+        const testkit::run_result result = run(args, {"TERM=qe-plain"});
+        EXPECT_TRUE(exited_with(result, 1)) << args[0];
+        EXPECT_EQ(result.out, "");
+        ASSERT_GT(result.err.size(), std::string(USAGE).size());
+        EXPECT_EQ(result.err.substr(result.err.size() - std::string(USAGE).size()), USAGE);
+        // getopt's own diagnostic, a whole line of its wording, comes first.
+        EXPECT_EQ(result.err[result.err.size() - std::string(USAGE).size() - 1], '\n') << result.err;
+    }
+}
+
+TEST_F(CapqueryMain, TheLastTerminalTypeWins) {
+    EXPECT_EQ(run({"-T", "qe-plain", "-T", "qe-wide", "cols"}, {"TERM=qe-plain"}).out, "132\n");
+    EXPECT_EQ(run({"-T", "qe-wide", "-T", "qe-plain", "cols"}, {"TERM=qe-wide"}).out, "80\n");
+    EXPECT_EQ(run({"cols"}, {"TERM=qe-wide"}).out, "132\n");
+    // Options after the operand are still options.
+    EXPECT_EQ(run({"cols", "-T", "qe-wide"}, {"TERM=qe-plain"}).out, "132\n");
+}
+
+TEST_F(CapqueryMain, TheScreenSizeComesFromTheDescriptionWithT) {
+    const std::vector<std::string> env = {"TERM=qe-plain", "COLUMNS=99", "LINES=33"};
+    EXPECT_EQ(run({"-T", "qe-plain", "cols"}, env).out, "80\n");
+    EXPECT_EQ(run({"-T", "qe-plain", "-T", "qe-plain", "lines"}, env).out, "24\n");
+    EXPECT_EQ(run({"cols"}, env).out, "99\n");
+    EXPECT_EQ(run({"lines"}, env).out, "33\n");
+}
+
+TEST_F(CapqueryMain, InvocationNamesSelectTheSequences) {
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {"init", {}, 0, "<is2>"},
+        {"reset", {}, 0, "<rs2>"},
+        {"init.EXE", {}, 0, "<is2>"},
+        {"reset.exe", {"-T", "qe-plain"}, 0, "<rs2>"},
+        {"init", {"cols", "lines"}, 0, "<is2>"},   // operands are ignored
+        {"INIT", {}, 1, ""},                         // letter case counts: a plain capquery
+        {"INIT", {"cols"}, 0, "80\n"},
+        {"initx", {"lines"}, 0, "24\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string program = link_named(c.name);
+        const testkit::run_result result = run_as(program, c.args, {"TERM=qe-plain"});
+        EXPECT_TRUE(exited_with(result, c.status)) << c.name;
+        EXPECT_EQ(result.out, c.out) << c.name;
+    }
+}
+
+TEST_F(CapqueryMain, MessagesUseTheInvocationName) {
+    const testkit::run_result usage = run_as(link_named("cq"), {}, {"TERM=qe-plain"});
+    EXPECT_TRUE(exited_with(usage, 1));
+    EXPECT_EQ(usage.err, "usage: cq [-V] [-S] [-T term] capname\n");
+    const testkit::run_result unknown = run_as(link_named("reset"), {}, {"TERM=no-such"});
+    EXPECT_TRUE(exited_with(unknown, 3));
+    EXPECT_EQ(unknown.err, "reset: unknown terminal \"no-such\"\n");
+}
+
+TEST_F(CapqueryMain, StartedAsInitAScriptRunsOnlyItsOwnRequests) {
+    const testkit::run_result result =
+        run_as(link_named("init"), {"-S"}, {"TERM=qe-plain"}, "cols\nreset\nlines\ninit\n");
+    EXPECT_TRUE(exited_with(result, 0));
+    EXPECT_EQ(result.out, "80\n<rs2>24\n<is2>");
+}
+
+// --- Script mode -----------------------------------------------------------
+
+struct script_case {
+    const char *what;
+    std::string input;
+    int status;
+    std::string out;
+};
+
+TEST_F(CapqueryMain, ScriptLines) {
+    const std::string long_line = "cols" + std::string(1019, ' ') + "lines" + std::string(476, ' ') + "\n";
+    std::string twenty_words = "u9";
+    for (int i = 1; i <= 19; ++i) twenty_words += " " + std::to_string(i);
+    const script_case cases[] = {
+        {"empty input", "", 0, ""},
+        {"blank lines change nothing", "cols\n\n   \nlines\n", 0, "80\n24\n"},
+        {"white space of every kind", "\t cols \r\n\f\v\n lines", 0, "80\n24\n"},
+        {"a line that starts with NUL", std::string("\0cols\nlines\n", 12), 0, "24\n"},
+        {"a 1500-byte line runs in two pieces", long_line, 0, "80\n24\n"},
+        {"twenty words are one request", twenty_words + "\n", 0, "[1 2 3 4 5 6 7 8 9]"},
+        {"numbers and booleans", "am\ncols\nxenl\n", 0, "80\n"},
+        {"one false boolean", "cols\nhs\nlines\n", 5, "80\n24\n"},
+        {"three false or absent", "hs\nmir\nbw\n", 7, ""},
+        {"absent strings count", "kf1\ncols\nhome\n", 6, "80\n"},
+        {"the sequences by name", "init\nreset.EXE\nhs\n", 5, "<is2><rs2>"},
+    };
+    for (const script_case &c : cases) {
+        const testkit::run_result result = run({"-S"}, {"TERM=qe-plain"}, c.input);
+        EXPECT_TRUE(exited_with(result, c.status)) << c.what;
+        EXPECT_EQ(result.out, c.out) << c.what;
+        EXPECT_EQ(result.err, "") << c.what;
+    }
+}
+
+TEST_F(CapqueryMain, ScriptIgnoresTheOperands) {
+    const testkit::run_result result = run({"-S", "cols"}, {"TERM=qe-plain"}, "lines\n");
+    EXPECT_TRUE(exited_with(result, 0));
+    EXPECT_EQ(result.out, "24\n");
+    EXPECT_EQ(run({"cols", "-S"}, {"TERM=qe-plain"}).out, "");
+}
+
+TEST_F(CapqueryMain, ScriptStopsAtAnUnknownCapability) {
+    const testkit::run_result result = run({"-S"}, {"TERM=qe-plain"}, "cols\nhs\nnosuch 1 2\nlines\nhs\n");
+    EXPECT_TRUE(exited_with(result, 4));
+    EXPECT_EQ(result.out, "80\n");
+    EXPECT_EQ(result.err, "capquery: unknown terminfo capability 'nosuch'\n");
+}
+
+TEST_F(CapqueryMain, ScriptStatusNeverWrapsToSuccess) {
+    const struct {
+        int failures;
+        int status;
+    } cases[] = {{250, 254}, {251, 255}, {252, 255}, {253, 255}, {256, 255}, {1000, 255}};
+    for (const auto &c : cases) {
+        std::string input;
+        for (int i = 0; i < c.failures; ++i) input += "hs\n";
+        input += "cols\n";
+        const testkit::run_result result = run({"-S"}, {"TERM=qe-plain"}, input);
+        EXPECT_TRUE(exited_with(result, c.status)) << c.failures << " failures";
+        EXPECT_EQ(result.out, "80\n");
+    }
+}
+
+TEST_F(CapqueryMain, ScriptOutputKeepsRequestOrderThroughAPipe) {
+    // printf output (numbers) and the library's output (strings) interleaved.
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 200; ++i) {
+        input += "cols\nbel\ncup " + std::to_string(i) + " 7\nlines\nel\nlongname\n";
+        expected += "80\n\a\033[" + std::to_string(i + 1) + ";8H24\n\033[Kqe plain test terminal";
+    }
+    const testkit::run_result result = run({"-S"}, {"TERM=qe-plain"}, input);
+    EXPECT_TRUE(exited_with(result, 0));
+    EXPECT_EQ(result.out, expected);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "parameters.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "helpers.h"
+
+namespace capquery {
+
+namespace {
+
+struct string_param_row {
+    int kind;
+    const char *name;
+};
+
+// Each capability three times: variable name, capname, termcap code.
+constexpr string_param_row STRING_PARAM_TABLE[] = {
+    {KIND_NUMBER_STRING, "pkey_key"},
+    {KIND_NUMBER_STRING, "pfkey"},
+    {KIND_NUMBER_STRING, "pk"},
+    {KIND_NUMBER_STRING, "pkey_local"},
+    {KIND_NUMBER_STRING, "pfloc"},
+    {KIND_NUMBER_STRING, "pl"},
+    {KIND_NUMBER_STRING, "pkey_xmit"},
+    {KIND_NUMBER_STRING, "pfx"},
+    {KIND_NUMBER_STRING, "px"},
+    {KIND_NUMBER_STRING, "plab_norm"},
+    {KIND_NUMBER_STRING, "pln"},
+    {KIND_NUMBER_STRING, "pn"},
+    {KIND_NUMBER_STRING_STRING, "pkey_plab"},
+    {KIND_NUMBER_STRING_STRING, "pfxl"},
+    {KIND_NUMBER_STRING_STRING, "xl"},
+};
+
+intptr_t as_argument(const char *word) { return reinterpret_cast<intptr_t>(word); }
+
+}  // namespace
+
+long convert_parameter(const char *word) {
+    char *end = nullptr;
+    long value = strtol(word, &end, 0);
+    return *end == '\0' ? value : 0;
+}
+
+void build_param_store(int count, const char *const *words, param_store &store) {
+    for (int k = 0; k < MAX_PARAMS; ++k) {
+        const bool given = k + 1 < count;
+        store.words[k] = given ? words[k + 1] : nullptr;
+        store.numbers[k] = given ? convert_parameter(words[k + 1]) : 0;
+    }
+}
+
+int string_param_kind(const char *name) {
+    for (const string_param_row &row : STRING_PARAM_TABLE) {
+        if (strcmp(row.name, name) == 0) return row.kind;
+    }
+    return NO_FIXED_KIND;
+}
+
+void expansion_arguments(const char *name, const char *str, const param_store &store,
+                         intptr_t out[MAX_PARAMS]) {
+    char *takes_string[MAX_PARAMS];
+    int highest = 0;
+    qe::_qe_tparm_analyze(str, takes_string, &highest);
+
+    const int kind = string_param_kind(name);
+    if (kind == NO_FIXED_KIND) {
+        for (int k = 0; k < MAX_PARAMS; ++k) {
+            out[k] = takes_string[k] != nullptr ? as_argument(store.words[k]) : store.numbers[k];
+        }
+        return;
+    }
+    for (int k = 0; k < MAX_PARAMS; ++k) out[k] = 0;
+    out[0] = store.numbers[0];
+    out[1] = as_argument(store.words[1]);
+    if (kind == KIND_NUMBER_STRING_STRING) out[2] = as_argument(store.words[2]);
+    for (int k = 0; k < MAX_PARAMS; ++k) {
+        const bool given_as_string = k == 1 || (k == 2 && kind == KIND_NUMBER_STRING_STRING);
+        if (takes_string[k] != nullptr && !given_as_string) out[k] = as_argument(store.words[k]);
+    }
+}
+
+}  // namespace capquery

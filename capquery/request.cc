@@ -1,0 +1,61 @@
+#include "request.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "diagnostics.h"
+#include "init_sequence.h"
+#include "parameters.h"
+#include "program_name.h"
+#include "terminfo.h"
+
+namespace capquery {
+
+bool init_requested = false;
+bool reset_requested = false;
+
+int send_string(const char *expanded) {
+    if (expanded == nullptr) return 1;
+    // The library may write past stdio; what printf buffered goes first.
+    fflush(stdout);
+    ti::put_to_terminal(expanded);
+    return 0;
+}
+
+int run_request(int count, const char *const *words) {
+    const char *name = words[0];
+    init_requested = same_program_name(name, "init.exe");
+    reset_requested = same_program_name(name, "reset.exe");
+    if (init_requested || reset_requested) {
+        send_init_or_reset();
+        return 0;
+    }
+    if (strcmp(name, "longname") == 0) {
+        fputs(ti::long_name(), stdout);
+        return 0;
+    }
+
+    const int flag = ti::get_flag(name);
+    if (flag != -1) return flag == 0 ? 1 : 0;
+
+    const int number = ti::get_number(name);
+    if (number != -2) {
+        printf("%d\n", number);
+        return 0;
+    }
+
+    const char *str = ti::get_string(name);
+    if (ti::no_such_string(str)) exit_with_message(4, "unknown terminfo capability '%s'", name);
+    if (ti::is_absent_string(str)) return 1;
+    // Without parameters the string goes out as stored, % sequences and all.
+    if (count == 1) return send_string(str);
+
+    param_store store;
+    build_param_store(count, words, store);
+    intptr_t arguments[MAX_PARAMS];
+    expansion_arguments(name, str, store, arguments);
+    return send_string(ti::tparm9(str, arguments));
+}
+
+}  // namespace capquery

@@ -1,0 +1,25 @@
+// One capquery request: a name and its parameters, answered against the
+// description loaded at start-up.
+#pragma once
+
+namespace capquery {
+
+// Set from the program's name at start, and again from every request's name:
+// init, reset (a trailing ".exe" in any case ignored) select the sequences.
+extern bool init_requested;
+extern bool reset_requested;
+
+// words[0] is the request's name, words[1 .. count-1] its parameters.
+// Returns 0 for success or a true boolean, 1 for a false or absent boolean, an
+// absent or cancelled string, or a string the library cannot expand. Ends the
+// process with status 4 for a name that is no capability, and with 4 + errno
+// when the init or reset file cannot be opened.
+int run_request(int count, const char *const *words);
+
+// Sends an expanded string through the library's output (padding carried
+// out) after whatever stdio holds for standard output, so that the two stay
+// in request order. A null string (the library could not expand it) sends
+// nothing and returns 1; otherwise returns 0.
+int send_string(const char *expanded);
+
+}  // namespace capquery

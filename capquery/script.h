@@ -1,0 +1,30 @@
+// Script mode: one request per line of standard input.
+//
+// The splitting and the status arithmetic are plain functions over a buffer
+// and a number, so tests and fuzz targets can call them without a process.
+#pragma once
+
+namespace capquery {
+
+// A line is read with fgets into a buffer of this size: at most 1023 bytes a
+// piece and the closing NUL. Longer lines come in pieces, each run on its own.
+constexpr int SCRIPT_LINE_SIZE = 1024;
+
+// At most this many words a line; the last one keeps the rest of the line.
+constexpr int SCRIPT_MAX_WORDS = 15;
+
+// Splits `line` in place: every white-space byte up to the first NUL becomes
+// NUL, and each run of other bytes starts a word. Once the fifteenth word is
+// stored the pass stops, so that word runs to the end of the line, white
+// space and line end included. Fills words[0 .. count-1], sets words[count]
+// to null and returns count (0 for a line without words).
+int split_script_line(char *line, char *words[SCRIPT_MAX_WORDS + 1]);
+
+// The script's accumulated status after one more failed request: 5 for the
+// first failure, one more for each later one, never beyond 255 (an exit
+// status keeps only its low 8 bits, and 256 failures must not read as 0).
+constexpr int SCRIPT_FIRST_FAILURE = 5;
+constexpr int SCRIPT_MAX_STATUS = 255;
+int add_script_failure(int status);
+
+}  // namespace capquery

@@ -1,0 +1,101 @@
+#include "script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using capquery::SCRIPT_LINE_SIZE;
+using capquery::SCRIPT_MAX_WORDS;
+
+std::vector<std::string> split(const std::string &text) {
+    char line[SCRIPT_LINE_SIZE];
+    EXPECT_LT(text.size(), sizeof line);
+    memcpy(line, text.c_str(), text.size() + 1);
+    char *words[SCRIPT_MAX_WORDS + 1];
+    for (char *&word : words) word = line;  // anything but null, to see the closing entry
+    const int count = capquery::split_script_line(line, words);
+    EXPECT_EQ(words[count], nullptr);
+    return std::vector<std::string>(words, words + count);
+}
+
+using word_list = std::vector<std::string>;
+
+TEST(SplitScriptLine, SplitsAtEveryKindOfWhiteSpace) {
+    const struct {
+        const char *line;
+        word_list expected;
+    } cases[] = {
+        {"cols\n", {"cols"}},
+        {"cup 5 10\n", {"cup", "5", "10"}},
+        {"  \t cup\t5 \v\f10\r\n", {"cup", "5", "10"}},
+        {"cup 5", {"cup", "5"}},  // a last piece without a line end
+        {"\n", {}},
+        {"   \n", {}},
+        {"", {}},
+        {"\x01x \x7f", {"\x01x", "\x7f"}},  // control bytes are not white space
+        {"caf\xc3\xa9 \xa0x", {"caf\xc3\xa9", "\xa0x"}},  // nor are bytes above 127 in the C locale
+    };
+    for (const auto &c : cases) EXPECT_EQ(split(c.line), c.expected) << c.line;
+}
+
+TEST(SplitScriptLine, StopsAtTheFirstNul) {
+    char line[] = "cup 1\0 2 3\n";
+    char *words[SCRIPT_MAX_WORDS + 1];
+    ASSERT_EQ(capquery::split_script_line(line, words), 2);
+    EXPECT_STREQ(words[0], "cup");
+    EXPECT_STREQ(words[1], "1");
+    EXPECT_EQ(memcmp(line + 6, " 2 3\n", 5), 0);  // past the NUL nothing changes
+}
+
+TEST(SplitScriptLine, TheFifteenthWordKeepsTheRestOfTheLine) {
+    std::string line;
+    for (int i = 1; i <= 20; ++i) line += "w" + std::to_string(i) + "  ";
+    line += "\n";
+    const word_list got = split(line);
+    ASSERT_EQ(got.size(), static_cast<size_t>(SCRIPT_MAX_WORDS));
+    EXPECT_EQ(got[0], "w1");
+    EXPECT_EQ(got[13], "w14");
+    EXPECT_EQ(got[14], "w15  w16  w17  w18  w19  w20  \n");
+}
+
+TEST(SplitScriptLine, ExactlyFifteenWordsKeepTheLineEndInTheLast) {
+    std::string line;
+    for (int i = 1; i <= 15; ++i) line += (i > 1 ? " " : "") + std::to_string(i);
+    EXPECT_EQ(split(line + "\n").back(), "15\n");
+    EXPECT_EQ(split(line + "\n").size(), 15u);
+    EXPECT_EQ(split(line.substr(0, line.size() - 3) + "\n").back(), "14");  // fourteen words
+}
+
+TEST(SplitScriptLine, AFullBufferOfOneWord) {
+    const std::string line(SCRIPT_LINE_SIZE - 1, 'x');
+    const word_list got = split(line);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], line);
+}
+
+TEST(ScriptStatus, FirstFailureIsFiveThenOneMoreEach) {
+    EXPECT_EQ(capquery::add_script_failure(0), 5);
+    EXPECT_EQ(capquery::add_script_failure(5), 6);
+    EXPECT_EQ(capquery::add_script_failure(254), 255);
+}
+
+TEST(ScriptStatus, NeverWrapsPast255) {
+    int status = 0;
+    for (int failures = 1; failures <= 1000; ++failures) {
+        status = capquery::add_script_failure(status);
+        ASSERT_GE(status, 5) << failures;
+        ASSERT_LE(status, 255) << failures;
+        ASSERT_EQ(status & 0xff, status) << failures;
+    }
+    EXPECT_EQ(status, 255);
+    int counted = 0;
+    for (int failures = 1; failures <= 251; ++failures) counted = capquery::add_script_failure(counted);
+    EXPECT_EQ(counted, 255);  // 4 + 251 is the last count that fits
+    EXPECT_EQ(capquery::add_script_failure(counted), 255);
+}
+
+}  // namespace
