@@ -1,19 +1,5 @@
-// varn: not built yet; only the version query works.
-#include <cstdio>
-#include <cstring>
+// varn, also installed as reset: puts the terminal on standard error into a
+// known state for its type.
+#include "run_sequence.h"
 
-#include "program_name.h"
-#include "terminfo.h"
-
-const char *program_name = "varn";
-
-int main(int argc, char **argv) {
-    if (argc > 1 && strcmp(argv[1], "-V") == 0) {
-        puts(ti::library_version());
-        return 0;
-    }
-    (void)argc;
-    (void)argv;
-    fprintf(stderr, "%s: not built yet\n", program_name);
-    return 1;
-}
+int main(int argc, char **argv) { return run_initializer(argc, argv); }

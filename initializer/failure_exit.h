@@ -1,0 +1,31 @@
+// The initializer's exits on failure. Every failure of every step ends in
+// fail_exit, which puts back the line settings found at start once they were
+// saved. The interrupt signals end the same way.
+#pragma once
+
+#include <cstddef>
+
+// Writes saved_modes back when modes_saved, then a newline on standard
+// error, and exits with status 1.
+[[noreturn]] void fail_exit();
+
+// "program_name: " and the formatted message (no newline of its own), then
+// fail_exit, which ends the line.
+[[noreturn]] void fail_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// perror("program_name: what"), then fail_exit: an empty line follows.
+[[noreturn]] void fail_with_errno(const char *what);
+
+// The usage text on standard error, then fail_exit.
+[[noreturn]] void print_usage();
+
+// From the moment the settings are saved, SIGINT, SIGQUIT, SIGTERM and SIGHUP
+// end the run as a failure does: saved settings back, a newline, status 1.
+// A signal the caller already ignored stays ignored.
+void catch_failure_signals();
+
+// The text handed to perror: "name: what" in a buffer of ERRNO_MESSAGE_SIZE
+// bytes. A name too long for the buffer is replaced by "varn"; `what` is cut
+// rather than overflowing.
+constexpr size_t ERRNO_MESSAGE_SIZE = 1024;
+void format_errno_message(char buffer[ERRNO_MESSAGE_SIZE], const char *name, const char *what);

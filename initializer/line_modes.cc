@@ -1,0 +1,146 @@
+#include "line_modes.h"
+
+#include <unistd.h>
+
+#include "initializer_state.h"
+#include "terminfo.h"
+
+namespace {
+
+constexpr int DEL = 127;
+constexpr int CONTROL_C = 3;
+constexpr int CONTROL_U = 21;
+
+struct default_char {
+    int index;
+    cc_t value;
+};
+
+// Given in this order to the characters that are 0; VDISCARD, VEOL, VEOL2,
+// VMIN, VTIME and VSWTC are left alone.
+const default_char reset_defaults[] = {
+    {VEOF, 4},       // control-D
+    {VERASE, 127},   // DEL
+    {VINTR, 3},      // control-C
+    {VKILL, 21},     // control-U
+    {VLNEXT, 22},    // control-V
+    {VQUIT, 28},     // control-backslash
+    {VREPRINT, 18},  // control-R
+    {VSTART, 17},    // control-Q
+    {VSTOP, 19},     // control-S
+    {VSUSP, 26},     // control-Z
+    {VWERASE, 23},   // control-W
+};
+
+template <typename T>
+void change_flags(T &flags, T clear, T set) {
+    flags = static_cast<T>((flags & ~clear) | set);
+}
+
+}  // namespace
+
+int parse_char_option(const char *text) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    if (bytes[0] != '^') return bytes[0];
+    if (bytes[1] == '\0') return '^';
+    if (bytes[1] == '?') return DEL;
+    return bytes[1] & 0x1F;
+}
+
+void reset_line_settings(termios &modes) {
+    for (const default_char &entry : reset_defaults) {
+        if (modes.c_cc[entry.index] == 0) modes.c_cc[entry.index] = entry.value;
+    }
+    change_flags<tcflag_t>(modes.c_iflag,
+                           IGNBRK | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | IUCLC | IXANY | IXOFF,
+                           BRKINT | IGNPAR | ICRNL | IXON | IMAXBEL);
+    change_flags<tcflag_t>(modes.c_oflag,
+                           OLCUC | OCRNL | ONOCR | ONLRET | OFILL | OFDEL | NLDLY | CRDLY | TABDLY |
+                               BSDLY | VTDLY | FFDLY,
+                           OPOST | ONLCR);
+    change_flags<tcflag_t>(modes.c_cflag, CSIZE | CSTOPB | PARENB | PARODD | CLOCAL, CS8 | CREAD);
+    change_flags<tcflag_t>(modes.c_lflag, ECHONL | NOFLSH | TOSTOP,
+                           ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE);
+}
+
+void apply_reset_modes() {
+    reset_line_settings(tty_modes);
+    tcsetattr(STDERR_FILENO, TCSADRAIN, &tty_modes);
+}
+
+bool window_size_from_description(winsize &size, int lines, int columns) {
+    if (size.ws_row != 0 || size.ws_col != 0 || lines <= 0 || columns <= 0) return false;
+    size.ws_row = static_cast<unsigned short>(lines);
+    size.ws_col = static_cast<unsigned short>(columns);
+    return true;
+}
+
+void update_window_size() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return;
+    if (window_size_from_description(size, term_lines, term_columns)) {
+        ioctl(STDERR_FILENO, TIOCSWINSZ, &size);
+    }
+}
+
+cc_t choose_control_char(int option, cc_t current, int default_value) {
+    if (option >= 0) return static_cast<cc_t>(option);
+    if (current != 0) return current;
+    return static_cast<cc_t>(default_value);
+}
+
+int erase_default_for(bool over_strike, const char *key_backspace) {
+    if (over_strike && key_backspace != nullptr && key_backspace[0] != '\0' &&
+        key_backspace[1] == '\0') {
+        return static_cast<unsigned char>(key_backspace[0]);
+    }
+    return DEL;
+}
+
+int erase_char_default() {
+    return erase_default_for(ti::flag(ti::boolean_cap::over_strike),
+                             ti::string(ti::string_cap::key_backspace));
+}
+
+void choose_control_chars() {
+    cc_t *chars = tty_modes.c_cc;
+    chars[VERASE] = choose_control_char(erase_char_option, chars[VERASE], erase_char_default());
+    chars[VINTR] = choose_control_char(interrupt_char_option, chars[VINTR], CONTROL_C);
+    chars[VKILL] = choose_control_char(kill_char_option, chars[VKILL], CONTROL_U);
+}
+
+void set_newline_conversions(termios &modes, const char *newline) {
+    modes.c_oflag |= ONLCR;
+    modes.c_iflag |= ICRNL;
+    modes.c_lflag |= ECHO;
+    if (newline != nullptr && newline[0] == '\n' && newline[1] == '\0') {
+        modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+        modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    }
+    modes.c_lflag |= ECHOE | ECHOK;
+}
+
+void apply_newline_conversions() {
+    set_newline_conversions(tty_modes, ti::string(ti::string_cap::newline));
+}
+
+bool modes_differ(const termios &a, const termios &b) {
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
+        a.c_lflag != b.c_lflag || a.c_line != b.c_line) {
+        return true;
+    }
+    for (int i = 0; i < NCCS; ++i) {
+        if (a.c_cc[i] != b.c_cc[i]) return true;
+    }
+#ifdef _HAVE_STRUCT_TERMIOS_C_ISPEED
+    if (a.c_ispeed != b.c_ispeed) return true;
+#endif
+#ifdef _HAVE_STRUCT_TERMIOS_C_OSPEED
+    if (a.c_ospeed != b.c_ospeed) return true;
+#endif
+    return cfgetispeed(&a) != cfgetispeed(&b) || cfgetospeed(&a) != cfgetospeed(&b);
+}
+
+void write_changed_modes() {
+    if (modes_differ(tty_modes, previous_modes)) tcsetattr(STDERR_FILENO, TCSADRAIN, &tty_modes);
+}

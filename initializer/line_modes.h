@@ -1,0 +1,53 @@
+// What the initializer does to the line settings and the window size of the
+// terminal on standard error: the reset state, the erase, interrupt and kill
+// characters, the newline conversions, and the final write when anything
+// changed. Every write uses TCSADRAIN; the line speeds are never changed.
+#pragma once
+
+#include <sys/ioctl.h>
+#include <termios.h>
+
+// The character an -e, -i or -k argument names: "^x" is control-x, "^?" is
+// DEL, a lone "^" is itself, anything else its first byte (0 when empty).
+// Bytes above 127 count as themselves, never as "not given".
+int parse_char_option(const char *text);
+
+// Turns `modes` into the reset state: zero control characters get their
+// usual values, and the flags a sane line needs are set or cleared.
+void reset_line_settings(termios &modes);
+
+// reset_line_settings on tty_modes, written to the line at once.
+void apply_reset_modes();
+
+// Whether a window size should be set: only when the line reports none (0
+// by 0) and the description gives both numbers. `size` keeps its pixel fields.
+bool window_size_from_description(winsize &size, int lines, int columns);
+
+// Sets the window size from term_lines and term_columns when the line
+// reports none. A query that fails counts as an unknown size: nothing is set.
+void update_window_size();
+
+// The value a control character ends with: the option when given (0 or
+// more), else the current value when not 0, else the default.
+cc_t choose_control_char(int option, cc_t current, int default_value);
+
+// The erase character for a description: its one-character key_backspace
+// when it has over_strike, else DEL.
+int erase_default_for(bool over_strike, const char *key_backspace);
+int erase_char_default();
+
+// Erase, interrupt and kill of tty_modes from the options, the line and the
+// defaults.
+void choose_control_chars();
+
+// CR/NL conversions and echo on `modes`: on, except the two conversions
+// when the description's newline is a bare line feed.
+void set_newline_conversions(termios &modes, const char *newline);
+void apply_newline_conversions();
+
+// True when any field of the two records differs: flags, line discipline,
+// control characters, speeds.
+bool modes_differ(const termios &a, const termios &b);
+
+// Writes tty_modes when it differs from previous_modes.
+void write_changed_modes();

@@ -1,0 +1,205 @@
+#include "line_modes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct char_option_case {
+    const char *text;
+    int value;
+};
+
+TEST(CharOption, CaretNotationAndPlainCharacters) {
+    const char_option_case cases[] = {
+        {"^H", 8},     {"^h", 8},    {"^?", 127},  {"^", '^'},    {"^[", 27},
+        {"^@", 0},     {"^C", 3},    {"^U", 21},   {"^Hx", 8},    {"x", 'x'},
+        {"xyz", 'x'},  {"#", '#'},   {"", 0},      {"?", '?'},    {"^^", 30},
+        {"\x7f", 127}, {"\x01", 1},
+        // A byte with the high bit set is that byte, not "not given".
+        {"\xe9", 0xe9}, {"\xff", 0xff}, {"\x80z", 0x80}, {"^\xe9", 0xe9 & 0x1f},
+    };
+    for (const char_option_case &c : cases) {
+        EXPECT_EQ(parse_char_option(c.text), c.value) << c.text;
+    }
+}
+
+termios all_flags_set() {
+    termios t;
+    memset(&t, 0, sizeof t);
+    t.c_iflag = t.c_oflag = t.c_cflag = t.c_lflag = ~static_cast<tcflag_t>(0);
+    return t;
+}
+
+TEST(ResetModes, FlagsFromEverythingSet) {
+    termios t = all_flags_set();
+    reset_line_settings(t);
+    const tcflag_t input_cleared = IGNBRK | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | IUCLC | IXANY | IXOFF;
+    const tcflag_t output_cleared = OLCUC | OCRNL | ONOCR | ONLRET | OFILL | OFDEL | NLDLY | CRDLY |
+                                    TABDLY | BSDLY | VTDLY | FFDLY;
+    const tcflag_t control_cleared = CSTOPB | PARENB | PARODD | CLOCAL;
+    const tcflag_t local_cleared = ECHONL | NOFLSH | TOSTOP;
+    EXPECT_EQ(t.c_iflag, ~input_cleared);
+    EXPECT_EQ(t.c_oflag, ~output_cleared);
+    // CSIZE is cleared and CS8 set, which is the whole field.
+    EXPECT_EQ(t.c_cflag, ~control_cleared);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_lflag, ~local_cleared);
+    // Kept: the speed bits, HUPCL, CRTSCTS, IEXTEN, FLUSHO.
+    EXPECT_TRUE(t.c_cflag & HUPCL);
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    EXPECT_EQ(t.c_cflag & CBAUD, static_cast<tcflag_t>(CBAUD));
+    EXPECT_TRUE(t.c_lflag & IEXTEN);
+    EXPECT_TRUE(t.c_lflag & FLUSHO);
+}
+
+TEST(ResetModes, FlagsFromNothingSet) {
+    termios t;
+    memset(&t, 0, sizeof t);
+    reset_line_settings(t);
+    EXPECT_EQ(t.c_iflag, static_cast<tcflag_t>(BRKINT | IGNPAR | ICRNL | IXON | IMAXBEL));
+    EXPECT_EQ(t.c_oflag, static_cast<tcflag_t>(OPOST | ONLCR));
+    EXPECT_EQ(t.c_cflag, static_cast<tcflag_t>(CS8 | CREAD));
+    EXPECT_EQ(t.c_lflag,
+              static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE));
+}
+
+TEST(ResetModes, ZeroControlCharactersGetTheirDefaults) {
+    termios t;
+    memset(&t, 0, sizeof t);
+    reset_line_settings(t);
+    const struct {
+        int index;
+        int value;
+    } expected[] = {
+        {VEOF, 4},      {VERASE, 127}, {VINTR, 3},    {VKILL, 21},   {VLNEXT, 22},
+        {VQUIT, 28},    {VREPRINT, 18}, {VSTART, 17}, {VSTOP, 19},   {VSUSP, 26},
+        {VWERASE, 23},  {VDISCARD, 0}, {VEOL, 0},     {VEOL2, 0},    {VMIN, 0},
+        {VTIME, 0},     {VSWTC, 0},
+    };
+    for (const auto &e : expected) EXPECT_EQ(t.c_cc[e.index], e.value) << "index " << e.index;
+}
+
+TEST(ResetModes, SetControlCharactersAreKept) {
+    termios t;
+    memset(&t, 0, sizeof t);
+    for (int i = 0; i < NCCS; ++i) t.c_cc[i] = static_cast<cc_t>(100 + i);
+    t.c_cc[VINTR] = 24;  // control-X stays control-X
+    termios before = t;
+    reset_line_settings(t);
+    for (int i = 0; i < NCCS; ++i) EXPECT_EQ(t.c_cc[i], before.c_cc[i]) << "index " << i;
+}
+
+struct window_case {
+    unsigned short rows, cols;
+    int lines, columns;
+    bool set;
+    unsigned short new_rows, new_cols;
+};
+
+TEST(WindowSize, OnlyAnUnknownSizeIsSet) {
+    const window_case cases[] = {
+        {0, 0, 24, 80, true, 24, 80},
+        {0, 0, 60, 132, true, 60, 132},
+        {24, 80, 30, 100, false, 24, 80},
+        {0, 80, 24, 80, false, 0, 80},
+        {24, 0, 24, 80, false, 24, 0},
+        {0, 0, -1, 80, false, 0, 0},
+        {0, 0, 24, -1, false, 0, 0},
+        {0, 0, 0, 80, false, 0, 0},
+        {0, 0, 32767, 32767, true, 32767, 32767},
+    };
+    for (const window_case &c : cases) {
+        winsize size{c.rows, c.cols, 640, 480};
+        EXPECT_EQ(window_size_from_description(size, c.lines, c.columns), c.set);
+        EXPECT_EQ(size.ws_row, c.new_rows);
+        EXPECT_EQ(size.ws_col, c.new_cols);
+        EXPECT_EQ(size.ws_xpixel, 640);  // pixel fields are kept
+        EXPECT_EQ(size.ws_ypixel, 480);
+    }
+}
+
+TEST(ControlChars, OptionWinsThenTheLineThenTheDefault) {
+    EXPECT_EQ(choose_control_char(8, 127, 3), 8);
+    EXPECT_EQ(choose_control_char(0, 127, 3), 0);  // an empty -e argument is stored as is
+    EXPECT_EQ(choose_control_char(0xe9, 127, 3), 0xe9);
+    EXPECT_EQ(choose_control_char(-1, 24, 3), 24);
+    EXPECT_EQ(choose_control_char(-1, 0, 3), 3);
+    EXPECT_EQ(choose_control_char(-1, 0, 127), 127);
+}
+
+TEST(ControlChars, EraseDefault) {
+    EXPECT_EQ(erase_default_for(true, "\b"), 8);
+    EXPECT_EQ(erase_default_for(true, "\x7f"), 127);
+    EXPECT_EQ(erase_default_for(true, "x"), 'x');
+    EXPECT_EQ(erase_default_for(true, "\xe9"), 0xe9);
+    EXPECT_EQ(erase_default_for(false, "\b"), 127);
+    EXPECT_EQ(erase_default_for(true, "\b\b"), 127);
+    EXPECT_EQ(erase_default_for(true, "\033[3~"), 127);
+    EXPECT_EQ(erase_default_for(true, ""), 127);
+    EXPECT_EQ(erase_default_for(true, nullptr), 127);
+}
+
+struct newline_case {
+    const char *newline;
+    bool conversions;
+};
+
+TEST(NewlineConversions, BareLineFeedTurnsThemOff) {
+    const newline_case cases[] = {
+        {nullptr, true}, {"\r\n", true}, {"\n\n", true}, {"\033E", true}, {"", true}, {"\n", false},
+    };
+    for (const newline_case &c : cases) {
+        for (bool start_on : {false, true}) {
+            termios t;
+            memset(&t, 0, sizeof t);
+            if (start_on) t.c_oflag = ONLCR, t.c_iflag = ICRNL;
+            t.c_oflag |= OPOST;
+            t.c_lflag = ECHOCTL;
+            set_newline_conversions(t, c.newline);
+            EXPECT_EQ((t.c_oflag & ONLCR) != 0, c.conversions) << (c.newline ? c.newline : "none");
+            EXPECT_EQ((t.c_iflag & ICRNL) != 0, c.conversions);
+            EXPECT_EQ(t.c_lflag, static_cast<tcflag_t>(ECHOCTL | ECHO | ECHOE | ECHOK));
+            EXPECT_TRUE(t.c_oflag & OPOST);
+        }
+    }
+}
+
+TEST(ChangedModes, EveryFieldCounts) {
+    termios base;
+    memset(&base, 0, sizeof base);
+    base.c_cflag = CS8 | CREAD;
+    cfsetospeed(&base, B9600);
+    cfsetispeed(&base, B9600);
+    EXPECT_FALSE(modes_differ(base, base));
+
+    termios t = base;
+    t.c_iflag |= IXON;
+    EXPECT_TRUE(modes_differ(base, t));
+    t = base;
+    t.c_oflag |= OPOST;
+    EXPECT_TRUE(modes_differ(base, t));
+    t = base;
+    t.c_cflag |= HUPCL;
+    EXPECT_TRUE(modes_differ(base, t));
+    t = base;
+    t.c_lflag |= ECHO;
+    EXPECT_TRUE(modes_differ(base, t));
+    t = base;
+    t.c_line = 1;
+    EXPECT_TRUE(modes_differ(base, t));
+    for (int i = 0; i < NCCS; ++i) {
+        t = base;
+        t.c_cc[i] = 1;
+        EXPECT_TRUE(modes_differ(base, t)) << "index " << i;
+    }
+    t = base;
+    cfsetospeed(&t, B38400);
+    EXPECT_TRUE(modes_differ(base, t));
+    t = base;
+    cfsetispeed(&t, B38400);
+    EXPECT_TRUE(modes_differ(base, t));
+}
+
+}  // namespace

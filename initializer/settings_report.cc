@@ -1,0 +1,101 @@
+#include "settings_report.h"
+
+#include <termios.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "helpers.h"
+#include "initializer_state.h"
+#include "terminfo.h"
+
+namespace {
+
+constexpr unsigned char DEL = 127;
+
+bool ends_in_csh(const char *shell) {
+    if (shell == nullptr) return false;
+    const char *name = qe::_qe_basename(shell);
+    const size_t length = strlen(name);
+    return length >= 3 && strcmp(name + length - 3, "csh") == 0;
+}
+
+// Single quotes keep every character but the quote itself, which is written
+// as '\''. A C shell still expands "!" and ends a word at a newline inside
+// them, so those get a backslash.
+void write_quoted(FILE *out, const char *name, bool csh) {
+    putc('\'', out);
+    for (const char *at = name; *at != '\0'; ++at) {
+        if (*at == '\'') {
+            fputs("'\\''", out);
+        } else if (csh && (*at == '!' || *at == '\n')) {
+            putc('\\', out);
+            putc(*at, out);
+        } else {
+            putc(*at, out);
+        }
+    }
+    putc('\'', out);
+}
+
+void write_type_word(FILE *out, const char *name, bool csh) {
+    if (is_plain_type_name(name)) {
+        fputs(name, out);
+    } else {
+        write_quoted(out, name, csh);
+    }
+}
+
+}  // namespace
+
+void write_control_char_report(FILE *out, const char *label, unsigned char new_char,
+                               unsigned char old_char, unsigned char usual,
+                               const char *key_backspace) {
+    if (new_char == old_char && new_char == usual) return;
+    fprintf(out, "%s %s ", label, new_char == old_char ? "is" : "set to");
+    if (new_char == 0) {
+        fputs("undef.\n", out);
+    } else if (new_char == DEL) {
+        fputs("delete.\n", out);
+    } else if (key_backspace != nullptr &&
+               static_cast<unsigned char>(key_backspace[0]) == new_char &&
+               key_backspace[1] == '\0') {
+        fputs("backspace.\n", out);
+    } else if (new_char < 32) {
+        const int shown = new_char ^ 64;
+        fprintf(out, "control-%c (^%c).\n", shown, shown);
+    } else {
+        fprintf(out, "%c.\n", new_char);
+    }
+}
+
+void report_control_char(const char *label, int index, int usual) {
+    write_control_char_report(stderr, label, tty_modes.c_cc[index], previous_modes.c_cc[index],
+                              static_cast<unsigned char>(usual),
+                              ti::string(ti::string_cap::key_backspace));
+}
+
+void report_control_chars() {
+    report_control_char("Erase", VERASE, 127);
+    report_control_char("Kill", VKILL, 21);
+    report_control_char("Interrupt", VINTR, 3);
+}
+
+bool is_plain_type_name(const char *name) {
+    for (const char *at = name; *at != '\0'; ++at) {
+        const char c = *at;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '+' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+void write_term_command(FILE *out, const char *shell, const char *name) {
+    const bool csh = ends_in_csh(shell);
+    fputs(csh ? "set noglob;\nsetenv TERM " : "TERM=", out);
+    write_type_word(out, name, csh);
+    fputs(csh ? ";\nunset noglob;\n" : ";\n", out);
+}
+
+void print_term_command() { write_term_command(stdout, getenv("SHELL"), type_name); }
