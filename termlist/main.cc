@@ -1,19 +1,70 @@
-// termlist: not built yet; only the version query works.
+// termlist: lists the entries of compiled terminfo databases, or reports
+// the use relations of a terminfo source file (-u, -U).
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "db_locations.h"
+#include "db_walk.h"
+#include "helpers.h"
+#include "options.h"
 #include "program_name.h"
+#include "search_list.h"
+#include "source_reader.h"
 #include "terminfo.h"
+#include "use_report.h"
 
 const char *program_name = "termlist";
 
-int main(int argc, char **argv) {
-    if (argc > 1 && strcmp(argv[1], "-V") == 0) {
-        puts(ti::library_version());
-        return 0;
-    }
-    (void)argc;
-    (void)argv;
-    fprintf(stderr, "%s: not built yet\n", program_name);
+namespace {
+
+int print_usage() {
+    fprintf(stderr, "usage: %s [-ahuUV] [-v n] [file...]\n", program_name);
     return 1;
+}
+
+int run_use_report(const termlist::settings &settings) {
+    if (!termlist::read_source_file(settings.source_file)) {
+        fflush(stdout);
+        fprintf(stderr, "%s: can't open %s\n", program_name, settings.source_file);
+        return 1;
+    }
+    if (settings.report_uses) {
+        termlist::report_uses(qe::_qe_head, stdout);
+    } else {
+        termlist::report_users(qe::_qe_head, stdout);
+    }
+    return 0;
+}
+
+int run_listing(const termlist::settings &settings, int argc, char **argv) {
+    std::vector<std::string> searched;
+    std::vector<const char *> dirs;
+    if (settings.first_operand < argc) {
+        dirs.assign(argv + settings.first_operand, argv + argc);
+    } else {
+        searched = termlist::searched_directories(settings.all_locations);
+        for (const std::string &dir : searched) dirs.push_back(dir.c_str());
+    }
+    int status = termlist::walk_terminfo_dirs(static_cast<int>(dirs.size()), dirs.data(),
+                                              settings.headers, termlist::print_entry_line);
+    qe::_qe_last_db();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc > 0 && argv[0] != nullptr) program_name = qe::_qe_rootname(argv[0]);
+
+    termlist::settings settings;
+    switch (termlist::parse_command_line(argc, argv, &settings)) {
+        case termlist::parse_outcome::version: printf("%s\n", ti::library_version()); return 0;
+        case termlist::parse_outcome::usage_error: return print_usage();
+        case termlist::parse_outcome::run: break;
+    }
+    qe::_qe_tracing = termlist::tracing_with_level(qe::_qe_tracing, settings.verbosity_level);
+
+    if (settings.source_file != nullptr) return run_use_report(settings);
+    return run_listing(settings, argc, argv);
 }

@@ -1,0 +1,404 @@
+// termlist's database listing, end to end: the built program, a clean
+// environment, fixture databases compiled from source text.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "entry_reader.h"
+#include "entry_writer.h"
+#include "fixture_db.h"
+#include "helpers.h"
+#include "run_program.h"
+#include "temp_dir.h"
+#include "terminfo.h"
+
+namespace {
+
+using testkit::run_result;
+
+run_result termlist(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
+                    const std::string &cwd = "") {
+    testkit::run_options options;
+    options.program = testkit::program_path("termlist");
+    options.args = args;
+    options.env = env;
+    options.cwd = cwd;
+    return testkit::run_program(options);
+}
+
+// termlist started as an unprivileged user when the tests run as root, so
+// that a directory without permissions really cannot be opened.
+run_result termlist_as_nobody(const std::vector<std::string> &args) {
+    testkit::run_options options;
+    options.program = AS_NOBODY_PATH;
+    options.args = args;
+    options.args.insert(options.args.begin(), testkit::program_path("termlist"));
+    return testkit::run_program(options);
+}
+
+// Compiles the source into a new database directory `dir`, parents and all.
+std::string compile_db(const std::string &dir, const std::string &source) {
+    for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+        mkdir(dir.substr(0, slash).c_str(), 0755);
+    }
+    std::string error;
+    EXPECT_TRUE(testkit::compile_terminfo(dir, source, &error)) << error;
+    return dir;
+}
+
+// The compiled bytes of an entry that has only a names string.
+std::string entry_bytes(const std::string &names) {
+    qe::termtype record = qe::empty_termtype();
+    record.names = names;
+    std::string bytes, error;
+    EXPECT_TRUE(qe::encode_entry(record, bytes, &error)) << error;
+    return bytes;
+}
+
+std::vector<std::string> sorted_lines(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size() - 1;
+        lines.push_back(text.substr(start, end - start + 1));
+        start = end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::string header(const std::string &dir) { return "#\n#" + dir + ":\n#\n"; }
+
+const char *const THREE_ENTRIES =
+    "vt100|vt100-am|dec vt100,\n\tcols#80, it#8,\n"
+    "averyveryverylongname|long one,\n\tam,\n"
+    "tenletters|exactly ten,\n\tlines#24,\n";
+
+const std::vector<std::string> THREE_LINES = {
+    "averyveryverylongname\tlong one\n",
+    "tenletters\texactly ten\n",
+    "vt100     \tdec vt100\n",
+};
+
+TEST(Listing, LineFormatAndDescriptions) {
+    testkit::temp_dir tmp;
+    std::string db = compile_db(tmp.path() + "/db", THREE_ENTRIES);
+    tmp.write_file("db/p/plain", entry_bytes("plain"));
+    tmp.write_file("db/t/trailing", entry_bytes("trailing|"));
+    tmp.write_file("db/s/s", entry_bytes("s|x|"));
+    run_result r = termlist({db});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> expected = THREE_LINES;
+    expected.push_back("plain     \t(No description)\n");
+    expected.push_back("trailing  \t(No description)\n");
+    expected.push_back("s         \t(No description)\n");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted_lines(r.out), expected);
+}
+
+TEST(Listing, ControlCharactersInNamesAreShownInCaretForm) {
+    testkit::temp_dir tmp;
+    std::string evil = "e\x1b]2;owned\x07";
+    tmp.write_file("db/e/" + evil, entry_bytes(evil + "|alias|desc \x1b[31mred\x7f"));
+    tmp.write_file("db/o/ok\x01", entry_bytes("ok\x01|fine"));
+    run_result r = termlist({tmp.path() + "/db"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(sorted_lines(r.out),
+              (std::vector<std::string>{"e^[]2;owned^G\tdesc ^[[31mred^?\n", "ok^A      \tfine\n"}));
+}
+
+TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
+    testkit::temp_dir tmp;
+    std::string db = compile_db(tmp.path() + "/db", "xterm|xt|xterm-alias|X terminal,\n\tam,\nother|o,\n\tam,\n");
+    // A copy stored under another name, and an entry whose file name is
+    // none of its names: both read, neither listed.
+    tmp.write_file("db/x/xterm-copy", testkit::read_file(db + "/x/xterm"));
+    tmp.write_file("db/r/rxvt", entry_bytes("rxvt-color|rxvt colour"));
+    // Not part of the database: a file beside the subdirectories (it is no
+    // entry, so reading it would fail) and a dangling link.
+    tmp.write_file("db/README", "not an entry\n");
+    ASSERT_EQ(symlink("nowhere", (db + "/x/dangling").c_str()), 0);
+    run_result r = termlist({db});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(sorted_lines(r.out), (std::vector<std::string>{"other     \to\n", "xterm     \tX terminal\n"}));
+}
+
+TEST(Listing, HeadersComeBeforeEachDirectoryEvenAnEmptyOne) {
+    testkit::temp_dir tmp;
+    ASSERT_EQ(mkdir((tmp.path() + "/empty").c_str(), 0755), 0);
+    std::string db = compile_db(tmp.path() + "/db", "only|the only one,\n\tam,\n");
+    run_result r = termlist({"-h", tmp.path() + "/empty", db});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, header(tmp.path() + "/empty") + header(db) + "only      \tthe only one\n");
+
+    run_result alone = termlist({"-h", tmp.path() + "/empty"});
+    EXPECT_EQ(alone.out, header(tmp.path() + "/empty"));
+}
+
+TEST(Listing, OperandsReplaceTheSearchListAndFilesAreSkipped) {
+    testkit::temp_dir tmp;
+    std::string searched = compile_db(tmp.path() + "/searched", "searched|from TERMINFO,\n\tam,\n");
+    std::string given = compile_db(tmp.path() + "/given", "given|from the command line,\n\tam,\n");
+    std::string file = tmp.write_file("plain-file", "text\n");
+    for (const char *all : {"", "-a"}) {
+        std::vector<std::string> args = {file, given, tmp.path() + "/missing"};
+        if (all[0] != '\0') args.insert(args.begin(), all);
+        run_result r = termlist(args, {"TERMINFO=" + searched});
+        EXPECT_EQ(r.exit_status, 0) << all;
+        EXPECT_EQ(r.err, "") << all;
+        EXPECT_EQ(r.out, "given     \tfrom the command line\n") << all;
+    }
+}
+
+TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {
+    testkit::temp_dir tmp;
+    // Several subdirectories in each, so that the walk has moved before it
+    // forms the later paths.
+    compile_db(tmp.path() + "/rel1", "a1|one,\n\tam,\nb1|two,\n\tam,\nc1|three,\n\tam,\nd1|four,\n\tam,\n");
+    compile_db(tmp.path() + "/sub/rel2", "e2|five,\n\tam,\nf2|six,\n\tam,\n");
+    run_result r = termlist({"-h", "rel1", "sub/rel2", "./rel1"}, {}, tmp.path());
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> lines = sorted_lines(r.out);
+    for (const char *line : {"a1        \tone\n", "b1        \ttwo\n", "c1        \tthree\n", "d1        \tfour\n"}) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 2) << line;
+    }
+    for (const char *line : {"e2        \tfive\n", "f2        \tsix\n"}) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    }
+    EXPECT_NE(r.out.find(header("rel1")), std::string::npos);
+    EXPECT_NE(r.out.find(header("sub/rel2")), std::string::npos);
+
+    // A relative location of the search list, too.
+    run_result searched = termlist({}, {"TERMINFO=sub/rel2"}, tmp.path());
+    EXPECT_EQ(sorted_lines(searched.out), (std::vector<std::string>{"e2        \tfive\n", "f2        \tsix\n"}));
+}
+
+TEST(Listing, UnopenableDirectoryStopsTheWalk) {
+    testkit::temp_dir tmp;
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);  // reachable for the unprivileged run
+    std::string first = compile_db(tmp.path() + "/first", "first|listed before,\n\tam,\n");
+    std::string locked = compile_db(tmp.path() + "/locked", "locked|never listed,\n\tam,\n");
+    std::string last = compile_db(tmp.path() + "/last", "last|never reached,\n\tam,\n");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    run_result r = termlist_as_nobody({first, locked, last});
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "first     \tlisted before\n");
+    EXPECT_EQ(r.err, "termlist: can't open terminfo directory " + locked + "\n");
+}
+
+TEST(Listing, UnreadableSubdirectoriesAreSkipped) {
+    testkit::temp_dir tmp;
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+    std::string db = compile_db(tmp.path() + "/db", "aa|kept,\n\tam,\nbb|no search,\n\tam,\ncc|no read,\n\tam,\n");
+    ASSERT_EQ(chmod((db + "/b").c_str(), 0), 0);      // chdir fails: skipped silently
+    ASSERT_EQ(chmod((db + "/c").c_str(), 0111), 0);   // entered, but cannot be read
+    run_result r = termlist_as_nobody({db});
+    chmod((db + "/b").c_str(), 0755);
+    chmod((db + "/c").c_str(), 0755);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "aa        \tkept\n");
+    EXPECT_EQ(r.err, db + "/c/: Permission denied\n");
+}
+
+TEST(Listing, CorruptEntryGivesTheMessageAndStatusOne) {
+    testkit::temp_dir tmp;
+    std::string good = compile_db(tmp.path() + "/good", "good|a good entry,\n\tam, cols#80, cup=\\E[%i%p1%d;%p2%dH,\n");
+    std::string whole = testkit::read_file(good + "/g/good");
+    ASSERT_GT(whole.size(), 40u);
+    std::vector<size_t> lengths = {0, 1, 2, 11, 12, 13, 20, whole.size() / 2, whole.size() - 1};
+    for (size_t length : lengths) {
+        testkit::temp_dir bad;
+        bad.write_file("db/c/corrupt", whole.substr(0, length));
+        std::string never = compile_db(bad.path() + "/never", "never|not visited,\n\tam,\n");
+        run_result r = termlist({good, bad.path() + "/db", never});
+        SCOPED_TRACE("truncated to " + std::to_string(length));
+        EXPECT_EQ(r.term_signal, 0);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.out, "good      \ta good entry\n");  // what came before stays
+        EXPECT_EQ(r.err, "termlist: couldn't open terminfo file corrupt.\n");
+    }
+    testkit::temp_dir garbage;
+    garbage.write_file("db/g/garbage", std::string("\x1a\x01\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00", 12) + "junk");
+    garbage.write_file("db/t/text", "this is not a compiled entry at all, just text\n");
+    run_result r = termlist({garbage.path() + "/db"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err == "termlist: couldn't open terminfo file garbage.\n" ||
+                r.err == "termlist: couldn't open terminfo file text.\n")
+        << r.err;
+}
+
+TEST(Listing, DefaultListsTheFirstUsableLocation) {
+    testkit::temp_dir tmp;
+    std::string env_db = compile_db(tmp.path() + "/env", "fromenv|TERMINFO,\n\tam,\n");
+    std::string home_db = compile_db(tmp.path() + "/home/.terminfo", "fromhome|HOME,\n\tam,\n");
+    run_result r = termlist({}, {"TERMINFO=" + env_db, "HOME=" + tmp.path() + "/home"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "fromenv   \tTERMINFO\n");
+    // A TERMINFO that is no directory is passed over.
+    run_result next = termlist({"-h"}, {"TERMINFO=" + tmp.path() + "/none", "HOME=" + tmp.path() + "/home"});
+    EXPECT_EQ(next.out, header(home_db) + "fromhome  \tHOME\n");
+}
+
+// The system list as the build sets it, filtered as the lister filters.
+std::vector<std::string> system_locations() {
+    std::vector<std::string> out;
+    std::string list = QE_SYSTEM_TERMINFO_DIRS;
+    size_t start = 0;
+    for (;;) {
+        size_t colon = list.find(':', start);
+        std::string dir = list.substr(start, colon == std::string::npos ? colon : colon - start);
+        if (!dir.empty() && qe::_qe_is_dir_path(dir.c_str()) && access(dir.c_str(), R_OK | X_OK) == 0 &&
+            std::find(out.begin(), out.end(), dir) == out.end()) {
+            out.push_back(dir);
+        }
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return out;
+}
+
+// The "#\n#DIR:\n#\n" headers of a listing, in order.
+std::vector<std::string> walked_dirs(const std::string &out) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < out.size();) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        lines.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<std::string> dirs;
+    for (size_t i = 0; i + 2 < lines.size(); ++i) {
+        const std::string &middle = lines[i + 1];
+        if (lines[i] == "#" && lines[i + 2] == "#" && middle.size() >= 2 && middle.front() == '#' &&
+            middle.back() == ':') {
+            dirs.push_back(middle.substr(1, middle.size() - 2));
+            i += 2;
+        }
+    }
+    return dirs;
+}
+
+TEST(Listing, AllLocationsInSearchOrderEachStringOnce) {
+    testkit::temp_dir tmp;
+    std::string a = compile_db(tmp.path() + "/a", "ea|in a,\n\tam,\n");
+    std::string b = compile_db(tmp.path() + "/home/.terminfo", "eb|in home,\n\tam,\n");
+    std::string c = compile_db(tmp.path() + "/c", "ec|in c,\n\tam,\n");
+    std::string dirs = c + ":" + a + ":" + tmp.path() + "/missing:" + c + "/:" + c;
+    run_result r = termlist({"-a", "-h"}, {"TERMINFO=" + a, "HOME=" + tmp.path() + "/home", "TERMINFO_DIRS=" + dirs});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> expected = {a, b, c, c + "/"};
+    for (const std::string &dir : system_locations()) expected.push_back(dir);
+    EXPECT_EQ(walked_dirs(r.out), expected);
+    // The same directory under two strings is walked twice; a repeated
+    // string once.
+    std::vector<std::string> lines = sorted_lines(r.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ea        \tin a\n"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "eb        \tin home\n"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ec        \tin c\n"), 2);
+
+    // An empty element brings in the system list at its place; those
+    // locations then are not repeated at the end.
+    run_result spliced = termlist({"-a", "-h"}, {"TERMINFO_DIRS=:" + c});
+    std::vector<std::string> order = system_locations();
+    order.push_back(c);
+    EXPECT_EQ(walked_dirs(spliced.out), order);
+}
+
+TEST(Listing, VersionAndUsage) {
+    std::string version = std::string(ti::library_version()) + "\n";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-V"}, {"-V", "-x"}, {"-aV", "/nonexistent"}, {"-hV", "-u"}}) {
+        run_result r = termlist(args);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.out, version);
+        EXPECT_EQ(r.err, "");
+    }
+    const std::string usage = "usage: termlist [-ahuUV] [-v n] [file...]\n";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-x"}, {"-u"}, {"-a", "-U"}, {"-x", "-V"}}) {
+        run_result r = termlist(args);
+        EXPECT_EQ(r.exit_status, 1) << args[0];
+        EXPECT_EQ(r.out, "");
+        ASSERT_GE(r.err.size(), usage.size());
+        // getopt's own complaint first, then the usage line.
+        EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage) << r.err;
+        EXPECT_GT(r.err.size(), usage.size()) << r.err;
+    }
+    // Messages carry the name the program was started under.
+    testkit::run_options options;
+    options.program = testkit::program_path("termlist");
+    options.argv0 = "/some/where/lister";
+    options.args = {"-x"};
+    run_result renamed = testkit::run_program(options);
+    EXPECT_NE(renamed.err.find("usage: lister [-ahuUV]"), std::string::npos) << renamed.err;
+}
+
+// The entries of the installed database that are stored under their first
+// name, worked out here with our reader and a walk of our own.
+std::vector<std::string> installed_listing(size_t *files_read) {
+    std::vector<std::string> lines;
+    *files_read = 0;
+    for (const std::string &dir : system_locations()) {
+        DIR *top = opendir(dir.c_str());
+        if (top == nullptr) continue;
+        std::vector<std::string> subdirs;
+        while (const dirent *d = readdir(top)) {
+            std::string name = d->d_name;
+            if (name != "." && name != ".." && qe::_qe_is_dir_path((dir + "/" + name).c_str())) subdirs.push_back(name);
+        }
+        closedir(top);
+        for (const std::string &sub : subdirs) {
+            std::string path = dir + "/" + sub;
+            DIR *inner = opendir(path.c_str());
+            if (inner == nullptr) continue;
+            while (const dirent *f = readdir(inner)) {
+                std::string file = path + "/" + f->d_name;
+                if (f->d_name[0] == '.' || !qe::_qe_is_file_path(file.c_str())) continue;
+                qe::termtype record;
+                EXPECT_GT(qe::_qe_read_file_entry(file.c_str(), &record), 0) << file;
+                ++*files_read;
+                std::string first = record.names.substr(0, record.names.find('|'));
+                if (first != f->d_name) continue;
+                size_t bar = record.names.rfind('|');
+                std::string description = bar == std::string::npos || bar + 1 == record.names.size()
+                                              ? "(No description)"
+                                              : record.names.substr(bar + 1);
+                char line[1024];
+                snprintf(line, sizeof line, "%-10s\t%s\n", first.c_str(), description.c_str());
+                lines.push_back(line);
+            }
+            closedir(inner);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST(Listing, AllLocationsOfTheRealDatabase) {
+    if (system_locations().empty()) GTEST_SKIP() << "no installed terminfo database";
+    size_t files_read = 0;
+    std::vector<std::string> expected = installed_listing(&files_read);
+    ASSERT_FALSE(expected.empty());
+    run_result r = termlist({"-a"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(sorted_lines(r.out), expected);
+    RecordProperty("entries_listed", static_cast<int>(expected.size()));
+    RecordProperty("files_read", static_cast<int>(files_read));
+}
+
+}  // namespace
