@@ -1,0 +1,100 @@
+#!/bin/bash
+# cmake --install: into a DESTDIR with another prefix, and into a prefix
+# under a home directory followed by the README's uninstall. Checks what
+# lands where, that nothing escapes the root, that the manifest is complete,
+# that the installed pages and completion are found by name, and runs the
+# installed programs against a fixture database.
+# Usage: install_test.sh BUILD_DIR CMAKE INSTALLED_PROGRAMS_TEST
+set -u
+build=$1
+cmake=$2
+programs_test=$3
+failures=0
+
+fail() {
+    printf 'FAIL %s\n' "$*" >&2
+    failures=$((failures + 1))
+}
+
+scratch=$(mktemp -d) || exit 1
+# The build tree's manifest belongs to the user's own installs: keep it.
+manifest=$build/install_manifest.txt
+[[ -e $manifest ]] && cp -p "$manifest" "$scratch/manifest.saved"
+cleanup() {
+    if [[ -e $scratch/manifest.saved ]]; then cp -p "$scratch/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# check_tree ROOT: the installed files below ROOT (a prefix as seen from outside).
+check_tree() {
+    local root=$1 name
+    for name in varn capquery tabs termlist; do
+        [[ -f $root/bin/$name && -x $root/bin/$name && ! -L $root/bin/$name ]] ||
+            fail "$root/bin/$name is not an installed program"
+    done
+    [[ -L $root/bin/reset && $(readlink "$root/bin/reset") == varn ]] ||
+        fail "$root/bin/reset is not a link to varn"
+    for name in varn capquery tabs termlist; do
+        [[ -f $root/share/man/man1/$name.1 ]] || fail "no man page $name.1 in $root"
+    done
+    [[ -L $root/share/man/man1/reset.1 && -f $root/share/man/man1/reset.1 ]] ||
+        fail "reset.1 is not a link to an installed page"
+    local completions=$root/share/bash-completion/completions
+    [[ -f $completions/varn && ! -L $completions/varn ]] || fail "no completion script in $completions"
+    for name in reset capquery tabs termlist; do
+        [[ -L $completions/$name && $(readlink "$completions/$name") == varn ]] ||
+            fail "$completions/$name is not a link to the completion script"
+    done
+}
+
+# --- A staged install: DESTDIR and a prefix chosen at install time -------
+stage=$scratch/stage
+prefix=/opt/qeterm-check
+if ! DESTDIR=$stage "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+    cat "$scratch/install.log" >&2
+    fail "cmake --install into DESTDIR failed"
+fi
+check_tree "$stage$prefix"
+outside=$(cd "$stage" && find . -mindepth 1 \! -path ./opt \! -path "./opt/qeterm-check*")
+[[ -z $outside ]] || fail "installed outside the prefix: $outside"
+
+# The manifest names every file installed, as seen once DESTDIR is gone.
+installed=$(cd "$stage" && find . \( -type f -o -type l \) | sed 's|^\.||' | sort)
+listed=$(sort "$manifest")
+[[ $installed == "$listed" ]] ||
+    fail "manifest and installed files differ: $(diff <(echo "$listed") <(echo "$installed") | tr '\n' ' ')"
+
+# man finds every page by name, reset included; the completion registers.
+if command -v man >/dev/null; then
+    for name in varn reset capquery tabs termlist; do
+        page=$(man -M "$stage$prefix/share/man" -w "$name" 2>/dev/null)
+        [[ $page == "$stage$prefix/share/man/man1/"* ]] || fail "man does not find $name in the installed tree"
+    done
+    text=$(MANWIDTH=80 man -M "$stage$prefix/share/man" reset 2>/dev/null | head -5)
+    [[ $text == *"varn, reset"* ]] || fail "man reset does not show the varn page"
+fi
+registered=$(bash -c 'source "$1/varn" && complete -p varn reset capquery tabs termlist' _ \
+    "$stage$prefix/share/bash-completion/completions" 2>&1)
+[[ $(grep -c '^complete -F _qeterm_' <<<"$registered") == 5 ]] ||
+    fail "the installed completion does not register all five programs: $registered"
+
+QE_INSTALLED_BIN=$stage$prefix/bin "$programs_test" || fail "the installed programs do not work"
+
+# --- A prefix under $HOME, then the README's uninstall -------------------
+home_prefix=$scratch/home/.local
+if ! "$cmake" --install "$build" --prefix "$home_prefix" >"$scratch/install.log" 2>&1; then
+    cat "$scratch/install.log" >&2
+    fail "cmake --install --prefix failed"
+fi
+check_tree "$home_prefix"
+[[ $("$home_prefix/bin/reset" -V) == $("$home_prefix/bin/varn" -V) ]] || fail "installed reset is not varn"
+xargs -d '\n' rm -f <"$manifest"
+left=$(find "$home_prefix" \( -type f -o -type l \))
+[[ -z $left ]] || fail "files left after the uninstall: $left"
+
+if ((failures > 0)); then
+    printf '%d failure(s)\n' "$failures" >&2
+    exit 1
+fi
+printf 'install: all checks passed\n'

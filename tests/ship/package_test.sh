@@ -1,0 +1,96 @@
+#!/bin/bash
+# The Debian package: cpack -G DEB builds it; its control fields and contents
+# are checked; it is unpacked into a throwaway root with dpkg -x and the
+# programs in it are run against a fixture database.
+# Usage: package_test.sh BUILD_DIR CPACK VERSION INSTALLED_PROGRAMS_TEST
+# Exits 77 (skipped) where dpkg-deb is not available.
+set -u
+build=$1
+cpack=$2
+version=$3
+programs_test=$4
+failures=0
+
+fail() {
+    printf 'FAIL %s\n' "$*" >&2
+    failures=$((failures + 1))
+}
+
+if ! command -v dpkg-deb >/dev/null || ! command -v dpkg >/dev/null; then
+    echo "skipped: dpkg-deb is not available"
+    exit 77
+fi
+
+scratch=$(mktemp -d) || exit 1
+manifest=$build/install_manifest.txt
+[[ -e $manifest ]] && cp -p "$manifest" "$scratch/manifest.saved"
+cleanup() {
+    if [[ -e $scratch/manifest.saved ]]; then cp -p "$scratch/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    echo "FAIL cpack -G DEB failed" >&2
+    exit 1
+fi
+debs=("$scratch"/out/*.deb)
+if [[ ${#debs[@]} != 1 || ! -f ${debs[0]} ]]; then
+    echo "FAIL expected one .deb, found: ${debs[*]}" >&2
+    exit 1
+fi
+deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+[[ ${deb##*/} == "qeterm_${version}_${arch}.deb" ]] || fail "package file name ${deb##*/}"
+
+# --- Control fields --------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == qeterm ]] || fail "Package: $(field Package)"
+[[ $(field Version) == "$version" ]] || fail "Version: $(field Version), expected $version"
+[[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
+depends=$(field Depends)
+[[ $depends =~ (^|, )libtinfo6($| |,) ]] || fail "Depends does not name libtinfo6: $depends"
+[[ $depends =~ (^|, )libc6($| |,) ]] || fail "Depends does not name libc6: $depends"
+[[ $depends != *libstdc++* ]] || fail "Depends names the C++ runtime, which is linked in: $depends"
+description=$(field Description)
+summary=${description%%$'\n'*}
+[[ -n $summary && $description == *$'\n '* ]] ||
+    fail "Description needs a summary and a long text: $description"
+[[ $description == *varn* && $description == *capquery* && $description == *tabs* && $description == *termlist* ]] ||
+    fail "Description does not name the programs"
+[[ -n $(field Maintainer) ]] || fail "no Maintainer"
+[[ $(field Section) == utils ]] || fail "Section: $(field Section)"
+
+# --- Contents --------------------------------------------------------------
+contents=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/varn ./usr/bin/capquery ./usr/bin/tabs ./usr/bin/termlist \
+    ./usr/share/man/man1/varn.1 ./usr/share/man/man1/capquery.1 \
+    ./usr/share/man/man1/tabs.1 ./usr/share/man/man1/termlist.1 \
+    ./usr/share/bash-completion/completions/varn; do
+    grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
+done
+for link in "./usr/bin/reset -> varn" "./usr/share/man/man1/reset.1 -> varn.1" \
+    "./usr/share/bash-completion/completions/capquery -> varn"; do
+    grep -Fq " $link" <<<"$contents" || fail "the package lacks the link $link"
+done
+strays=$(awk '{ print $6 }' <<<"$contents" | grep -v '^\./$' | grep -v '^\./usr/' )
+[[ -z $strays ]] || fail "the package installs outside /usr: $strays"
+
+# --- Unpacked into a throwaway root, the programs run ----------------------
+root=$scratch/root
+dpkg -x "$deb" "$root" || fail "dpkg -x failed"
+if command -v readelf >/dev/null; then
+    for name in varn capquery tabs termlist; do
+        needed=$(readelf -d "$root/usr/bin/$name" | grep NEEDED)
+        [[ $needed != *libstdc++* ]] || fail "$name needs the shared C++ runtime"
+        [[ $needed == *libtinfo* ]] || fail "$name does not use the terminfo library: $needed"
+    done
+fi
+QE_INSTALLED_BIN=$root/usr/bin "$programs_test" || fail "the packaged programs do not work"
+
+if ((failures > 0)); then
+    printf '%d failure(s)\n' "$failures" >&2
+    exit 1
+fi
+printf 'package: all checks passed (%s)\n' "${deb##*/}"
