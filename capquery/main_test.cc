@@ -20,7 +20,11 @@ const char *const SOURCE =
     "\tis2=<is2>, rs2=<rs2>,\n"
     "\tu9=[%p1%d %p2%d %p3%d %p4%d %p5%d %p6%d %p7%d %p8%d %p9%d],\n"
     "qe-wide|qe wide test terminal,\n"
-    "\tcols#132, lines#50, use=qe-plain,\n";
+    "\tcols#132, lines#50, use=qe-plain,\n"
+    "qe-paper|qe hardcopy test terminal,\n"
+    "\thc, cols#66, is2=<paper>,\n"
+    "qe-generic|qe generic test terminal,\n"
+    "\tgn, cols#77,\n";
 
 const char *const USAGE = "usage: capquery [-V] [-S] [-T term] capname\n";
 
@@ -74,6 +78,18 @@ TEST_F(CapqueryMain, StartUpFailuresInTheirOrder) {
         EXPECT_EQ(result.err, c.err) << c.what;
         EXPECT_EQ(result.out, "") << c.what;
     }
+}
+
+TEST_F(CapqueryMain, ALoadFailureWithAPositiveStatusGoesOn) {
+    // The library loads a hardcopy description but reports it with a failure
+    // and status 1; a generic one it refuses with status 0.
+    const testkit::run_result paper = run({"cols"}, {"TERM=qe-paper"});
+    EXPECT_TRUE(exited_with(paper, 0));
+    EXPECT_EQ(paper.out, "66\n");
+    EXPECT_EQ(run({"init"}, {"TERM=qe-paper"}).out, "<paper>");
+    const testkit::run_result generic = run({"cols"}, {"TERM=qe-generic"});
+    EXPECT_TRUE(exited_with(generic, 3));
+    EXPECT_EQ(generic.err, "capquery: unknown terminal \"qe-generic\"\n");
 }
 
 TEST_F(CapqueryMain, OptionErrorsGiveTheLibraryDiagnosticThenUsage) {

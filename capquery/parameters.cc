@@ -52,6 +52,8 @@ void build_param_store(int count, const char *const *words, param_store &store) 
 }
 
 int string_param_kind(const char *name) {
+    // Every row's name starts with p or x; most requests stop here.
+    if (name[0] != 'p' && name[0] != 'x') return NO_FIXED_KIND;
     for (const string_param_row &row : STRING_PARAM_TABLE) {
         if (strcmp(row.name, name) == 0) return row.kind;
     }
@@ -60,9 +62,13 @@ int string_param_kind(const char *name) {
 
 void expansion_arguments(const char *name, const char *str, const param_store &store,
                          intptr_t out[MAX_PARAMS]) {
-    char *takes_string[MAX_PARAMS];
-    int highest = 0;
-    qe::_qe_tparm_analyze(str, takes_string, &highest);
+    char *takes_string[MAX_PARAMS] = {};
+    // Only %s (plain or formatted) and %l take a string: a string without
+    // either letter needs no scan.
+    if (strpbrk(str, "sl") != nullptr) {
+        int highest = 0;
+        qe::_qe_tparm_analyze(str, takes_string, &highest);
+    }
 
     const int kind = string_param_kind(name);
     if (kind == NO_FIXED_KIND) {

@@ -25,8 +25,10 @@ int send_string(const char *expanded) {
 
 int run_request(int count, const char *const *words) {
     const char *name = words[0];
-    init_requested = same_program_name(name, "init.exe");
-    reset_requested = same_program_name(name, "reset.exe");
+    // Only a name that starts like one of the two can be it; the full
+    // comparison is left for those.
+    init_requested = name[0] == 'i' && same_program_name(name, "init.exe");
+    reset_requested = name[0] == 'r' && same_program_name(name, "reset.exe");
     if (init_requested || reset_requested) {
         send_init_or_reset();
         return 0;

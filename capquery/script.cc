@@ -1,13 +1,20 @@
 #include "script.h"
 
-#include <cctype>
-
 namespace capquery {
+
+namespace {
+
+// isspace in the C locale, which the program never leaves: blank, tab,
+// newline, vertical tab, form feed, carriage return. Inline, as it runs for
+// every byte of a script.
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
 
 int split_script_line(char *line, char *words[SCRIPT_MAX_WORDS + 1]) {
     int count = 0;
     for (char *at = line; *at != '\0'; ++at) {
-        if (isspace(static_cast<unsigned char>(*at))) {
+        if (is_space(*at)) {
             *at = '\0';
         } else if (at == line || at[-1] == '\0') {
             words[count++] = at;

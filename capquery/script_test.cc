@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ TEST(SplitScriptLine, SplitsAtEveryKindOfWhiteSpace) {
         {"caf\xc3\xa9 \xa0x", {"caf\xc3\xa9", "\xa0x"}},  // nor are bytes above 127 in the C locale
     };
     for (const auto &c : cases) EXPECT_EQ(split(c.line), c.expected) << c.line;
+}
+
+TEST(SplitScriptLine, WhiteSpaceIsExactlyThatOfTheCLocale) {
+    for (int byte = 1; byte < 256; ++byte) {
+        const std::string line = std::string("a") + static_cast<char>(byte) + "b";
+        const size_t expected = isspace(byte) ? 2 : 1;
+        EXPECT_EQ(split(line).size(), expected) << "byte " << byte;
+    }
 }
 
 TEST(SplitScriptLine, StopsAtTheFirstNul) {
