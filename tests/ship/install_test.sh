@@ -88,6 +88,11 @@ if ! "$cmake" --install "$build" --prefix "$home_prefix" >"$scratch/install.log"
     fail "cmake --install --prefix failed"
 fi
 check_tree "$home_prefix"
+# With the prefix's bin first on PATH, man finds our reset page by name.
+if command -v man >/dev/null; then
+    page=$(env -u MANPATH PATH="$home_prefix/bin:/usr/bin:/bin" man -w reset 2>/dev/null)
+    [[ $page == "$home_prefix/share/man/man1/"* ]] || fail "man reset through PATH finds $page"
+fi
 [[ $("$home_prefix/bin/reset" -V) == $("$home_prefix/bin/varn" -V) ]] || fail "installed reset is not varn"
 xargs -d '\n' rm -f <"$manifest"
 left=$(find "$home_prefix" \( -type f -o -type l \))
