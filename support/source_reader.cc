@@ -312,8 +312,10 @@ bool entry_parser::parse() {
 }
 
 bool entry_parser::parse_names() {
-    size_t end = 0;
-    while (end < n_ && t_[end] != ',' && !line_break_at(end)) ++end;
+    // The names field ends at the first comma of the entry's first line.
+    size_t first_line_end = e_.lines.size() > 1 ? e_.lines[1].offset : n_;
+    const void *comma = std::memchr(t_, ',', first_line_end);
+    size_t end = comma != nullptr ? static_cast<size_t>(static_cast<const char *>(comma) - t_) : first_line_end;
     size_t trimmed = end;
     while (trimmed > 0 && is_blank(t_[trimmed - 1])) --trimmed;
     std::string names(t_, trimmed);
@@ -368,7 +370,7 @@ bool entry_parser::parse_field() {
     size_t end = start;
     while (end < n_ && !ends_capability_name(t_[end]) && !(end > start && line_break_at(end))) ++end;
     std::string name(t_ + start, end - start);
-    char syntax = end < n_ && !line_break_at(end) ? t_[end] : ',';
+    char syntax = end < n_ && !(end > start && line_break_at(end)) ? t_[end] : ',';
     if (is_blank(syntax)) syntax = ',';
     pos_ = end;
     if (syntax == '=' || syntax == '#' || syntax == '@') ++pos_;
