@@ -14,7 +14,10 @@ constexpr int LEGACY_MAGIC = 0432;      // 16-bit numbers
 constexpr int NUMBER32_MAGIC = 01036;   // 32-bit numbers
 constexpr size_t HEADER_SIZE = 12;      // six 16-bit fields
 constexpr size_t EXT_HEADER_SIZE = 10;  // five 16-bit fields
-constexpr size_t MAX_NAMES_SIZE = 128;  // the names field with its NUL
+// The names field with its NUL. The format's documents give 128, but the
+// installed database holds longer ones and the library loads names of up to
+// 512 bytes whole, so that is the limit here, for reading and writing.
+constexpr size_t MAX_NAMES_SIZE = 513;
 constexpr size_t MAX_LEGACY_ENTRY_SIZE = 4096;
 constexpr size_t MAX_ENTRY_SIZE = 32768;  // 32-bit format; also the read cap
 constexpr int MAX_OFFSET = 32767;         // string offsets are signed 16-bit

@@ -1,1 +1,360 @@
-// placeholder
+#include "entry_reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <vector>
+
+#include "entry_samples.h"
+#include "entry_writer.h"
+#include "temp_dir.h"
+
+namespace {
+
+using qe::ext_type;
+using qe::termtype;
+using qe::value_state;
+using testkit::bytes_of;
+using testkit::expected_base_record;
+using testkit::raw_entry;
+
+int read_bytes(const std::string &bytes, termtype &record) {
+    return qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record);
+}
+
+TEST(EntryReader, ReadsAHandWrittenLegacyEntry) {
+    termtype record;
+    ASSERT_EQ(read_bytes(testkit::dumb_entry_bytes(), record), 1);
+    EXPECT_EQ(testkit::first_difference(record, testkit::dumb_record()), "");
+}
+
+TEST(EntryReader, ReadsTheExtendedSectionOfBothFormats) {
+    raw_entry legacy;
+    termtype record;
+    ASSERT_EQ(read_bytes(bytes_of(legacy), record), 1);
+    EXPECT_EQ(testkit::first_difference(record, expected_base_record()), "");
+
+    raw_entry wide;
+    wide.magic = qe::NUMBER32_MAGIC;
+    wide.numbers = {80, -1, 24, -2, 65536, 2147483647};
+    wide.extended.numbers = {100000};
+    termtype expected = expected_base_record();
+    expected.numbers[3] = qe::NUMBER_CANCELLED;
+    expected.numbers[4] = 65536;
+    expected.numbers[5] = 2147483647;
+    expected.extended[1].number = 100000;
+    ASSERT_EQ(read_bytes(bytes_of(wide), record), 1);
+    EXPECT_EQ(testkit::first_difference(record, expected), "");
+}
+
+struct lenient_case {
+    const char *what;
+    std::function<void(raw_entry &)> change;
+    std::function<void(termtype &)> expect;  // applied to the base record
+};
+
+// Oddities older or newer writers produce, or that do no harm: read, not refused.
+TEST(EntryReader, IsLenientOnFormat) {
+    const lenient_case cases[] = {
+        {"more standard capabilities than the library knows",
+         [](raw_entry &e) {
+             e.booleans = std::string(qe::STANDARD_BOOLEANS, '\0') + "\1\1\1";
+             e.booleans[1] = 1;
+             e.numbers.resize(qe::STANDARD_NUMBERS + 4, 7);
+             e.offsets.resize(qe::STANDARD_STRINGS + 5, 0);
+         },
+         [](termtype &t) {
+             for (int i = 3; i < qe::STANDARD_NUMBERS; ++i) t.numbers[static_cast<size_t>(i)] = 7;
+             for (int i = 3; i < qe::STANDARD_STRINGS; ++i) t.strings[static_cast<size_t>(i)] = {value_state::present, "\a"};
+         }},
+        {"fewer capabilities than the library knows",
+         [](raw_entry &e) {
+             e.booleans = "";
+             e.numbers = {};
+             e.offsets = {-1};
+         },
+         [](termtype &t) {
+             t.booleans[1] = 0;
+             t.numbers[0] = t.numbers[2] = -1;
+             t.strings[1] = t.strings[2] = {};
+         }},
+        {"cancelled values",
+         [](raw_entry &e) {
+             e.booleans[0] = static_cast<char>(0xFE);
+             e.numbers[1] = -2;
+             e.offsets[0] = -2;
+         },
+         [](termtype &t) {
+             t.booleans[0] = qe::BOOLEAN_CANCELLED;
+             t.numbers[1] = qe::NUMBER_CANCELLED;
+             t.strings[0].state = value_state::cancelled;
+         }},
+        {"illegal values read as absent",
+         [](raw_entry &e) {
+             e.booleans[1] = 2;
+             e.numbers[0] = -3;
+             e.offsets[1] = -7;
+         },
+         [](termtype &t) {
+             t.booleans[1] = 0;
+             t.numbers[0] = -1;
+             t.strings[1] = {};
+         }},
+        {"a names field of the largest size",
+         [](raw_entry &e) { e.names = "t|" + std::string(qe::MAX_NAMES_SIZE - 3, 'd') + '\0'; },
+         [](termtype &t) { t.names = "t|" + std::string(qe::MAX_NAMES_SIZE - 3, 'd'); }},
+        {"a string count field that disagrees with the values present",
+         [](raw_entry &e) { e.extended.header = {1, 1, 2, 99, 24}; }, [](termtype &) {}},
+        {"values not in name order, names after the furthest value",
+         [](raw_entry &e) {
+             e.extended.table = std::string("\033[Z\0\033[3J\0AX\0U8\0E3\0kcbt2\0", 24);
+             e.extended.value_offsets = {4, 0};
+         },
+         [](termtype &) {}},
+        {"an absent extended string",
+         [](raw_entry &e) {
+             e.extended.table = std::string("\033[3J\0AX\0U8\0E3\0kcbt2\0", 20);
+             e.extended.value_offsets = {0, -1};
+         },
+         [](termtype &t) { t.extended[3].str = {}; }},
+        {"bytes after the extended table", [](raw_entry &e) { e.trailer = "later"; }, [](termtype &) {}},
+        {"no extended section after an odd standard part, only its pad byte",
+         [](raw_entry &e) {
+             e.with_extended = false;
+             e.table = std::string("\a\0\r\0\0", 5);
+             e.trailer = std::string(1, '\0');
+         },
+         [](termtype &t) { t.extended.clear(); }},
+    };
+    for (const lenient_case &c : cases) {
+        raw_entry raw;
+        c.change(raw);
+        termtype expected = expected_base_record();
+        c.expect(expected);
+        termtype record;
+        EXPECT_EQ(read_bytes(bytes_of(raw), record), 1) << c.what;
+        EXPECT_EQ(testkit::first_difference(record, expected), "") << c.what;
+    }
+}
+
+TEST(EntryReader, PadByteValueIsIgnored) {
+    raw_entry raw;  // 12 + 7 + 2 is odd: the pad byte sits at offset 21
+    std::string bytes = bytes_of(raw);
+    bytes[21] = 'x';
+    termtype record;
+    ASSERT_EQ(read_bytes(bytes, record), 1);
+    EXPECT_EQ(testkit::first_difference(record, expected_base_record()), "");
+}
+
+struct bad_case {
+    std::string what;
+    std::function<void(raw_entry &)> change;
+};
+
+std::vector<bad_case> bad_cases() {
+    std::vector<bad_case> cases = {
+        {"screen dump magic 0433", [](raw_entry &e) { e.magic = 0433; }},
+        {"screen dump magic 0435", [](raw_entry &e) { e.magic = 0435; }},
+        {"byte-swapped magic", [](raw_entry &e) { e.magic = 0x1A01; }},
+        {"zero magic", [](raw_entry &e) { e.magic = 0; }},
+        {"names size 0", [](raw_entry &e) { e.names_size = 0; }},
+        {"negative names size", [](raw_entry &e) { e.names_size = -1; }},
+        {"names over the limit",
+         [](raw_entry &e) { e.names = "t|" + std::string(qe::MAX_NAMES_SIZE - 2, 'd') + '\0'; }},
+        {"names without their NUL", [](raw_entry &e) { e.names = "t|test"; }},
+        {"names with an early NUL", [](raw_entry &e) { e.names = std::string("t\0|test\0", 8); }},
+        {"empty primary name", [](raw_entry &e) { e.names = std::string("|test\0", 6); }},
+        {"empty names", [](raw_entry &e) { e.names = std::string(1, '\0'); }},
+        {"negative boolean count", [](raw_entry &e) { e.boolean_count = -1; }},
+        {"negative number count", [](raw_entry &e) { e.number_count = -1; }},
+        {"negative string count", [](raw_entry &e) { e.string_count = -1; }},
+        {"negative table size", [](raw_entry &e) { e.table_size = -1; }},
+        {"boolean count past the end", [](raw_entry &e) { e.boolean_count = 30000; }},
+        {"number count past the end", [](raw_entry &e) { e.number_count = 1000; }},
+        {"string count past the end", [](raw_entry &e) { e.string_count = 1000; }},
+        {"table size past the end", [](raw_entry &e) {
+             e.with_extended = false;
+             e.table_size = 5;
+         }},
+        {"string offset at the table's end", [](raw_entry &e) { e.offsets[2] = 4; }},
+        {"string offset far past the table", [](raw_entry &e) { e.offsets[2] = 30000; }},
+        {"unterminated string", [](raw_entry &e) { e.table = std::string("\a\0\r\r", 4); }},
+        {"table too small for its strings", [](raw_entry &e) {
+             e.with_extended = false;
+             e.table_size = 3;
+         }},
+        {"negative extended boolean count", [](raw_entry &e) { e.extended.header = {-1, 1, 2, 6, 24}; }},
+        {"negative extended number count", [](raw_entry &e) { e.extended.header = {1, -1, 2, 6, 24}; }},
+        {"negative extended string count", [](raw_entry &e) { e.extended.header = {1, 1, -1, 6, 24}; }},
+        {"negative extended table size", [](raw_entry &e) { e.extended.header = {1, 1, 2, 6, -1}; }},
+        {"extended counts past the end", [](raw_entry &e) { e.extended.header = {1, 1, 200, 6, 24}; }},
+        {"extended table past the end", [](raw_entry &e) { e.extended.header = {1, 1, 2, 6, 25}; }},
+        {"extended table cutting its last name", [](raw_entry &e) { e.extended.header = {1, 1, 2, 6, 23}; }},
+        {"extended value offset past the table", [](raw_entry &e) { e.extended.value_offsets = {0, 24}; }},
+        {"names pushed past the table by a value", [](raw_entry &e) { e.extended.value_offsets = {0, 20}; }},
+        {"negative extended name offset", [](raw_entry &e) { e.extended.name_offsets = {0, -1, 6, 9}; }},
+        {"extended name offset past the table", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 100}; }},
+        {"duplicate extended names", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 6}; }},
+        {"empty extended name", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 2}; }},
+        {"entry over the size cap", [](raw_entry &e) { e.trailer = std::string(qe::MAX_ENTRY_SIZE, 'x'); }},
+    };
+    // 1 to 9 stray bytes after the standard part: a cut extended header.
+    for (int stray = 1; stray < static_cast<int>(qe::EXT_HEADER_SIZE); ++stray) {
+        cases.push_back({std::to_string(stray) + " stray bytes after the standard part", [stray](raw_entry &e) {
+                             e.with_extended = false;
+                             e.trailer = std::string(static_cast<size_t>(stray), '\1');
+                         }});
+    }
+    return cases;
+}
+
+TEST(EntryReader, RejectsBadHeadersAndSections) {
+    termtype base;
+    ASSERT_EQ(read_bytes(bytes_of(raw_entry{}), base), 1) << "the base entry is good";
+    for (const bad_case &c : bad_cases()) {
+        raw_entry raw;
+        c.change(raw);
+        termtype record = testkit::dumb_record();  // must come back empty
+        EXPECT_LE(read_bytes(bytes_of(raw), record), 0) << c.what;
+        EXPECT_TRUE(testkit::is_empty_record(record)) << c.what;
+    }
+}
+
+TEST(EntryReader, RejectsHeadersTooShort) {
+    const std::string full = bytes_of(raw_entry{});
+    for (size_t size = 0; size < qe::HEADER_SIZE; ++size) {
+        termtype record = testkit::dumb_record();
+        EXPECT_EQ(read_bytes(full.substr(0, size), record), qe::ENTRY_MALFORMED) << size;
+        EXPECT_TRUE(testkit::is_empty_record(record)) << size;
+    }
+    termtype record;
+    EXPECT_EQ(qe::read_entry_bytes(nullptr, 0, &record), qe::ENTRY_MALFORMED);
+    EXPECT_LE(qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(full.data()), full.size(), nullptr), 0);
+}
+
+// Where the standard part of a compiled entry ends, from its header alone.
+size_t standard_end(const std::string &bytes) {
+    auto field = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(bytes[at]) |
+                                   static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    size_t width = field(0) == static_cast<size_t>(qe::NUMBER32_MAGIC) ? 4 : 2;
+    size_t end = qe::HEADER_SIZE + field(2) + field(4);
+    return end + end % 2 + field(6) * width + field(8) * 2 + field(10);
+}
+
+// Every proper prefix of an entry is refused and leaves the record empty,
+// except the one that ends exactly with the standard part (with or without
+// its pad byte): that is a complete entry without an extended section.
+void expect_every_truncation_rejected(const std::string &full, const std::string &label) {
+    termtype whole;
+    ASSERT_EQ(read_bytes(full, whole), 1) << label;
+    const size_t end = standard_end(full);
+    termtype without_extended = whole;
+    without_extended.extended.clear();
+    for (size_t size = 0; size < full.size(); ++size) {
+        termtype record = testkit::dumb_record();
+        int result = read_bytes(full.substr(0, size), record);
+        if (size == end || (size == end + 1 && end % 2 != 0)) {
+            EXPECT_EQ(result, 1) << label << " cut to " << size;
+            EXPECT_EQ(testkit::first_difference(record, without_extended), "") << label << " cut to " << size;
+        } else {
+            EXPECT_LE(result, 0) << label << " cut to " << size;
+            EXPECT_TRUE(testkit::is_empty_record(record)) << label << " cut to " << size;
+        }
+    }
+}
+
+termtype rich_record(bool wide) {
+    termtype t = qe::empty_termtype();
+    t.names = "rich|rich-alias|a record with every kind of value";
+    t.booleans[0] = 1;
+    t.booleans[5] = qe::BOOLEAN_CANCELLED;
+    t.numbers[0] = 132;
+    t.numbers[14] = wide ? 65536 : 64;
+    t.numbers[15] = qe::NUMBER_CANCELLED;
+    t.strings[10] = {value_state::present, "\033[%i%p1%d;%p2%dH"};
+    t.strings[37] = {value_state::cancelled, ""};
+    t.strings[146] = {value_state::present, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"};
+    t.extended = {
+        {"AX", ext_type::boolean, 1, {}},
+        {"XT", ext_type::boolean, 1, {}},
+        {"U8", ext_type::number, 1, {}},
+        {"Cs", ext_type::string, 0, {value_state::present, "\033]12;%p1%s\007"}},
+        {"E3", ext_type::string, 0, {}},
+    };
+    return t;
+}
+
+TEST(EntryReader, RejectsEveryTruncationOfOurOwnEntries) {
+    for (bool wide : {false, true}) {
+        std::string bytes, error;
+        ASSERT_TRUE(qe::encode_entry(rich_record(wide), bytes, &error)) << error;
+        expect_every_truncation_rejected(bytes, wide ? "32-bit entry" : "legacy entry");
+    }
+    expect_every_truncation_rejected(bytes_of(raw_entry{}), "hand-written entry");
+    expect_every_truncation_rejected(testkit::dumb_entry_bytes(), "dumb");
+}
+
+TEST(EntryReader, RejectsEveryTruncationOfAnInstalledEntry) {
+    const std::string installed = testkit::read_file("/lib/terminfo/x/xterm-256color");
+    if (installed.empty()) GTEST_SKIP() << "no installed xterm-256color";
+    expect_every_truncation_rejected(installed, "xterm-256color");
+}
+
+class EntryFileTest : public ::testing::Test {
+protected:
+    testkit::temp_dir dir;
+    termtype record = testkit::dumb_record();
+};
+
+TEST_F(EntryFileTest, ReadsAFileAndALinkToIt) {
+    const std::string path = dir.write_file("d/dumb", testkit::dumb_entry_bytes());
+    ASSERT_EQ(qe::_qe_read_file_entry(path.c_str(), &record), 1);
+    EXPECT_EQ(testkit::first_difference(record, testkit::dumb_record()), "");
+    ASSERT_EQ(symlink("dumb", (dir.path() + "/d/dumb-alias").c_str()), 0);
+    _qe_free_termtype(&record);
+    ASSERT_EQ(qe::_qe_read_file_entry((dir.path() + "/d/dumb-alias").c_str(), &record), 1);
+    EXPECT_EQ(record.names, "dumb|80-column dumb tty");
+}
+
+TEST_F(EntryFileTest, FilesThatCannotBeReadLeaveTheRecordEmpty) {
+    const std::string fifo = dir.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("nowhere", (dir.path() + "/dangling").c_str()), 0);
+    const std::string unreadable[] = {dir.path() + "/missing", dir.path(), fifo, dir.path() + "/dangling", "/dev/null"};
+    for (const std::string &path : unreadable) {
+        record = testkit::dumb_record();
+        EXPECT_EQ(qe::_qe_read_file_entry(path.c_str(), &record), qe::ENTRY_UNREADABLE) << path;
+        EXPECT_TRUE(testkit::is_empty_record(record)) << path;
+    }
+    EXPECT_EQ(qe::_qe_read_file_entry(nullptr, &record), qe::ENTRY_UNREADABLE);
+}
+
+TEST_F(EntryFileTest, MalformedFilesLeaveTheRecordEmpty) {
+    const std::string huge = testkit::dumb_entry_bytes() + std::string(qe::MAX_ENTRY_SIZE, '\0');
+    const std::string files[] = {
+        dir.write_file("empty", ""),
+        dir.write_file("text", "this is not a compiled entry\n"),
+        dir.write_file("huge", huge),
+        dir.write_file("cut", testkit::dumb_entry_bytes().substr(0, 200)),
+    };
+    for (const std::string &path : files) {
+        record = testkit::dumb_record();
+        EXPECT_EQ(qe::_qe_read_file_entry(path.c_str(), &record), qe::ENTRY_MALFORMED) << path;
+        EXPECT_TRUE(testkit::is_empty_record(record)) << path;
+    }
+}
+
+TEST(EntryReader, FreedRecordIsEmptyAndReusable) {
+    termtype record = testkit::dumb_record();
+    qe::_qe_free_termtype(&record);
+    EXPECT_TRUE(testkit::is_empty_record(record));
+    qe::_qe_free_termtype(nullptr);
+    ASSERT_EQ(read_bytes(bytes_of(raw_entry{}), record), 1);
+    EXPECT_EQ(testkit::first_difference(record, expected_base_record()), "");
+}
+
+}  // namespace

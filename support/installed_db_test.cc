@@ -1,1 +1,110 @@
-// placeholder
+// The installed database, read by our reader and by the system library:
+// for every entry file (and every link to one) both must see the same names
+// and the same value for every standard and extended capability.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "entry_reader.h"
+#include "loaded_entry.h"
+#include "terminfo.h"
+
+namespace {
+
+const char *const INSTALLED_DIRS[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
+
+struct entry_file {
+    std::string database;  // the directory TERMINFO names
+    std::string name;      // the file name, which the library looks up
+    std::string path;
+    bool link = false;
+};
+
+std::vector<std::string> directory_names(const std::string &path) {
+    std::vector<std::string> names;
+    DIR *dir = opendir(path.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent *entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+// The regular files and links in the subdirectories of `database`.
+std::vector<entry_file> entry_files(const std::string &database) {
+    std::vector<entry_file> files;
+    for (const std::string &sub : directory_names(database)) {
+        const std::string sub_path = database + "/" + sub;
+        struct stat info;
+        if (stat(sub_path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        for (const std::string &name : directory_names(sub_path)) {
+            const std::string path = sub_path + "/" + name;
+            if (lstat(path.c_str(), &info) != 0) continue;
+            if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
+                files.push_back({database, name, path, S_ISLNK(info.st_mode)});
+            }
+        }
+    }
+    return files;
+}
+
+TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
+    std::vector<entry_file> files;
+    std::string searched;
+    for (const char *database : INSTALLED_DIRS) {
+        struct stat info;
+        if (stat(database, &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        searched += std::string(searched.empty() ? "" : ", ") + database;
+        std::vector<entry_file> found = entry_files(database);
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
+
+    constexpr size_t GENERIC_TYPE = 6;  // gn
+    int links = 0, unreadable = 0, compared = 0, generic = 0;
+    std::vector<std::string> not_loaded;
+    for (const entry_file &file : files) {
+        if (file.link) ++links;
+        qe::termtype record;
+        int result = qe::_qe_read_file_entry(file.path.c_str(), &record);
+        if (result <= 0) {
+            ++unreadable;
+            ADD_FAILURE() << file.path << ": our reader returns " << result;
+            continue;
+        }
+        std::string error;
+        if (!testkit::load_from_database(file.database, file.name, &error)) {
+            // The library refuses generic types by design; any other refusal
+            // is a disagreement.
+            if (record.booleans[GENERIC_TYPE] == 1) {
+                ++generic;
+            } else {
+                not_loaded.push_back(file.path + " (" + error + ")");
+            }
+            continue;
+        }
+        EXPECT_EQ(testkit::summary(testkit::differences_from_loaded(record)), "") << file.path;
+        ++compared;
+    }
+    ti::release_terminal();
+
+    std::string not_loaded_list;
+    for (const std::string &path : not_loaded) not_loaded_list += "  " + path + "\n";
+    EXPECT_TRUE(not_loaded.empty()) << "the library did not load:\n" << not_loaded_list;
+
+    printf("[ checked  ] %zu entry files (%d of them links) in %s: %d compared with the library, "
+           "%d generic types it does not load, %d unreadable, %zu refused otherwise\n",
+           files.size(), links, searched.c_str(), compared, generic, unreadable, not_loaded.size());
+    RecordProperty("entry_files", static_cast<int>(files.size()));
+    RecordProperty("compared", compared);
+    RecordProperty("generic_not_loaded", generic);
+}
+
+}  // namespace

@@ -18,6 +18,11 @@ int setup_terminal(const char *type, int fd, int *error) { return setupterm(type
 
 bool terminal_loaded() { return cur_term != nullptr; }
 
+void release_terminal() {
+    TERMINAL *old = set_curterm(nullptr);
+    if (old != nullptr) del_curterm(old);
+}
+
 const char *term_names() { return loaded().term_names; }
 
 bool flag(boolean_cap cap) { return loaded().Booleans[static_cast<int>(cap)] > 0; }

@@ -52,6 +52,9 @@ enum class string_cap : int {
 // failure and end the process itself.
 int setup_terminal(const char *type, int fd, int *error);
 bool terminal_loaded();
+// del_curterm(cur_term): frees the loaded description, so the next
+// setup_terminal loads afresh and nothing is left behind.
+void release_terminal();
 
 // --- The loaded description (cur_term) -------------------------------------
 // Valid only after a successful setup_terminal.
