@@ -2,13 +2,15 @@
 # The Debian package: cpack -G DEB builds it; its control fields and contents
 # are checked; it is unpacked into a throwaway root with dpkg -x and the
 # programs in it are run against a fixture database.
-# Usage: package_test.sh BUILD_DIR CPACK VERSION INSTALLED_PROGRAMS_TEST
+# Usage: package_test.sh BUILD_DIR CPACK VERSION static|shared INSTALLED_PROGRAMS_TEST
+# (static: the programs must not need the shared C++ runtime.)
 # Exits 77 (skipped) where dpkg-deb is not available.
 set -u
 build=$1
 cpack=$2
 version=$3
-programs_test=$4
+cxx_runtime=$4
+programs_test=$5
 failures=0
 
 fail() {
@@ -29,6 +31,11 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+
+# The prefix inside the package, as the build configured it.
+prefix=$(sed -n 's/^set(CPACK_PACKAGING_INSTALL_PREFIX "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+prefix=${prefix%/}
+[[ $prefix == /?* ]] || { echo "FAIL no packaging prefix in $build/CPackConfig.cmake" >&2; exit 1; }
 
 if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
@@ -52,7 +59,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 [[ $depends =~ (^|, )libtinfo6($| |,) ]] || fail "Depends does not name libtinfo6: $depends"
 [[ $depends =~ (^|, )libc6($| |,) ]] || fail "Depends does not name libc6: $depends"
-[[ $depends != *libstdc++* ]] || fail "Depends names the C++ runtime, which is linked in: $depends"
+if [[ $cxx_runtime == static ]]; then
+    [[ $depends != *libstdc++* ]] || fail "Depends names the C++ runtime, which is linked in: $depends"
+fi
 description=$(field Description)
 summary=${description%%$'\n'*}
 [[ -n $summary && $description == *$'\n '* ]] ||
@@ -64,30 +73,40 @@ summary=${description%%$'\n'*}
 
 # --- Contents --------------------------------------------------------------
 contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/varn ./usr/bin/capquery ./usr/bin/tabs ./usr/bin/termlist \
-    ./usr/share/man/man1/varn.1 ./usr/share/man/man1/capquery.1 \
-    ./usr/share/man/man1/tabs.1 ./usr/share/man/man1/termlist.1 \
-    ./usr/share/bash-completion/completions/varn; do
-    grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
+p=.$prefix
+for path in "$p/bin/varn" "$p/bin/capquery" "$p/bin/tabs" "$p/bin/termlist" \
+    "$p/share/man/man1/varn.1" "$p/share/man/man1/capquery.1" \
+    "$p/share/man/man1/tabs.1" "$p/share/man/man1/termlist.1" \
+    "$p/share/bash-completion/completions/varn"; do
+    grep -Fq " $path" <<<"$(grep -v ' -> ' <<<"$contents")" || fail "the package lacks $path"
 done
-for link in "./usr/bin/reset -> varn" "./usr/share/man/man1/reset.1 -> varn.1" \
-    "./usr/share/bash-completion/completions/capquery -> varn"; do
+for link in "$p/bin/reset -> varn" "$p/share/man/man1/reset.1 -> varn.1" \
+    "$p/share/bash-completion/completions/capquery -> varn"; do
     grep -Fq " $link" <<<"$contents" || fail "the package lacks the link $link"
 done
-strays=$(awk '{ print $6 }' <<<"$contents" | grep -v '^\./$' | grep -v '^\./usr/' )
-[[ -z $strays ]] || fail "the package installs outside /usr: $strays"
+# Nothing outside the prefix but the directories that lead to it.
+while IFS= read -r path; do
+    path=${path%/}
+    [[ $path == . || $path == "$p" || $path == "$p"/* ]] && continue
+    [[ $p == "$path"/* ]] || fail "the package installs outside $prefix: $path"
+done < <(awk '{ print $6 }' <<<"$contents")
+
+# dpkg refuses a package whose files another installed package owns.
+while IFS= read -r path; do
+    owner=$(dpkg -S "${path#.}" 2>/dev/null) && fail "${path#.} is already owned: $owner"
+done < <(awk '$1 !~ /^d/ { print $6 }' <<<"$contents")
 
 # --- Unpacked into a throwaway root, the programs run ----------------------
 root=$scratch/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
 if command -v readelf >/dev/null; then
     for name in varn capquery tabs termlist; do
-        needed=$(readelf -d "$root/usr/bin/$name" | grep NEEDED)
-        [[ $needed != *libstdc++* ]] || fail "$name needs the shared C++ runtime"
+        needed=$(readelf -d "$root$prefix/bin/$name" | grep NEEDED)
+        [[ $cxx_runtime != static || $needed != *libstdc++* ]] || fail "$name needs the shared C++ runtime"
         [[ $needed == *libtinfo* ]] || fail "$name does not use the terminfo library: $needed"
     done
 fi
-QE_INSTALLED_BIN=$root/usr/bin "$programs_test" || fail "the packaged programs do not work"
+QE_INSTALLED_BIN=$root$prefix/bin "$programs_test" || fail "the packaged programs do not work"
 
 if ((failures > 0)); then
     printf '%d failure(s)\n' "$failures" >&2
