@@ -1,6 +1,8 @@
 # The Debian package: `cpack -G DEB` in the build tree (after a build) writes
 # qeterm_<version>_<arch>.deb with everything `cmake --install` installs.
-set(QE_PACKAGE_PREFIX /usr CACHE STRING "Install prefix inside the Debian package")
+# Not /usr: there the system's own packages already own bin/tabs and
+# bin/reset, and dpkg refuses to install a package that would overwrite them.
+set(QE_PACKAGE_PREFIX /opt/qeterm CACHE STRING "Install prefix inside the Debian package")
 set(QE_PACKAGE_MAINTAINER "qeterm maintainers <maintainers@qeterm.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 
