@@ -33,7 +33,7 @@ int run_request(int count, const char *const *words) {
         send_init_or_reset();
         return 0;
     }
-    if (strcmp(name, "longname") == 0) {
+    if (name[0] == 'l' && strcmp(name, "longname") == 0) {
         fputs(ti::long_name(), stdout);
         return 0;
     }
