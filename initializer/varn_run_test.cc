@@ -1,0 +1,239 @@
+// End to end: the command line, the run sequence and every failure exit of
+// varn and reset.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "terminfo.h"
+#include "varn_testing.h"
+
+namespace {
+
+using testkit::run_options;
+using testkit::run_program;
+using testkit::run_result;
+using varn_testing::database;
+using varn_testing::expect_modes;
+using varn_testing::printable;
+
+const std::string USAGE_LINES =
+    " [options] [terminal]\n"
+    "\n"
+    "Options:\n"
+    "  -c          set control characters\n"
+    "  -e ch       erase character\n"
+    "  -I          no initialization strings\n"
+    "  -i ch       interrupt character\n"
+    "  -k ch       kill character\n"
+    "  -m mapping  map identifier to type\n"
+    "  -Q          do not output control key settings\n"
+    "  -r          display term on stderr\n"
+    "  -s          output TERM set command\n"
+    "  -V          print curses-version\n"
+    "  -w          set window-size\n"
+    "\n";
+
+std::string usage_for(const std::string &name) { return "Usage: " + name + USAGE_LINES; }
+
+// A run with standard error a pipe, as the early exits see it.
+run_result run_piped(const std::string &program, const std::vector<std::string> &args,
+                     const std::string &argv0 = "") {
+    run_options options;
+    options.program = testkit::program_path(program);
+    options.argv0 = argv0;
+    options.args = args;
+    options.env = {"TERM=qe-plain"};
+    return run_program(options);
+}
+
+TEST(VarnCommandLine, VersionStopsTheParse) {
+    const std::vector<std::string> cases[] = {{"-V"}, {"-V", "-Z"}, {"-V", "a", "b"}, {"-QV", "-m", "x>"}};
+    for (const std::vector<std::string> &args : cases) {
+        run_result r = run_piped("varn", args);
+        EXPECT_EQ(r.exit_status, 0) << args.size();
+        EXPECT_EQ(r.out, std::string(ti::library_version()) + "\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(VarnCommandLine, ErrorsBeforeTheModesAreSaved) {
+    struct early_case {
+        const char *program;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const early_case cases[] = {
+        // Options are parsed under the built-in name.
+        {"reset", {"-m", "dialup>9600", "-V"}, "varn: illegal -m option format: dialup>9600\n"},
+        {"varn", {"-m", "dialup<>300:x"}, "varn: illegal -m option format: dialup<>300:x\n"},
+        {"varn", {"-m", "dialup>:vt100"}, "varn: illegal -m option format: dialup>:vt100\n"},
+        {"reset", {"-d", "network:vt100"}, "varn: illegal -m option format: network:vt100\n"},
+        {"varn", {"-a", "net>300:x"}, "varn: illegal -m option format: net>300:x\n"},
+        {"varn", {"-p", "a:b"}, "varn: illegal -m option format: a:b\n"},
+        {"varn", {"-m", "dialup=b9600:vt100"}, "varn: unknown baud rate b9600\n"},
+        {"varn", {"-d", "=9601:vt100"}, "varn: unknown baud rate 9601\n"},
+        {"varn", {"-m", "ok:x", "-m", "x=B:y"}, "varn: unknown baud rate \n"},
+        // Standard error is no terminal: nothing to save, nothing restored.
+        {"varn", {}, "varn: standard error: Inappropriate ioctl for device\n\n"},
+        {"reset", {"-q"}, "reset: standard error: Inappropriate ioctl for device\n\n"},
+    };
+    for (const early_case &c : cases) {
+        run_result r = run_piped(c.program, c.args);
+        EXPECT_EQ(r.exit_status, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(VarnCommandLine, UsageText) {
+    // getopt's own diagnostic first, then the usage under the built-in name.
+    run_result r = run_piped("reset", {"-Z"});
+    EXPECT_EQ(r.exit_status, 1);
+    ASSERT_GT(r.err.size(), usage_for("varn").size());
+    EXPECT_EQ(r.err.substr(r.err.size() - usage_for("varn").size()), usage_for("varn"));
+    EXPECT_NE(r.err.find("-- 'Z'\n"), std::string::npos) << r.err;
+
+    r = run_piped("varn", {"-m"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("requires an argument -- 'm'\nUsage: varn "), std::string::npos) << r.err;
+
+    // Two operands: the usage under the invocation name.
+    r = run_piped("varn", {"qe-plain", "qe-tabs"}, "/some/where/myterm");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, usage_for("myterm"));
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(VarnRun, SaneLineInInitModeNeedsNothing) {
+    database db;
+    run_result r = run_program(varn_testing::run_options("varn", db, {}));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.term_signal, 0);
+    EXPECT_EQ(r.tty, "");
+    EXPECT_EQ(r.out, "");
+    expect_modes(r.final_modes, testkit::sane_modes(), "sane line");
+    varn_testing::expect_no_pause(r, "sane line");
+}
+
+TEST(VarnRun, ResetRepairsABrokenLine) {
+    database db;
+    run_options options = varn_testing::run_options("reset", db, {});
+    options.tty_modes = varn_testing::broken_modes();
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(printable(r.tty),
+              "Erase is #.\\x0d\\x0aKill is @.\\x0d\\x0aInterrupt is control-X (^X).\\x0d\\x0a");
+    EXPECT_EQ(r.out, "");
+    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "reset");
+    varn_testing::expect_no_pause(r, "reset");
+}
+
+TEST(VarnRun, ResetModeByInvocationName) {
+    database db;
+    struct name_case {
+        std::string argv0;
+        bool reset;
+    };
+    const name_case cases[] = {
+        {"reset", true},      {"/usr/bin/reset", true}, {"reset.exe", true}, {"RESET.EXE", false},
+        {"reset.EXE", true},  {"Reset", false},         {"varn", false},     {"reset.exe.exe", false},
+        {"resetexe", false},
+    };
+    for (const name_case &c : cases) {
+        run_options options = varn_testing::run_options("varn", db, {"-Q"});
+        options.argv0 = c.argv0;
+        options.tty_modes = varn_testing::broken_modes();
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << c.argv0;
+        EXPECT_EQ(r.final_modes.c_oflag & OPOST, c.reset ? static_cast<tcflag_t>(OPOST) : 0u)
+            << c.argv0;
+        EXPECT_EQ(r.final_modes.c_cc[VEOF], c.reset ? 4 : 0) << c.argv0;
+    }
+}
+
+TEST(VarnRun, TypeNameOnly) {
+    database db;
+    // A lone "-" is -q: the type name and nothing else, not even in reset mode's report.
+    for (const char *flag : {"-q", "-"}) {
+        run_result r = run_program(varn_testing::run_options("varn", db, {flag}, "qe-tabs"));
+        EXPECT_EQ(r.exit_status, 0) << flag;
+        EXPECT_EQ(r.out, "qe-tabs\n") << flag;
+        EXPECT_EQ(r.tty, "") << flag;
+        expect_modes(r.final_modes, testkit::sane_modes(), flag);
+        varn_testing::expect_no_pause(r, flag);
+    }
+
+    // As reset, -q still applies the reset settings first.
+    run_options options = varn_testing::run_options("reset", db, {"-q"}, "qe-tabs");
+    options.tty_modes = varn_testing::broken_modes();
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "qe-tabs\n");
+    EXPECT_EQ(r.tty, "");
+    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "reset -q");
+}
+
+// Every way a run fails after the settings were saved puts back the settings
+// found at start and ends with status 1.
+TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
+    database db(
+        "qe-norf|reset file missing,\n\tcols#80, rs1=\\Ec, rf=/nonexistent/qe-reset-file,\n"
+        "qe-dirrf|reset file a directory,\n\tcols#80, rf=/,\n");
+    const std::string reset_file = db.write_file("reset-file", std::string(4096, 'r'));
+    db.add("qe-rf|reset file,\n\tcols#80, rf=" + reset_file + ",\n");
+    struct failure_case {
+        std::string name;
+        std::vector<std::string> args;
+        std::string term;
+        int signal;
+        std::string tty_tail;  // how the terminal output ends ("" when nothing can be written)
+        bool stalled = false;
+    };
+    const failure_case cases[] = {
+        {"missing reset file", {}, "qe-norf", 0,
+         "\x1b" "creset: /nonexistent/qe-reset-file: No such file or directory\r\n\n"},
+        {"unreadable reset file", {}, "qe-dirrf", 0, "reset: /: Is a directory\r\n\n"},
+        {"-S", {"-S"}, "qe-tabs", 0,
+         "Interrupt is control-X (^X).\r\nreset: The -S option is not supported under terminfo.\n"},
+        {"end of input at the prompt", {}, "qe-nosuch", 0,
+         "reset: unknown terminal type qe-nosuch\r\nTerminal type? \n"},
+        // The newline of the failure exit goes out after the settings are back.
+        {"SIGINT", {}, "qe-tabs", SIGINT, "\x1bH\r\r\n"},
+        {"SIGQUIT", {}, "qe-tabs", SIGQUIT, "\x1bH\r\r\n"},
+        {"SIGTERM", {}, "qe-tabs", SIGTERM, "\x1bH\r\r\n"},
+        {"SIGHUP", {}, "qe-tabs", SIGHUP, "\x1bH\r\r\n"},
+        {"write failure", {}, "qe-rf", 0, "", true},
+    };
+    for (const failure_case &c : cases) {
+        run_options options = varn_testing::run_options("reset", db, c.args, c.term);
+        options.tty_modes = varn_testing::broken_modes();
+        if (c.signal != 0) {
+            options.signal = c.signal;
+            options.signal_delay_ms = 300;
+        }
+        if (c.stalled) {
+            options.program = testkit::program_path("stall_output");
+            options.args.insert(options.args.begin(), testkit::program_path("reset"));
+        }
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 1) << c.name;
+        EXPECT_EQ(r.term_signal, 0) << c.name;
+        EXPECT_FALSE(r.timed_out) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        ASSERT_TRUE(r.has_tty) << c.name;
+        expect_modes(r.final_modes, varn_testing::broken_modes(), c.name);
+        if (c.stalled) {
+            EXPECT_EQ(r.tty, "") << c.name;
+        } else {
+            ASSERT_GE(r.tty.size(), c.tty_tail.size()) << c.name << ": " << printable(r.tty);
+            EXPECT_EQ(printable(r.tty.substr(r.tty.size() - c.tty_tail.size())), printable(c.tty_tail))
+                << c.name;
+        }
+        // The signal came during the settle pause and cut it short.
+        if (c.signal != 0) {
+            EXPECT_LT(r.elapsed_seconds, 0.9) << c.name;
+        }
+    }
+}
+
+}  // namespace

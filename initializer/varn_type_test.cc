@@ -1,0 +1,154 @@
+// End to end: choosing the terminal type — operand, TERM, port mappings,
+// the prompt, and asking again when the library cannot load a type.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "varn_testing.h"
+
+namespace {
+
+using testkit::run_options;
+using testkit::run_program;
+using testkit::run_result;
+using varn_testing::database;
+using varn_testing::printable;
+
+struct type_case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string term;  // "" leaves TERM unset
+    std::string input;
+    std::string out;   // standard output: the type name (-q)
+    std::string tty;   // what the terminal shows
+    int status = 0;
+    speed_t speed = B38400;
+};
+
+void run_cases(const std::vector<type_case> &cases, const char *program = "varn") {
+    database db;
+    for (const type_case &c : cases) {
+        run_options options = varn_testing::run_options(program, db, c.args, c.term);
+        options.stdin_bytes = c.input;
+        options.tty_speed = c.speed;
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, c.status) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.name;
+        termios expected = testkit::sane_modes();
+        cfsetospeed(&expected, c.speed);
+        cfsetispeed(&expected, c.speed);
+        varn_testing::expect_modes(r.final_modes, expected, c.name);
+    }
+}
+
+TEST(VarnTerminalType, OperandTermAndMappings) {
+    run_cases({
+        {"TERM", {"-q"}, "qe-bs", "", "qe-bs\n", ""},
+        {"operand", {"-q", "qe-tabs"}, "qe-bs", "", "qe-tabs\n", ""},
+        {"operand is never mapped", {"-q", "-m", "qe-bs", "qe-tabs"}, "qe-plain", "", "qe-tabs\n", ""},
+        {"rule without operator maps every type", {"-q", "-m", "qe-bs"}, "qe-plain", "", "qe-bs\n", ""},
+        {"rule with port type", {"-q", "-m", "dialup:qe-bs"}, "dialup", "", "qe-bs\n", ""},
+        {"other types unaffected", {"-q", "-m", "dialup:qe-bs"}, "qe-plain", "", "qe-plain\n", ""},
+        {"first rule wins", {"-q", "-m", "dialup:qe-bs", "-m", "dialup:qe-tabs"}, "dialup", "",
+         "qe-bs\n", ""},
+        {"-d names the port type", {"-q", "-d", "qe-bs"}, "dialup", "", "qe-bs\n", ""},
+        {"-a names the port type", {"-q", "-a", "qe-bs"}, "arpanet", "", "qe-bs\n", ""},
+        {"-p names the port type", {"-q", "-p", "qe-bs"}, "plugboard", "", "qe-bs\n", ""},
+        {"-d only for dialup", {"-q", "-d", "qe-bs"}, "qe-plain", "", "qe-plain\n", ""},
+        {"faster than 9600", {"-q", "-d", ">9600:qe-tabs", "-d", "qe-bs"}, "dialup", "", "qe-tabs\n",
+         "", 0, B19200},
+        {"not faster than 9600", {"-q", "-d", ">9600:qe-tabs", "-d", "qe-bs"}, "dialup", "",
+         "qe-bs\n", "", 0, B9600},
+        {"at 9600 or slower", {"-q", "-m", "dialup!>9600:qe-tabs"}, "dialup", "", "qe-tabs\n", "", 0,
+         B2400},
+        {"not at 1200", {"-q", "-m", "dialup!=1200:qe-tabs"}, "dialup", "qe-plain\n", "qe-plain\n",
+         "varn: unknown terminal type dialup\r\nTerminal type? ", 0, B1200},
+        {"not at 1200, at 2400", {"-q", "-m", "dialup!=1200:qe-tabs"}, "dialup", "", "qe-tabs\n", "",
+         0, B2400},
+        {"exactly 1200", {"-q", "-m", "dialup@B1200:qe-tabs"}, "dialup", "", "qe-tabs\n", "", 0,
+         B1200},
+    });
+}
+
+TEST(VarnTerminalType, UnknownTypeAsksAgain) {
+    run_cases({
+        {"answer after a failure", {"-q"}, "qe-nosuch", "qe-bs\n", "qe-bs\n",
+         "varn: unknown terminal type qe-nosuch\r\nTerminal type? "},
+        {"an answer is used as typed", {"-q"}, "qe-nosuch", "?qe-bs\nqe-plain\n", "qe-plain\n",
+         "varn: unknown terminal type qe-nosuch\r\nTerminal type? "
+         "varn: unknown terminal type ?qe-bs\r\nTerminal type? "},
+        {"an empty answer asks again", {"-q"}, "qe-nosuch", "\n\nqe-bs\n", "qe-bs\n",
+         "varn: unknown terminal type qe-nosuch\r\nTerminal type? Terminal type? Terminal type? "},
+        {"the library refuses a hardcopy type", {"-q"}, "qe-hc", "qe-bs\n", "qe-bs\n",
+         "varn: can't initialize terminal type qe-hc (error 1)\r\nTerminal type? "},
+        {"end of input", {"-q"}, "qe-nosuch", "", "",
+         "varn: unknown terminal type qe-nosuch\r\nTerminal type? \r\n", 1},
+        {"a rule's type is not checked", {"-q", "-m", "dialup:qe-nosuch"}, "dialup", "qe-tabs", "qe-tabs\n",
+         "varn: unknown terminal type qe-nosuch\r\nTerminal type? "},
+    });
+}
+
+TEST(VarnTerminalType, PromptRequests) {
+    run_cases({
+        {"lone ?", {"-q", "?"}, "qe-plain", "qe-bs\n", "qe-bs\n", "Terminal type? "},
+        {"?type and an empty line", {"-q", "?qe-tabs"}, "qe-plain", "\n", "qe-tabs\n",
+         "Terminal type? [qe-tabs] "},
+        {"?type at end of input", {"-q", "?qe-tabs"}, "qe-plain", "", "qe-tabs\n",
+         "Terminal type? [qe-tabs] "},
+        {"?type and an answer", {"-q", "?qe-tabs"}, "qe-plain", "qe-bs\n", "qe-bs\n",
+         "Terminal type? [qe-tabs] "},
+        {"from TERM", {"-q"}, "?qe-bs", "", "qe-bs\n", "Terminal type? [qe-bs] "},
+        {"from a rule", {"-q", "-m", ":?qe-bs"}, "qe-plain", "", "qe-bs\n",
+         "Terminal type? [qe-bs] "},
+        {"lone ? at end of input", {"-q", "?"}, "qe-plain", "", "", "Terminal type? \r\n", 1},
+    });
+}
+
+// The type when TERM is unset comes from the system's terminal-type file,
+// which this machine must not have for the outcome to be known.
+bool system_has_terminal_type_file() {
+    struct stat info;
+    return stat("/etc/ttytype", &info) == 0 || stat("/etc/ttys", &info) == 0;
+}
+
+TEST(VarnTerminalType, UnsetAndEmptyTerm) {
+    if (system_has_terminal_type_file()) GTEST_SKIP() << "the system names terminal types";
+    run_cases({
+        {"unset: unknown", {"-q"}, "", "", "unknown\n", ""},
+        {"unknown is mapped", {"-q", "-m", "unknown:qe-bs"}, "", "", "qe-bs\n", ""},
+    });
+    // An empty TERM is a type of its own, mapped like any other and handed to
+    // the library, never taken for an unset one.
+    database db;
+    run_options options = varn_testing::run_options("varn", db, {"-q", "-m", "unknown:qe-bs"}, "");
+    options.env.push_back("TERM=");
+    options.stdin_bytes = "qe-tabs\n";
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "qe-tabs\n");
+    EXPECT_NE(r.tty.find("Terminal type? "), std::string::npos) << printable(r.tty);
+
+    options.args = {"-q", "-m", ":qe-bs"};
+    r = run_program(options);
+    EXPECT_EQ(r.out, "qe-bs\n");
+    EXPECT_EQ(r.tty, "");
+}
+
+TEST(VarnTerminalType, AnswerTypedAtTheTerminal) {
+    database db;
+    run_options options = varn_testing::run_options("reset", db, {"-q", "?"});
+    options.tty_stdin = true;
+    options.tty_input = "qe-bs\n";
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "qe-bs\n");
+    // The typed line is echoed; the prompt follows or precedes it.
+    EXPECT_NE(r.tty.find("Terminal type? "), std::string::npos) << printable(r.tty);
+    EXPECT_NE(r.tty.find("qe-bs\r\n"), std::string::npos) << printable(r.tty);
+    termios expected = testkit::sane_modes();
+    expected.c_iflag |= IGNPAR;  // the one reset flag a sane line lacks
+    varn_testing::expect_modes(r.final_modes, expected, "typed answer");
+}
+
+}  // namespace
