@@ -126,7 +126,7 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
     // against the directory we started in.
     std::string start;
     for (int i = 0; i < count; ++i) {
-        if (!qe::_qe_is_abs_path(dirs[i])) {
+        if (dirs[i][0] != '\0' && !qe::_qe_is_abs_path(dirs[i])) {
             start = current_directory();
             break;
         }
@@ -134,7 +134,8 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
     std::string absolute;
     for (int i = 0; i < count; ++i) {
         const char *path = dirs[i];
-        if (!qe::_qe_is_abs_path(path)) {
+        // An empty name names nothing; it must not become the start directory.
+        if (path[0] != '\0' && !qe::_qe_is_abs_path(path)) {
             if (start.empty()) {
                 // The start directory is gone or unreachable: the name
                 // cannot be resolved the same way for every subdirectory.

@@ -158,6 +158,11 @@ TEST(Listing, OperandsReplaceTheSearchListAndFilesAreSkipped) {
         EXPECT_EQ(r.err, "") << all;
         EXPECT_EQ(r.out, "given     \tfrom the command line\n") << all;
     }
+    // An empty operand names no directory, not the current one.
+    run_result empty = termlist({""}, {}, given);
+    EXPECT_EQ(empty.exit_status, 0);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err, "");
 }
 
 TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {

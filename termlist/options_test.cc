@@ -14,6 +14,7 @@ struct parsed {
     parse_outcome outcome;
     settings result;
     std::vector<std::string> operands;
+    std::string source_file;  // a copy: result.source_file points into the gone argv
 };
 
 parsed parse(std::vector<std::string> args) {
@@ -26,6 +27,7 @@ parsed parse(std::vector<std::string> args) {
     parsed p;
     p.outcome = parse_command_line(static_cast<int>(args.size()), argv.data(), &p.result);
     opterr = 1;
+    if (p.result.source_file != nullptr) p.source_file = p.result.source_file;
     if (p.outcome == parse_outcome::run) {
         for (int i = p.result.first_operand; i < static_cast<int>(args.size()); ++i) p.operands.push_back(argv[i]);
     }
@@ -83,18 +85,18 @@ TEST(Options, FlagsSourceFileAndOperands) {
     EXPECT_FALSE(p.result.report_uses);
     EXPECT_FALSE(p.result.report_users);
     EXPECT_EQ(p.result.source_file, nullptr);
+    EXPECT_EQ(p.source_file, "");
     EXPECT_EQ(p.operands, (std::vector<std::string>{"db1", "db2"}));
 
     parsed u = parse({"-u", "one", "-U", "two"});
     ASSERT_EQ(u.outcome, parse_outcome::run);
     EXPECT_TRUE(u.result.report_uses);
     EXPECT_TRUE(u.result.report_users);
-    ASSERT_NE(u.result.source_file, nullptr);
-    EXPECT_STREQ(u.result.source_file, "two");
+    EXPECT_EQ(u.source_file, "two");
 
     parsed joined = parse({"-Ufile"});
     EXPECT_TRUE(joined.result.report_users);
-    EXPECT_STREQ(joined.result.source_file, "file");
+    EXPECT_EQ(joined.source_file, "file");
     EXPECT_TRUE(joined.operands.empty());
 }
 
