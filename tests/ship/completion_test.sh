@@ -55,9 +55,9 @@ expect_exactly() {
     complete_words "${words[@]}"
     expected=$( (($# > 0)) && printf '%s\n' "$@" | sort)
     if [[ ${#COMPREPLY[@]} -eq 0 ]]; then
-        [[ -z $expected ]] || fail "'${words[*]}': got nothing, expected: $(echo $expected)"
+        [[ -z $expected ]] || fail "'${words[*]}': got nothing, expected: $(tr "\n" " " <<<"$expected")"
     elif [[ $(sorted_reply) != "$expected" ]]; then
-        fail "'${words[*]}': got: $(sorted_reply | tr '\n' ' ') expected: $(echo $expected)"
+        fail "'${words[*]}': got: $(sorted_reply | tr '\n' ' ') expected: $(tr "\n" " " <<<"$expected")"
     fi
 }
 
@@ -107,7 +107,7 @@ expect_exactly capquery -V -S '' --
 complete_words capquery ''
 checks=$((checks + 1))
 ((${#COMPREPLY[@]} > 800)) || fail "capquery offers only ${#COMPREPLY[@]} request names"
-[[ -z $(printf '%s\n' "${COMPREPLY[@]}" | grep -v '^[A-Za-z0-9_]*$') ]] ||
+! printf '%s\n' "${COMPREPLY[@]}" | grep -qv '^[A-Za-z0-9_]*$' ||
     fail "capquery offers names that are not plain"
 
 # --- tabs: options only ----------------------------------------------------

@@ -57,7 +57,7 @@ check_page() {
     warnings=$(groff -ww -z -man "$page" 2>&1)
     [[ -z $warnings ]] || fail "$name: groff -ww warns: $warnings"
     if command -v man >/dev/null; then
-        warnings=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings=w -l "$page" 2>&1 >/dev/null)
+        warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null)
         [[ -z $warnings ]] || fail "$name: man -l warns: $warnings"
     fi
     if command -v lexgrog >/dev/null; then
