@@ -95,6 +95,9 @@ TEST(ExpansionArguments, NumbersUnlessTheStringTakesAParameterAsAString) {
     const std::vector<intptr_t> numbers = {1, 0, 3, 0, 5, 0, 0, 0, 0};
     EXPECT_EQ(arguments("cup", "\033[%i%p1%d;%p2%dH", store), numbers);
     EXPECT_EQ(arguments("cup", "", store), numbers);
+    EXPECT_EQ(arguments("u9", "%s%l", store), numbers);      // nothing pushed: no parameter is a string
+    EXPECT_EQ(arguments("u9", "%%p1%s", store), numbers);    // %% then the text p1
+    EXPECT_EQ(arguments("u9", "%p1%d\\s", store), numbers);  // an s that is no conversion
 
     std::vector<intptr_t> strings = numbers;
     strings[1] = word(store, 2);

@@ -89,7 +89,7 @@ TEST_F(CapqueryRequest, NamesThatAreNoCapability) {
 TEST_F(CapqueryRequest, WithoutParametersAStringGoesOutUnexpanded) {
     expect_request({"cup"}, 0, "\033[%i%p1%d;%p2%dH");
     expect_request({"u2"}, 0, "(%p1%d)(%p2%s)(%p3%d)(%p4%s)");
-    // putp carries out the padding: the delay specification never reaches the terminal.
+    // putp carries out the padding: the $<..> delay never reaches the terminal.
     expect_request({"flash"}, 0, "\033[?5h\033[?5l");
 }
 
