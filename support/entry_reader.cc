@@ -51,7 +51,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <set>
+#include <vector>
 
 namespace qe {
 
@@ -168,12 +168,12 @@ bool read_standard(byte_reader &in, termtype &t, bool &wide) {
     }
     const unsigned char *table = in.data + in.position + static_cast<size_t>(h.strings) * 2;
     const size_t table_size = static_cast<size_t>(h.table_size);
+    string_value beyond;  // strings past the ones we know: checked, then dropped
     for (int i = 0; i < h.strings; ++i) {
         int offset = 0;
         in.read16(offset);
-        string_value value;
+        string_value &value = i < STANDARD_STRINGS ? t.strings[static_cast<size_t>(i)] : beyond;
         if (!string_from_offset(table, table_size, offset, value)) return false;
-        if (i < STANDARD_STRINGS) t.strings[static_cast<size_t>(i)] = std::move(value);
     }
     return in.skip(table_size);
 }
@@ -229,14 +229,20 @@ bool read_extended(byte_reader &in, bool wide, termtype &t) {
             }
         }
     }
-    std::set<std::string> seen;
+    std::vector<const std::string *> names;
     for (size_t i = 0; i < capabilities; ++i) {
         in.position = name_offset_start + i * 2;
         int offset = 0;
         in.read16(offset);
         if (offset < 0) return false;
         if (!string_in_table(table, table_size, names_base + static_cast<size_t>(offset), caps[i].name)) return false;
-        if (caps[i].name.empty() || !seen.insert(caps[i].name).second) return false;
+        if (caps[i].name.empty()) return false;
+        names.push_back(&caps[i].name);
+    }
+    // A name given twice would make the capability ambiguous.
+    std::sort(names.begin(), names.end(), [](const std::string *a, const std::string *b) { return *a < *b; });
+    for (size_t i = 1; i < names.size(); ++i) {
+        if (*names[i] == *names[i - 1]) return false;
     }
     t.extended = std::move(caps);
     in.position = name_offset_start + capabilities * 2 + table_size;
@@ -260,7 +266,12 @@ int read_entry_bytes(const unsigned char *data, size_t size, termtype *record) {
     if (record == nullptr) return ENTRY_MALFORMED;
     _qe_free_termtype(record);
     if (data == nullptr) return ENTRY_MALFORMED;
-    termtype t = empty_termtype();
+    // The same as empty_termtype(), but default-constructing the strings
+    // instead of copying one: this runs once per entry of a database walk.
+    termtype t;
+    t.booleans.assign(STANDARD_BOOLEANS, BOOLEAN_ABSENT);
+    t.numbers.assign(STANDARD_NUMBERS, NUMBER_ABSENT);
+    t.strings.resize(STANDARD_STRINGS);
     if (!parse_entry(data, size, t)) return ENTRY_MALFORMED;
     *record = std::move(t);
     return 1;

@@ -68,8 +68,8 @@ TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
     if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
 
     constexpr size_t GENERIC_TYPE = 6;  // gn
-    int links = 0, unreadable = 0, compared = 0, generic = 0;
-    std::vector<std::string> not_loaded;
+    int links = 0, unreadable = 0, compared = 0;
+    std::vector<std::string> not_loaded, generic;
     for (const entry_file &file : files) {
         if (file.link) ++links;
         qe::termtype record;
@@ -84,7 +84,7 @@ TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
             // The library refuses generic types by design; any other refusal
             // is a disagreement.
             if (record.booleans[GENERIC_TYPE] == 1) {
-                ++generic;
+                generic.push_back(file.path);
             } else {
                 not_loaded.push_back(file.path + " (" + error + ")");
             }
@@ -100,11 +100,12 @@ TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
     EXPECT_TRUE(not_loaded.empty()) << "the library did not load:\n" << not_loaded_list;
 
     printf("[ checked  ] %zu entry files (%d of them links) in %s: %d compared with the library, "
-           "%d generic types it does not load, %d unreadable, %zu refused otherwise\n",
-           files.size(), links, searched.c_str(), compared, generic, unreadable, not_loaded.size());
+           "%zu generic types it does not load, %d unreadable, %zu refused otherwise\n",
+           files.size(), links, searched.c_str(), compared, generic.size(), unreadable, not_loaded.size());
+    for (const std::string &path : generic) printf("[ generic  ] %s\n", path.c_str());
     RecordProperty("entry_files", static_cast<int>(files.size()));
     RecordProperty("compared", compared);
-    RecordProperty("generic_not_loaded", generic);
+    RecordProperty("generic_not_loaded", static_cast<int>(generic.size()));
 }
 
 }  // namespace
