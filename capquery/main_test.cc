@@ -125,6 +125,22 @@ TEST_F(CapqueryMain, TheScreenSizeComesFromTheDescriptionWithT) {
     EXPECT_EQ(run({"lines"}, env).out, "33\n");
 }
 
+TEST_F(CapqueryMain, OnATerminalTheWindowSizeCountsUnlessT) {
+    testkit::run_options options;
+    options.program = testkit::program_path("capquery");
+    options.env = {"TERM=qe-plain", "TERMINFO=" + database()};
+    options.tty_stdout = true;
+    options.tty_size = {30, 100, 0, 0};
+    options.args = {"cols"};
+    testkit::run_result result = testkit::run_program(options);
+    EXPECT_TRUE(exited_with(result, 0));
+    EXPECT_EQ(result.tty, "100\r\n");  // the terminal's own newline conversion
+    options.args = {"-T", "qe-plain", "cols"};
+    result = testkit::run_program(options);
+    EXPECT_TRUE(exited_with(result, 0));
+    EXPECT_EQ(result.tty, "80\r\n");
+}
+
 TEST_F(CapqueryMain, InvocationNamesSelectTheSequences) {
     const struct {
         const char *name;
