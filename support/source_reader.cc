@@ -61,6 +61,7 @@
 #include <set>
 
 #include "cap_lookup.h"
+#include "entry_reader.h"
 
 namespace qe {
 
@@ -69,8 +70,8 @@ unsigned _qe_tracing = 0;
 
 namespace {
 
-// The compiled names field holds at most 128 bytes, its NUL included.
-constexpr size_t MAX_NAMES_LENGTH = 127;
+// What the compiled names field can hold, less its NUL.
+constexpr size_t MAX_NAMES_LENGTH = MAX_NAMES_SIZE - 1;
 // Standard names have at most 8 characters; user-defined ones are short too.
 constexpr size_t MAX_CAPNAME_LENGTH = 32;
 // A compiled entry holds at most 32768 bytes, its string offsets being

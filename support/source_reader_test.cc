@@ -119,7 +119,7 @@ read_result read(const std::string &text) {
 struct source_case {
     const char *what;
     std::string source;
-    const char *entries;
+    std::string entries;  // unused for the error cases
     const char *diagnostics;
 };
 
@@ -219,6 +219,7 @@ const source_case CASES[] = {
      "1 e|d\n  is1=a\\200b\\200c\n",
      "t.ti:1: warning: NUL byte in a string, stored as \\200\n"
      "t.ti:1: warning: NUL byte in a string, stored as \\200\n"},
+    {"the longest names field", "n|" + std::string(510, 'd') + ",\n", "1 n|" + std::string(510, 'd') + "\n", ""},
     {"an empty description", "e|, am,\n", "1 e|\n  am\n",
      "t.ti:1: warning: empty description in 'e|'\n"},
     {"empty fields are ignored", "e|d,, am, ,\n", "1 e|d\n  am\n", ""},
@@ -237,49 +238,49 @@ const std::string GOOD_NEXT = "ok|next entry, am,\n";
 
 // Each fault drops its entry; the reader goes on with the next one.
 const source_case ERRORS[] = {
-    {"entry without names", ", am,\n", nullptr, "t.ti:1: error: entry without names\n"},
-    {"empty name", "a||b|d, am,\n", nullptr, "t.ti:1: error: empty name in 'a||b|d'\n"},
-    {"empty primary name", "|d, am,\n", nullptr, "t.ti:1: error: empty name in '|d'\n"},
-    {"blank in a name", "a b|d, am,\n", nullptr, "t.ti:1: error: malformed name 'a b'\n"},
-    {"slash in a name", "a/b|d, am,\n", nullptr, "t.ti:1: error: malformed name 'a/b'\n"},
-    {"dot-dot as a name", "..|d, am,\n", nullptr, "t.ti:1: error: malformed name '..'\n"},
-    {"control character in a name", "a\033b|d,\n", nullptr, "t.ti:1: error: malformed name 'a^[b'\n"},
-    {"byte outside ASCII in the only name", "caf\351,\n", nullptr, "t.ti:1: error: malformed name 'caf\\351'\n"},
-    {"NUL in the names", std::string("a\0b|d,\n", 7), nullptr,
+    {"entry without names", ", am,\n", "", "t.ti:1: error: entry without names\n"},
+    {"empty name", "a||b|d, am,\n", "", "t.ti:1: error: empty name in 'a||b|d'\n"},
+    {"empty primary name", "|d, am,\n", "", "t.ti:1: error: empty name in '|d'\n"},
+    {"blank in a name", "a b|d, am,\n", "", "t.ti:1: error: malformed name 'a b'\n"},
+    {"slash in a name", "a/b|d, am,\n", "", "t.ti:1: error: malformed name 'a/b'\n"},
+    {"dot-dot as a name", "..|d, am,\n", "", "t.ti:1: error: malformed name '..'\n"},
+    {"control character in a name", "a\033b|d,\n", "", "t.ti:1: error: malformed name 'a^[b'\n"},
+    {"byte outside ASCII in the only name", "caf\351,\n", "", "t.ti:1: error: malformed name 'caf\\351'\n"},
+    {"NUL in the names", std::string("a\0b|d,\n", 7), "",
      "t.ti:1: error: NUL byte in the names field 'a^@b|d'\n"},
-    {"names field too long", std::string(100, 'n') + "|" + std::string(27, 'd') + ",\n", nullptr,
-     "t.ti:1: error: names field too long (128 bytes, at most 127): "
+    {"names field too long", std::string(100, 'n') + "|" + std::string(412, 'd') + ",\n", "",
+     "t.ti:1: error: names field too long (513 bytes, at most 512): "
      "'nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...'\n"},
-    {"capability without a name", "e|d,\n\t=x,\n", nullptr,
+    {"capability without a name", "e|d,\n\t=x,\n", "",
      "t.ti:2: error: capability without a name before '='\n"},
-    {"cancel without a name", "e|d, @,\n", nullptr, "t.ti:1: error: capability without a name before '@'\n"},
-    {"malformed capability name", "e|d, a\001b,\n", nullptr,
+    {"cancel without a name", "e|d, @,\n", "", "t.ti:1: error: capability without a name before '@'\n"},
+    {"malformed capability name", "e|d, a\001b,\n", "",
      "t.ti:1: error: malformed capability name 'a^Ab'\n"},
-    {"capability name with a caret", "e|d, a^b=x,\n", nullptr,
+    {"capability name with a caret", "e|d, a^b=x,\n", "",
      "t.ti:1: error: malformed capability name 'a^b'\n"},
-    {"capability name too long", "e|d, " + std::string(33, 'x') + ",\n", nullptr,
+    {"capability name too long", "e|d, " + std::string(33, 'x') + ",\n", "",
      "t.ti:1: error: capability name too long: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'\n"},
-    {"number written as a string", "e|d, am, cols=80,\n", nullptr,
+    {"number written as a string", "e|d, am, cols=80,\n", "",
      "t.ti:1: error: capability 'cols' is a number, not a string\n"},
-    {"boolean written as a number", "e|d, am#1,\n", nullptr,
+    {"boolean written as a number", "e|d, am#1,\n", "",
      "t.ti:1: error: capability 'am' is a boolean, not a number\n"},
-    {"string written as a boolean", "e|d,\n\tcup,\n", nullptr,
+    {"string written as a boolean", "e|d,\n\tcup,\n", "",
      "t.ti:2: error: capability 'cup' is a string, not a boolean\n"},
-    {"number without digits", "e|d, cols#,\n", nullptr, "t.ti:1: error: bad number in cols#\n"},
-    {"number with a letter", "e|d, cols#8O,\n", nullptr, "t.ti:1: error: bad number in cols#8O\n"},
-    {"octal number with a 9", "e|d, cols#09,\n", nullptr, "t.ti:1: error: bad number in cols#09\n"},
-    {"hex prefix alone", "e|d, cols#0x,\n", nullptr, "t.ti:1: error: bad number in cols#0x\n"},
-    {"negative number", "e|d, cols#-1,\n", nullptr, "t.ti:1: error: bad number in cols#-1\n"},
-    {"number too large", "e|d, cols#2147483648,\n", nullptr,
+    {"number without digits", "e|d, cols#,\n", "", "t.ti:1: error: bad number in cols#\n"},
+    {"number with a letter", "e|d, cols#8O,\n", "", "t.ti:1: error: bad number in cols#8O\n"},
+    {"octal number with a 9", "e|d, cols#09,\n", "", "t.ti:1: error: bad number in cols#09\n"},
+    {"hex prefix alone", "e|d, cols#0x,\n", "", "t.ti:1: error: bad number in cols#0x\n"},
+    {"negative number", "e|d, cols#-1,\n", "", "t.ti:1: error: bad number in cols#-1\n"},
+    {"number too large", "e|d, cols#2147483648,\n", "",
      "t.ti:1: error: number out of range in cols#2147483648 (at most 2147483647)\n"},
-    {"huge number", "e|d, XN#99999999999999999999999999,\n", nullptr,
+    {"huge number", "e|d, XN#99999999999999999999999999,\n", "",
      "t.ti:1: error: number out of range in XN#99999999999999999999999999 (at most 2147483647)\n"},
-    {"octal escape out of range", "e|d, is1=\\777,\n", nullptr,
+    {"octal escape out of range", "e|d, is1=\\777,\n", "",
      "t.ti:1: error: octal escape \\777 out of range\n"},
-    {"use as a boolean", "e|d, use,\n", nullptr, "t.ti:1: error: use must be written use=NAME\n"},
-    {"use as a number", "e|d, use#1,\n", nullptr, "t.ti:1: error: use must be written use=NAME\n"},
-    {"use= without a name", "e|d, use=,\n", nullptr, "t.ti:1: error: use= without a name\n"},
-    {"string too long", "e|d, is1=" + std::string(32768, 'x') + ",\n", nullptr,
+    {"use as a boolean", "e|d, use,\n", "", "t.ti:1: error: use must be written use=NAME\n"},
+    {"use as a number", "e|d, use#1,\n", "", "t.ti:1: error: use must be written use=NAME\n"},
+    {"use= without a name", "e|d, use=,\n", "", "t.ti:1: error: use= without a name\n"},
+    {"string too long", "e|d, is1=" + std::string(32768, 'x') + ",\n", "",
      "t.ti:1: error: string value too long (over 32767 bytes)\n"},
 };
 

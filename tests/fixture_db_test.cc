@@ -2,19 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "entry_reader.h"
 #include "source_reader.h"
 #include "temp_dir.h"
 #include "terminfo.h"
 
 namespace {
 
-// Loads `type` from the database `directory` through the library.
+// Loads `type` from the database `directory` through the library, in
+// place of the description loaded before.
 bool load_from(const std::string &directory, const char *type) {
+    ti::release_terminal();
     setenv("TERMINFO", directory.c_str(), 1);
     unsetenv("TERMINFO_DIRS");
     int error = 0;
@@ -62,6 +72,7 @@ TEST(FixtureDb, CompiledChainLoadsThroughTheLibrary) {
     EXPECT_EQ(ti::get_flag("AX"), 1);
     EXPECT_STREQ(ti::get_string("smkx"), "\033[?1h");
     EXPECT_EQ(ti::get_number("cols"), 80);
+    ti::release_terminal();
 }
 
 TEST(FixtureDb, AliasesAreLinksToThePrimaryFile) {
@@ -74,6 +85,7 @@ TEST(FixtureDb, AliasesAreLinksToThePrimaryFile) {
     EXPECT_EQ(primary.st_ino, alias.st_ino);
     ASSERT_TRUE(load_from(dir.path(), "qe-mid-alias"));
     EXPECT_STREQ(ti::term_names(), "qe-mid|qe-mid-alias|qe middle terminal");
+    ti::release_terminal();
 }
 
 struct failing_case {
@@ -127,6 +139,162 @@ TEST(FixtureDb, LeavesTheReaderStateAlone) {
     qe::_qe_tracing = 0;
     qe::free_source_entries();
     qe::_qe_set_source(nullptr);
+}
+
+// --- The installed database, written out as source and compiled back -------
+
+// A string value in source form: every byte that has a meaning in the
+// syntax, and every byte outside printable ASCII, escaped.
+std::string source_string(const std::string &bytes) {
+    std::string out;
+    for (char ch : bytes) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == 0x1B) {
+            out += "\\E";
+        } else if (c == '\\' || c == ',' || c == '^') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", c);
+            out += octal;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The record as a source entry, one capability per line.
+std::string source_entry_text(const qe::termtype &t) {
+    std::string out = t.names + ",\n";
+    for (size_t i = 0; i < t.booleans.size(); ++i) {
+        const char *name = ti::cap_name(ti::cap_type::boolean, static_cast<int>(i));
+        if (t.booleans[i] == 1) out += std::string("\t") + name + ",\n";
+        if (t.booleans[i] == qe::BOOLEAN_CANCELLED) out += std::string("\t") + name + "@,\n";
+    }
+    for (size_t i = 0; i < t.numbers.size(); ++i) {
+        const char *name = ti::cap_name(ti::cap_type::number, static_cast<int>(i));
+        if (t.numbers[i] >= 0) out += std::string("\t") + name + "#" + std::to_string(t.numbers[i]) + ",\n";
+        if (t.numbers[i] == qe::NUMBER_CANCELLED) out += std::string("\t") + name + "@,\n";
+    }
+    for (size_t i = 0; i < t.strings.size(); ++i) {
+        const char *name = ti::cap_name(ti::cap_type::string, static_cast<int>(i));
+        const qe::string_value &v = t.strings[i];
+        if (v.state == qe::value_state::present) out += std::string("\t") + name + "=" + source_string(v.text) + ",\n";
+        if (v.state == qe::value_state::cancelled) out += std::string("\t") + name + "@,\n";
+    }
+    for (const qe::ext_capability &x : t.extended) {
+        if (x.type == qe::ext_type::boolean && x.number == 1) out += "\t" + x.name + ",\n";
+        if (x.type == qe::ext_type::number && x.number >= 0) out += "\t" + x.name + "#" + std::to_string(x.number) + ",\n";
+        if (x.type == qe::ext_type::string && x.str.state == qe::value_state::present) {
+            out += "\t" + x.name + "=" + source_string(x.str.text) + ",\n";
+        }
+    }
+    return out;
+}
+
+// The extended capabilities with a value, in a comparable order.
+std::vector<std::tuple<std::string, int, int, std::string>> extended_values(const qe::termtype &t) {
+    std::vector<std::tuple<std::string, int, int, std::string>> out;
+    for (const qe::ext_capability &x : t.extended) {
+        bool has_value = x.type == qe::ext_type::string ? x.str.state == qe::value_state::present
+                         : x.type == qe::ext_type::number ? x.number >= 0
+                                                          : x.number == 1;
+        if (has_value) out.emplace_back(x.name, static_cast<int>(x.type), x.number, x.str.text);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> installed_entry_files() {
+    std::vector<std::string> files;
+    for (const char *top : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        DIR *dir = opendir(top);
+        if (dir == nullptr) continue;
+        std::vector<std::string> subdirs;
+        while (dirent *d = readdir(dir)) {
+            if (d->d_name[0] != '.') subdirs.push_back(std::string(top) + "/" + d->d_name);
+        }
+        closedir(dir);
+        for (const std::string &sub : subdirs) {
+            DIR *inner = opendir(sub.c_str());
+            if (inner == nullptr) continue;
+            while (dirent *d = readdir(inner)) {
+                std::string path = sub + "/" + d->d_name;
+                struct stat st {};
+                // Aliases are links: each entry once, by its regular file.
+                if (d->d_name[0] != '.' && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(path);
+            }
+            closedir(inner);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every installed entry, written out as source text by the test and
+// compiled back by the helper, reads back with the same names and values:
+// the escapes, numbers, cancels and extended capabilities of real entries
+// all survive the source reader.
+TEST(FixtureDb, InstalledEntriesSurviveSourceAndBack) {
+    struct original {
+        std::string primary;
+        qe::termtype record;
+    };
+    std::vector<std::vector<original>> batches(1);
+    std::vector<std::set<std::string>> batch_names(1);
+    std::vector<std::string> sources(1);
+    for (const std::string &file : installed_entry_files()) {
+        qe::termtype record;
+        if (qe::_qe_read_file_entry(file.c_str(), &record) <= 0) continue;
+        std::vector<std::string> names;
+        size_t start = 0;
+        for (size_t bar; (bar = record.names.find('|', start)) != std::string::npos; start = bar + 1) {
+            names.push_back(record.names.substr(start, bar - start));
+        }
+        if (names.empty()) names.push_back(record.names);
+        // Entries that share a name (in different locations, or an alias
+        // of one the file of another) go to separate databases.
+        size_t b = 0;
+        auto clashes = [&](size_t k) {
+            return std::any_of(names.begin(), names.end(), [&](const std::string &n) { return batch_names[k].count(n) > 0; });
+        };
+        while (b < batches.size() && clashes(b)) ++b;
+        if (b == batches.size()) {
+            batches.emplace_back();
+            batch_names.emplace_back();
+            sources.emplace_back();
+        }
+        batch_names[b].insert(names.begin(), names.end());
+        sources[b] += source_entry_text(record);
+        batches[b].push_back(original{names[0], std::move(record)});
+    }
+    if (batches[0].empty()) GTEST_SKIP() << "no installed terminfo database";
+
+    size_t checked = 0;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        testkit::temp_dir dir;
+        std::string error;
+        ASSERT_TRUE(testkit::compile_terminfo(dir.path(), sources[b], &error)) << error;
+        EXPECT_EQ(error.find(": error:"), std::string::npos) << error;
+        for (const original &o : batches[b]) {
+            std::string path = dir.path() + "/" + o.primary.substr(0, 1) + "/" + o.primary;
+            qe::termtype back;
+            ASSERT_GT(qe::_qe_read_file_entry(path.c_str(), &back), 0) << path;
+            EXPECT_EQ(back.names, o.record.names);
+            EXPECT_EQ(back.booleans, o.record.booleans) << o.primary;
+            EXPECT_EQ(back.numbers, o.record.numbers) << o.primary;
+            ASSERT_EQ(back.strings.size(), o.record.strings.size()) << o.primary;
+            for (size_t i = 0; i < back.strings.size(); ++i) {
+                EXPECT_EQ(back.strings[i].state, o.record.strings[i].state) << o.primary << " string " << i;
+                EXPECT_EQ(back.strings[i].text, o.record.strings[i].text) << o.primary << " string " << i;
+            }
+            EXPECT_EQ(extended_values(back), extended_values(o.record)) << o.primary;
+            ++checked;
+        }
+    }
+    std::printf("%zu installed entries compiled back from source in %zu databases\n", checked, batches.size());
 }
 
 }  // namespace
