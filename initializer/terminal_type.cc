@@ -122,6 +122,9 @@ const char *select_terminal_type(const char *user_type) {
     if (candidate[0] == '?') {
         candidate = ask_terminal_type(candidate[1] != '\0' ? candidate + 1 : nullptr);
     }
+    // The lines and cols the later steps use are the description's own, not
+    // the window size the library would otherwise put in their place.
+    ti::use_environment(false);
     for (;;) {
         int error = 0;
         if (ti::setup_terminal(candidate, STDOUT_FILENO, &error) == 0) return candidate;

@@ -1,1 +1,420 @@
+// End to end: what varn and reset do to the line — control characters,
+// conversions, window size, tab stops, reset strings and files with the
+// settle pause — and what they report and print.
 #include <gtest/gtest.h>
+
+#include "varn_testing.h"
+
+namespace {
+
+using testkit::run_options;
+using testkit::run_program;
+using testkit::run_result;
+using varn_testing::database;
+using varn_testing::expect_modes;
+using varn_testing::printable;
+
+struct char_case {
+    std::vector<std::string> args;
+    int erase, interrupt, kill;           // on the line at start
+    int new_erase, new_interrupt, new_kill;
+    std::string tty;
+};
+
+TEST(VarnControlChars, OptionsLineAndDefaults) {
+    database db;
+    const char_case cases[] = {
+        {{}, 127, 3, 21, 127, 3, 21, ""},
+        {{"-e"}, 127, 3, 21, 8, 3, 21, "Erase set to control-H (^H).\r\n"},
+        {{"-e", "-Q"}, 127, 3, 21, 8, 3, 21, ""},
+        {{"-e", "^H"}, 127, 3, 21, 8, 3, 21, "Erase set to control-H (^H).\r\n"},
+        {{"-e", "^h"}, 127, 3, 21, 8, 3, 21, "Erase set to control-H (^H).\r\n"},
+        {{"-e", "x"}, 127, 3, 21, 'x', 3, 21, "Erase set to x.\r\n"},
+        {{"-ex"}, 127, 3, 21, 'x', 3, 21, "Erase set to x.\r\n"},
+        {{"-e", "^?"}, 8, 3, 21, 127, 3, 21, "Erase set to delete.\r\n"},
+        {{"-e", "^"}, 127, 3, 21, '^', 3, 21, "Erase set to ^.\r\n"},
+        {{"-e", ""}, 127, 3, 21, 0, 3, 21, "Erase set to undef.\r\n"},
+        {{"-e", "\xe9"}, 127, 3, 21, 0xe9, 3, 21, "Erase set to \xe9.\r\n"},
+        {{"-i"}, 127, 24, 21, 127, 3, 21, "Interrupt set to control-C (^C).\r\n"},
+        {{"-k"}, 127, 3, 24, 127, 3, 21, "Kill set to control-U (^U).\r\n"},
+        {{"-k", "^X", "-i", "^]"}, 127, 3, 21, 127, 29, 24,
+         "Kill set to control-X (^X).\r\nInterrupt set to control-] (^]).\r\n"},
+        // A word after -i is its argument, not the terminal type.
+        {{"-i", "vt100"}, 127, 3, 21, 127, 'v', 21, "Interrupt set to v.\r\n"},
+        // Characters already set stay; undefined ones get the defaults.
+        {{}, '#', 24, '@', '#', 24, '@',
+         "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n"},
+        {{}, 0, 0, 0, 127, 3, 21,
+         "Erase set to delete.\r\nKill set to control-U (^U).\r\nInterrupt set to control-C (^C).\r\n"},
+        {{"-i", ""}, 127, 0, 21, 127, 0, 21, "Interrupt is undef.\r\n"},
+        {{"-e", "-Q", "-k", "^Z"}, 0, 3, 21, 8, 3, 26, ""},
+    };
+    for (const char_case &c : cases) {
+        run_options options = varn_testing::run_options("varn", db, c.args);
+        options.tty_modes.c_cc[VERASE] = static_cast<cc_t>(c.erase);
+        options.tty_modes.c_cc[VINTR] = static_cast<cc_t>(c.interrupt);
+        options.tty_modes.c_cc[VKILL] = static_cast<cc_t>(c.kill);
+        run_result r = run_program(options);
+        const std::string name = c.args.empty() ? "(no options)" : c.args[0] + " " + printable(c.tty);
+        EXPECT_EQ(r.exit_status, 0) << name;
+        EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
+        termios expected = testkit::sane_modes();
+        expected.c_cc[VERASE] = static_cast<cc_t>(c.new_erase);
+        expected.c_cc[VINTR] = static_cast<cc_t>(c.new_interrupt);
+        expected.c_cc[VKILL] = static_cast<cc_t>(c.new_kill);
+        expect_modes(r.final_modes, expected, name);
+        varn_testing::expect_no_pause(r, name);
+    }
+}
+
+TEST(VarnControlChars, EraseDefaultFromTheDescription) {
+    database db;
+    struct erase_case {
+        const char *term;
+        int erase;
+        const char *tty;
+    };
+    const erase_case cases[] = {
+        {"qe-bs", 8, "Erase set to backspace.\r\n"},
+        {"qe-bs2", 127, "Erase set to delete.\r\n"},
+        {"qe-nobs", 127, "Erase set to delete.\r\n"},
+        {"qe-plain", 127, "Erase set to delete.\r\n"},
+    };
+    for (const erase_case &c : cases) {
+        run_options options = varn_testing::run_options("varn", db, {}, c.term);
+        options.tty_modes.c_cc[VERASE] = 0;
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << c.term;
+        EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.term;
+        EXPECT_EQ(r.final_modes.c_cc[VERASE], c.erase) << c.term;
+    }
+    // An erase character equal to the backspace key is reported by its name.
+    run_options options = varn_testing::run_options("varn", db, {}, "qe-bs");
+    options.tty_modes.c_cc[VERASE] = 8;
+    run_result r = run_program(options);
+    EXPECT_EQ(printable(r.tty), "Erase is backspace.\\x0d\\x0a");
+    options = varn_testing::run_options("varn", db, {}, "qe-plain");
+    options.tty_modes.c_cc[VERASE] = 8;
+    r = run_program(options);
+    EXPECT_EQ(printable(r.tty), "Erase is control-H (^H).\\x0d\\x0a");
+}
+
+TEST(VarnControlChars, ResetComparesWithTheLineBeforeTheReset) {
+    database db;
+    run_options options = varn_testing::run_options("reset", db, {});
+    options.tty_modes.c_cc[VERASE] = 0;
+    options.tty_modes.c_cc[VEOF] = 0;
+    options.tty_modes.c_cc[VEOL] = 0;
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(printable(r.tty), "Erase set to delete.\\x0d\\x0a");
+    EXPECT_EQ(r.final_modes.c_cc[VEOF], 4);
+    EXPECT_EQ(r.final_modes.c_cc[VEOL], 0);
+
+    // Only the options change characters the line had.
+    options = varn_testing::run_options("reset", db, {"-i", "^Y"});
+    options.tty_modes = varn_testing::broken_modes();
+    r = run_program(options);
+    termios expected = varn_testing::reset_of_broken_modes();
+    expected.c_cc[VINTR] = 25;
+    expect_modes(r.final_modes, expected, "reset -i");
+    EXPECT_EQ(printable(r.tty),
+              "Erase is #.\\x0d\\x0aKill is @.\\x0d\\x0aInterrupt set to control-Y (^Y).\\x0d\\x0a");
+}
+
+TEST(VarnConversions, NewlineOfTheDescription) {
+    database db;
+    struct conversion_case {
+        const char *term;
+        bool conversions;
+    };
+    const conversion_case cases[] = {{"qe-nl", false}, {"qe-crnl", true}, {"qe-plain", true}};
+    for (const conversion_case &c : cases) {
+        for (bool start_on : {true, false}) {
+            run_options options = varn_testing::run_options("varn", db, {}, c.term);
+            termios start = testkit::sane_modes();
+            if (!start_on) {
+                start.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+                start.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+                start.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK);
+            }
+            options.tty_modes = start;
+            run_result r = run_program(options);
+            EXPECT_EQ(r.exit_status, 0) << c.term;
+            termios expected = testkit::sane_modes();
+            if (!c.conversions) {
+                expected.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+                expected.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+            }
+            expect_modes(r.final_modes, expected, std::string(c.term) + (start_on ? " on" : " off"));
+        }
+    }
+}
+
+TEST(VarnWindowSize, SetOnlyWhenTheLineHasNone) {
+    database db;
+    struct size_case {
+        std::vector<std::string> args;
+        const char *term;
+        winsize start;
+        unsigned short rows, cols;
+    };
+    const size_case cases[] = {
+        {{}, "qe-plain", {0, 0, 0, 0}, 24, 80},
+        {{"-w"}, "qe-plain", {0, 0, 0, 0}, 24, 80},
+        {{"-w"}, "qe-plain", {30, 100, 0, 0}, 30, 100},
+        {{"-w"}, "qe-plain", {24, 80, 0, 0}, 24, 80},
+        {{"-w"}, "qe-nosize", {0, 0, 0, 0}, 0, 0},
+        {{"-c"}, "qe-plain", {0, 0, 0, 0}, 0, 0},
+        {{"-q"}, "qe-plain", {0, 0, 0, 0}, 0, 0},
+        {{"-c", "-w"}, "qe-plain", {0, 0, 0, 0}, 24, 80},
+    };
+    for (const size_case &c : cases) {
+        run_options options = varn_testing::run_options("varn", db, c.args, c.term);
+        options.tty_size = c.start;
+        run_result r = run_program(options);
+        const std::string name = (c.args.empty() ? "" : c.args[0]) + " " + c.term + " " +
+                                 std::to_string(c.start.ws_row);
+        EXPECT_EQ(r.exit_status, 0) << name;
+        EXPECT_EQ(r.final_size.ws_row, c.rows) << name;
+        EXPECT_EQ(r.final_size.ws_col, c.cols) << name;
+    }
+}
+
+TEST(VarnSteps, WindowSizeAloneTouchesNoLineSettings) {
+    database db;
+    // -w alone: no characters, no conversions, no strings, no final write;
+    // the report still runs. As reset, only the reset state is written.
+    run_options options = varn_testing::run_options("varn", db, {"-w", "-r"}, "qe-tabs");
+    options.tty_modes.c_cc[VERASE] = 0;
+    options.tty_modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    options.tty_size = {0, 0, 0, 0};
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(printable(r.tty), "Terminal type is qe-tabs.\\x0aErase is undef.\\x0a");
+    expect_modes(r.final_modes, options.tty_modes, "-w");
+    EXPECT_EQ(r.final_size.ws_row, 24);
+    varn_testing::expect_no_pause(r, "-w");
+
+    options = varn_testing::run_options("reset", db, {"-w", "-Q"}, "qe-tabs");
+    options.tty_modes = varn_testing::broken_modes();
+    r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.tty, "");
+    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "reset -w");
+    varn_testing::expect_no_pause(r, "reset -w");
+}
+
+std::string tab_stops(const std::string &clear, const std::string &set, int stops) {
+    std::string bytes = "\r" + clear;
+    for (int i = 0; i < stops; ++i) bytes += "        " + set;
+    return bytes + "\r";
+}
+
+TEST(VarnInitStrings, TabStopsAndThePause) {
+    database db(
+        "qe-narrow|narrow tab terminal,\n\tcols#8, hts=\\EH, tbc=\\E[3g,\n"
+        "qe-wide|wide tab terminal,\n\tcols#17, hts=\\EH, tbc=\\E[3g,\n"
+        "qe-hts|only hts,\n\tcols#80, hts=\\EH,\n"
+        "qe-pad|tab terminal with padding,\n\tcols#24, hts=\\EH$<5>, tbc=\\E[3g, pb#0,\n");
+    struct strings_case {
+        std::vector<std::string> args;
+        const char *term;
+        std::string tty;
+        bool pause;
+    };
+    const strings_case cases[] = {
+        {{}, "qe-tabs", tab_stops("\x1b[3g", "\x1bH", 9) + "\r", true},
+        {{"-c"}, "qe-tabs", tab_stops("\x1b[3g", "\x1bH", 9) + "\r", true},
+        {{}, "qe-narrow", tab_stops("\x1b[3g", "\x1bH", 0) + "\r", true},
+        {{}, "qe-wide", tab_stops("\x1b[3g", "\x1bH", 2) + "\r", true},
+        {{}, "qe-hts", "", false},
+        {{"-I"}, "qe-tabs", "", false},
+        {{"-w"}, "qe-tabs", "", false},
+        {{"-q"}, "qe-tabs", "", false},
+    };
+    for (const strings_case &c : cases) {
+        run_options options = varn_testing::run_options("varn", db, c.args, c.term);
+        run_result r = run_program(options);
+        const std::string name = std::string(c.term) + (c.args.empty() ? "" : " " + c.args[0]);
+        EXPECT_EQ(r.exit_status, 0) << name;
+        EXPECT_EQ(r.out, c.args == std::vector<std::string>{"-q"} ? "qe-tabs\n" : "") << name;
+        EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
+        // Output processing is back on afterwards.
+        expect_modes(r.final_modes, testkit::sane_modes(), name);
+        if (c.pause) {
+            varn_testing::expect_pause(r, name);
+        } else {
+            varn_testing::expect_no_pause(r, name);
+        }
+    }
+}
+
+TEST(VarnInitStrings, WidthIsTheDescriptionsNotTheWindows) {
+    database db;
+    run_options options = varn_testing::run_options("varn", db, {"-Q"}, "qe-tabs");
+    options.tty_size = {50, 200, 0, 0};
+    options.env.push_back("COLUMNS=132");
+    options.env.push_back("LINES=40");
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(printable(r.tty), printable(tab_stops("\x1b[3g", "\x1bH", 9) + "\r"));
+    EXPECT_EQ(r.final_size.ws_row, 50);
+    EXPECT_EQ(r.final_size.ws_col, 200);
+
+    // And an unknown window size is set from the description, not from the environment.
+    options.tty_size = {0, 0, 0, 0};
+    r = run_program(options);
+    EXPECT_EQ(r.final_size.ws_row, 24);
+    EXPECT_EQ(r.final_size.ws_col, 80);
+}
+
+TEST(VarnInitStrings, OutputProcessingIsOffWhileSending) {
+    database db;
+    // The reset file's newline goes out as it is, not as CR LF.
+    const std::string file = db.write_file("reset-file", "line one\nline two\n");
+    db.add("qe-rfnl|reset file with newlines,\n\tcols#80, rf=" + file + ",\n");
+    run_result r = run_program(varn_testing::run_options("reset", db, {"-Q"}, "qe-rfnl"));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(printable(r.tty), printable("line one\nline two\n\r"));
+    expect_modes(r.final_modes, [] {
+        termios t = testkit::sane_modes();
+        t.c_iflag |= IGNPAR;
+        return t;
+    }(), "reset file with newlines");
+}
+
+TEST(VarnInitStrings, ResetStringsAndFiles) {
+    database db;
+    const std::string reset_file = db.write_file("reset-file", "<reset file>");
+    const std::string init_file = db.write_file("init-file", "<init file>");
+    const std::string empty_file = db.write_file("empty-file", "");
+    db.add("qe-all|every reset string,\n\tcols#16, hts=\\EH, tbc=\\E[3g, rs1=\\Ec, rs2=\\E[!p, rs3=<rs3>,"
+           " is1=<is1>, is2=<is2>, is3=<is3>, rf=" + reset_file + ", if=" + init_file + ",\n"
+           "qe-if|init file only,\n\tcols#80, rs2=\\E>, if=" + init_file + ",\n"
+           "qe-empty|empty reset file,\n\tcols#80, rf=" + empty_file + ",\n"
+           "qe-rs1|only rs1,\n\tcols#80, rs1=\\Ec,\n");
+    struct reset_case {
+        const char *program;
+        const char *term;
+        std::string tty;
+        bool pause;
+    };
+    const reset_case cases[] = {
+        {"reset", "qe-all", tab_stops("\x1b[3g", "\x1bH", 1) + "\x1b" "c\x1b[!p<reset file>\r", true},
+        {"reset", "qe-if", "\x1b>" "<init file>\r", true},
+        {"reset", "qe-empty", "\r", true},
+        {"reset", "qe-rs1", "\x1b" "c\r", true},
+        {"reset", "qe-plain", "", false},
+        // In init mode only the tab stops are sent.
+        {"varn", "qe-all", tab_stops("\x1b[3g", "\x1bH", 1) + "\r", true},
+        {"varn", "qe-if", "", false},
+        {"varn", "qe-empty", "", false},
+    };
+    for (const reset_case &c : cases) {
+        run_result r = run_program(varn_testing::run_options(c.program, db, {"-Q"}, c.term));
+        const std::string name = std::string(c.program) + " " + c.term;
+        EXPECT_EQ(r.exit_status, 0) << name;
+        EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
+        if (c.pause) {
+            varn_testing::expect_pause(r, name);
+        } else {
+            varn_testing::expect_no_pause(r, name);
+        }
+    }
+}
+
+TEST(VarnReport, TypeLineAndReportAfterTheChanges) {
+    database db;
+    run_options options = varn_testing::run_options("varn", db, {"-r"}, "qe-bs");
+    options.tty_modes.c_cc[VKILL] = 0;
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(printable(r.tty),
+              "Terminal type is qe-bs.\\x0d\\x0aKill set to control-U (^U).\\x0d\\x0a");
+    EXPECT_EQ(r.out, "");
+
+    // -r with -q shows nothing but the name; -Q keeps the -r line.
+    r = run_program(varn_testing::run_options("varn", db, {"-r", "-q"}, "qe-bs"));
+    EXPECT_EQ(r.tty, "");
+    EXPECT_EQ(r.out, "qe-bs\n");
+    options = varn_testing::run_options("varn", db, {"-rQ"}, "qe-bs");
+    options.tty_modes.c_cc[VKILL] = 0;
+    r = run_program(options);
+    EXPECT_EQ(printable(r.tty), "Terminal type is qe-bs.\\x0d\\x0a");
+}
+
+TEST(VarnTermCommand, ShellForms) {
+    database db(
+        "qe;x'y|name with shell characters,\n\tcols#80,\n"
+        "qe$(id)|name with a command substitution,\n\tcols#80,\n");
+    struct command_case {
+        std::vector<std::string> args;
+        std::string term;
+        std::string shell;  // "" leaves SHELL unset
+        std::string out;
+    };
+    const command_case cases[] = {
+        {{"-s"}, "qe-plain", "", "TERM=qe-plain;\n"},
+        {{"-s"}, "qe-plain", "SHELL=/bin/bash", "TERM=qe-plain;\n"},
+        {{"-s"}, "qe-plain", "SHELL=sh", "TERM=qe-plain;\n"},
+        {{"-s"}, "qe-plain", "SHELL=/usr/bin/CSH", "TERM=qe-plain;\n"},
+        {{"-s"}, "qe-plain", "SHELL=/bin/tcsh", "set noglob;\nsetenv TERM qe-plain;\nunset noglob;\n"},
+        {{"-s"}, "qe-plain", "SHELL=/bin/csh", "set noglob;\nsetenv TERM qe-plain;\nunset noglob;\n"},
+        {{"-q", "-s"}, "qe-plain", "", "qe-plain\nTERM=qe-plain;\n"},
+        {{"-s", "qe-bs"}, "qe-plain", "", "TERM=qe-bs;\n"},
+        // The first name of the description, whichever alias was asked for.
+        {{"-s"}, "qe;x'y", "SHELL=/bin/sh", "TERM='qe;x'\\''y';\n"},
+        {{"-s"}, "qe;x'y", "SHELL=/bin/csh", "set noglob;\nsetenv TERM 'qe;x'\\''y';\nunset noglob;\n"},
+        {{"-s"}, "qe$(id)", "", "TERM='qe$(id)';\n"},
+    };
+    for (const command_case &c : cases) {
+        run_options options = varn_testing::run_options("varn", db, c.args, c.term);
+        if (!c.shell.empty()) options.env.push_back(c.shell);
+        options.stdin_bytes = "";
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << c.term << " " << c.shell;
+        EXPECT_EQ(r.out, c.out) << c.term << " " << c.shell;
+        EXPECT_EQ(r.tty, "") << c.term;
+    }
+}
+
+// The command is run through eval in real shells: TERM must come out as the
+// type's first name, whatever characters it holds, and nothing else may run.
+TEST(VarnTermCommand, EvalInShells) {
+    database db("qe;x'y|name with shell characters,\n\tcols#80,\n"
+                "qe$(id)|name with a command substitution,\n\tcols#80,\n"
+                "qe-alias|qe-long-alias|aliased terminal,\n\tcols#80,\n");
+    struct eval_case {
+        const char *shell;
+        const char *type;
+        const char *term;
+    };
+    const eval_case cases[] = {
+        {"/bin/sh", "qe-plain", "qe-plain"},   {"/bin/bash", "qe-plain", "qe-plain"},
+        {"/bin/sh", "qe-long-alias", "qe-alias"}, {"/bin/bash", "qe;x'y", "qe;x'y"},
+        {"/bin/sh", "qe;x'y", "qe;x'y"},       {"/bin/sh", "qe$(id)", "qe$(id)"},
+        {"/bin/bash", "qe$(id)", "qe$(id)"},
+    };
+    for (const eval_case &c : cases) {
+        run_options options = varn_testing::run_options("varn", db, {}, "");
+        options.program = c.shell;
+        options.args = {"-c", "eval \"$(\"$0\" -Q -s \"$1\")\" && printf '[%s]' \"$TERM\"",
+                        testkit::program_path("varn"), c.type};
+        options.env.push_back(std::string("SHELL=") + c.shell);
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << c.shell << " " << c.type;
+        EXPECT_EQ(r.out, std::string("[") + c.term + "]") << c.shell << " " << c.type;
+    }
+}
+
+TEST(VarnTermCommand, AfterTheUnsupportedOption) {
+    // -S fails before the command is printed.
+    database db;
+    run_result r = run_program(varn_testing::run_options("varn", db, {"-S", "-s"}));
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(printable(r.tty), "varn: The -S option is not supported under terminfo.\\x0d\\x0a");
+}
+
+}  // namespace
