@@ -165,6 +165,42 @@ TEST(UseReport, IndexedUsersMatchTheQuadraticReport) {
     }
 }
 
+// The same comparison over source text read by the source reader: entries
+// sharing names, aliases, references by alias and description, repeats.
+std::string generated_source(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int pool = count / 3 + 1;
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        int base = pick(pool);
+        text += "s" + std::to_string(base) + "|s" + std::to_string(base) + "-" + std::to_string(pick(2)) +
+                "|source terminal " + std::to_string(pick(pool)) + ",\n\tam, cols#80,";
+        int references = pick(4);
+        for (int r = 0; r < references; ++r) {
+            switch (pick(4)) {
+                case 0: text += " use=s" + std::to_string(pick(pool)) + "-" + std::to_string(pick(2)) + ","; break;
+                case 1: text += " use=s" + std::to_string(base) + ","; break;
+                default: text += " use=s" + std::to_string(pick(pool)) + ","; break;
+            }
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(UseReport, IndexedUsersMatchTheQuadraticReportOnReadSources) {
+    for (unsigned seed = 100; seed < 104; ++seed) {
+        std::string text = generated_source(seed, 1500);
+        qe::free_source_entries();
+        ASSERT_EQ(qe::read_source_text(text.data(), text.size()), 0);
+        std::string expected = capture(report_users_quadratic, qe::_qe_head);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(capture(report_users, qe::_qe_head), expected) << "seed " << seed;
+        qe::free_source_entries();
+    }
+}
+
 TEST(UseReport, EveryEntryUsingOneNameStaysInOrder) {
     // One heavily used entry under several names: the merge of the users of
     // each name must come out in list order.
