@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@ std::vector<std::string> rewritten(std::vector<std::string> words) {
     argv.push_back(nullptr);
     EXPECT_TRUE(rewrite_legacy_args(argv.data()));
     std::vector<std::string> result;
-    for (char **word = argv.data(); *word != nullptr; ++word) result.emplace_back(*word);
+    for (size_t i = 0; argv[i] != nullptr; ++i) {
+        result.emplace_back(argv[i]);
+        if (argv[i] != words[i].data()) free(argv[i]);  // a replacement is the caller's
+    }
     return result;
 }
 
@@ -65,6 +69,7 @@ TEST(LegacyArgs, ReplacementsAreWritableCopies) {
     argv[2][1] = '\0';
     EXPECT_STREQ(argv[2], "-");
     EXPECT_EQ(argv[0], name.data());  // words left alone are the same storage
+    free(argv[2]);
 }
 
 TEST(LegacyArgs, EmptyVector) {
