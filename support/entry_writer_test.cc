@@ -96,6 +96,8 @@ const record_case RECORDS[] = {
          t.extended = {{"AX", ext_type::boolean, 1, {}}, {"U8", ext_type::number, 1, {}},
                        {"E3", ext_type::string, 0, present("\033[3J")}};
      }},
+    {"a names field far over 128 bytes, as in the installed database",
+     [](termtype &t) { t.names += ", " + std::string(400, 'd'); }},
     {"many extended strings",
      [](termtype &t) {
          for (int i = 100; i < 300; ++i) t.extended.push_back({"x" + std::to_string(i), ext_type::string, 0, present("v")});
@@ -394,10 +396,12 @@ TEST(EntryWriterLibrary, TheLibraryLoadsEveryRecordAsWritten) {
     for (const record_case &c : RECORDS) {
         // Each case its own name, so every load reads its own file.
         const std::string primary = "qe-lib-" + std::to_string(++number);
-        const termtype written = record_for(c, primary + "|" + primary + "-alias|" + c.what);
+        // Two aliases: a link beside the file and one from another directory.
+        const std::string near = primary + "-alias", far = "z" + primary;
+        const termtype written = record_for(c, primary + "|" + near + "|" + far + "|" + c.what);
         std::string error;
         ASSERT_TRUE(qe::write_entry(dir.path().c_str(), written, &error)) << c.what << ": " << error;
-        for (const std::string &name : {primary, primary + "-alias"}) {
+        for (const std::string &name : {primary, near, far}) {
             ASSERT_TRUE(testkit::load_from_database(dir.path(), name, &error)) << c.what << ": " << error;
             const std::vector<std::string> differences = testkit::differences_from_loaded(written);
             EXPECT_EQ(testkit::summary(differences), "") << c.what << " (" << name << ")";
