@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "entry_reader.h"
+#include "entry_writer.h"
 #include "loaded_entry.h"
+#include "temp_dir.h"
 #include "terminfo.h"
 
 namespace {
@@ -55,9 +57,8 @@ std::vector<entry_file> entry_files(const std::string &database) {
     return files;
 }
 
-TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
+std::vector<entry_file> installed_entry_files(std::string &searched) {
     std::vector<entry_file> files;
-    std::string searched;
     for (const char *database : INSTALLED_DIRS) {
         struct stat info;
         if (stat(database, &info) != 0 || !S_ISDIR(info.st_mode)) continue;
@@ -65,6 +66,12 @@ TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
         std::vector<entry_file> found = entry_files(database);
         files.insert(files.end(), found.begin(), found.end());
     }
+    return files;
+}
+
+TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
+    std::string searched;
+    const std::vector<entry_file> files = installed_entry_files(searched);
     if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
 
     constexpr size_t GENERIC_TYPE = 6;  // gn
@@ -106,6 +113,30 @@ TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
     RecordProperty("entry_files", static_cast<int>(files.size()));
     RecordProperty("compared", compared);
     RecordProperty("generic_not_loaded", static_cast<int>(generic.size()));
+}
+
+// The installed files follow the compact conventions our writer keeps, so
+// writing back what we read gives the same bytes.
+TEST(InstalledDatabase, OurWriterReproducesEveryInstalledFile) {
+    std::string searched;
+    const std::vector<entry_file> files = installed_entry_files(searched);
+    if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
+    int reproduced = 0;
+    for (const entry_file &file : files) {
+        if (file.link) continue;
+        const std::string original = testkit::read_file(file.path);
+        qe::termtype record;
+        if (qe::_qe_read_file_entry(file.path.c_str(), &record) <= 0) {
+            ADD_FAILURE() << file.path << ": our reader refuses it";
+            continue;
+        }
+        std::string bytes, error;
+        EXPECT_TRUE(qe::encode_entry(record, bytes, &error)) << file.path << ": " << error;
+        EXPECT_TRUE(bytes == original) << file.path << ": " << bytes.size() << " bytes written, " << original.size()
+                                       << " installed";
+        if (bytes == original) ++reproduced;
+    }
+    printf("[ checked  ] %d installed files written back byte for byte\n", reproduced);
 }
 
 }  // namespace
