@@ -1,6 +1,6 @@
 #include "cap_lookup.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "termtype.h"
@@ -10,47 +10,65 @@ namespace qe {
 namespace {
 
 constexpr int TOTAL_CAPABILITIES = STANDARD_BOOLEANS + STANDARD_NUMBERS + STANDARD_STRINGS;
+// Open addressing, at most half full: a probe or two per lookup.
+constexpr size_t TABLE_SIZE = 1024;
+static_assert(TABLE_SIZE >= 2 * TOTAL_CAPABILITIES && (TABLE_SIZE & (TABLE_SIZE - 1)) == 0);
 
-struct named_capability {
-    const char *name;
+struct slot {
+    const char *name;  // null: empty
     capability_id id;
 };
 
-// Every standard capability sorted by name, built on first use: a source of
-// tens of thousands of entries looks names up millions of times.
-named_capability sorted_names[TOTAL_CAPABILITIES];
-int sorted_count = 0;
+// Every standard capability by name, built on first use: a source of tens
+// of thousands of entries looks names up hundreds of thousands of times.
+slot table[TABLE_SIZE];
+bool table_built = false;
 
-int compare_names(const void *a, const void *b) {
-    return std::strcmp(static_cast<const named_capability *>(a)->name,
-                       static_cast<const named_capability *>(b)->name);
+uint32_t hash_name(const char *name) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const char *p = name; *p != '\0'; ++p) {
+        h ^= static_cast<unsigned char>(*p);
+        h *= 16777619u;
+    }
+    return h;
 }
 
-void build_sorted_names() {
-    const ti::cap_type types[] = {ti::cap_type::boolean, ti::cap_type::number, ti::cap_type::string};
-    int count = 0;
-    for (ti::cap_type type : types) {
-        int limit = ti::standard_count(type);
-        for (int i = 0; i < limit && count < TOTAL_CAPABILITIES; ++i) {
+void build_table() {
+    size_t filled = 0;
+    // Only what the record can hold: a newer library's additions would be
+    // unknown names, hence extended.
+    const struct {
+        ti::cap_type type;
+        int count;
+    } types[] = {{ti::cap_type::boolean, STANDARD_BOOLEANS},
+                 {ti::cap_type::number, STANDARD_NUMBERS},
+                 {ti::cap_type::string, STANDARD_STRINGS}};
+    for (auto [type, count] : types) {
+        for (int i = 0; i < count && i < ti::standard_count(type); ++i) {
             const char *name = ti::cap_name(type, i);
-            if (name == nullptr || *name == '\0') continue;
-            sorted_names[count++] = named_capability{name, capability_id{type, i}};
+            if (name == nullptr || *name == '\0' || filled >= TABLE_SIZE / 2) continue;
+            size_t at = hash_name(name) & (TABLE_SIZE - 1);
+            while (table[at].name != nullptr && std::strcmp(table[at].name, name) != 0) at = (at + 1) & (TABLE_SIZE - 1);
+            if (table[at].name == nullptr) {
+                table[at] = slot{name, capability_id{type, i}};
+                ++filled;
+            }
         }
     }
-    std::qsort(sorted_names, static_cast<size_t>(count), sizeof sorted_names[0], compare_names);
-    sorted_count = count;
+    table_built = true;
 }
 
 }  // namespace
 
 bool find_capability(const char *name, capability_id *found) {
-    if (sorted_count == 0) build_sorted_names();
-    named_capability key{name, capability_id{}};
-    const void *hit = std::bsearch(&key, sorted_names, static_cast<size_t>(sorted_count),
-                                   sizeof sorted_names[0], compare_names);
-    if (hit == nullptr) return false;
-    *found = static_cast<const named_capability *>(hit)->id;
-    return true;
+    if (!table_built) build_table();
+    for (size_t at = hash_name(name) & (TABLE_SIZE - 1); table[at].name != nullptr; at = (at + 1) & (TABLE_SIZE - 1)) {
+        if (std::strcmp(table[at].name, name) == 0) {
+            *found = table[at].id;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace qe

@@ -11,7 +11,8 @@ struct capability_id {
 };
 
 // Finds the standard capability called `name` (a terminfo capname such as
-// "cup"). False when the library knows no capability by that name.
+// "cup"). False when the library knows no capability by that name, or one
+// past the standard counts of termtype.h.
 bool find_capability(const char *name, capability_id *found);
 
 }  // namespace qe

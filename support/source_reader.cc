@@ -55,6 +55,7 @@
 // Levels above 3 add nothing more.
 #include "source_reader.h"
 
+#include <bitset>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -156,12 +157,16 @@ void report(reader &r, int line, const char *kind, const std::string &message) {
 void error(reader &r, int line, const std::string &message) { report(r, line, "error", message); }
 void warning(reader &r, int line, const std::string &message) { report(r, line, "warning", message); }
 
-void trace(int level, int line, const std::string &message) {
-    if (trace_level() < level) return;
+bool tracing(int level) { return trace_level() >= level; }
+
+// Callers test `tracing` first, so that no message is built in vain.
+void trace(int line, const std::string &message) {
     emit(std::string(file_name()) + ":" + std::to_string(line) + ": trace: " + message + "\n");
 }
 
-// One entry's text, its lines joined, with the line each piece came from.
+// One entry's text: its lines joined with a '\n' between them (the source's
+// own newlines end lines, so a '\n' here always marks a join), and where
+// each line starts.
 struct line_start {
     size_t offset;  // in text
     int line;
@@ -169,27 +174,19 @@ struct line_start {
 
 struct entry_text {
     std::string text;
-    std::vector<line_start> lines;  // offsets strictly increasing, the first 0
+    std::vector<line_start> lines;  // offsets increasing, the first 0
 
     int line_at(size_t offset) const {
-        size_t low = 0, high = lines.size();  // last start <= offset
+        size_t low = 0, high = lines.size();  // the last start <= offset
         while (high - low > 1) {
             size_t mid = (low + high) / 2;
             if (lines[mid].offset <= offset) low = mid; else high = mid;
         }
         return lines[low].line;
     }
-    // True when a joined line starts at `offset`: the text before it ended a line.
-    bool line_break_at(size_t offset) const {
-        if (offset == 0) return false;
-        size_t low = 0, high = lines.size();
-        while (low < high) {
-            size_t mid = (low + high) / 2;
-            if (lines[mid].offset < offset) low = mid + 1; else high = mid;
-        }
-        return low < lines.size() && lines[low].offset == offset;
-    }
 };
+
+constexpr char JOIN = '\n';
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -267,19 +264,46 @@ const char *type_word(ext_type type) {
     return "?";
 }
 
+// Printable ASCII but the blank and the characters the syntax gives a meaning.
 bool valid_capability_char(unsigned char c) {
-    return c > 0x20 && c < 0x7F && std::strchr(",=#@\\^|", c) == nullptr;
+    switch (c) {
+        case ',': case '=': case '#': case '@': case '\\': case '^': case '|': return false;
+        default: return c > 0x20 && c < 0x7F;
+    }
 }
 
-// Ends a capability name: a separator, a type character or a blank.
+// Ends a capability name: a separator, a type character, a blank or a join.
 bool ends_capability_name(char c) {
-    return c == ',' || c == '=' || c == '#' || c == '@' || is_blank(c);
+    return c == ',' || c == '=' || c == '#' || c == '@' || c == JOIN || is_blank(c);
 }
+
+// Characters that a string value copies as they are.
+bool plain_string_char(char c) { return c != ',' && c != '\\' && c != '^' && c != '\0' && c != JOIN; }
+
+// A standard capability's value, held until the entry is complete so that
+// each array is allocated once, at its final size.
+struct standard_value {
+    ti::cap_type type;
+    int index;
+    int number;  // booleans: 1 or BOOLEAN_CANCELLED; numbers: value or NUMBER_CANCELLED
+    string_value str;
+};
+
+// Buffers kept from one entry to the next, so that an entry costs few
+// allocations.
+struct parse_scratch {
+    std::vector<standard_value> values;
+    std::vector<written_capability> written;
+};
 
 class entry_parser {
 public:
-    entry_parser(reader &r, const entry_text &e, source_entry *out)
-        : r_(r), e_(e), t_(e.text.data()), n_(e.text.size()), out_(out) {}
+    entry_parser(reader &r, const entry_text &e, source_entry *out, parse_scratch &scratch)
+        : r_(r), e_(e), t_(e.text.data()), n_(e.text.size()), out_(out), values_(scratch.values),
+          written_(scratch.written) {
+        values_.clear();
+        written_.clear();
+    }
 
     bool parse();
 
@@ -290,11 +314,12 @@ private:
     bool parse_number(size_t start, const std::string &name, int *value);
     bool parse_string(size_t start, bool quiet, std::string *value);
     void skip_field_rest();
-    bool store(const std::string &name, char syntax, int number, std::string *text, int line);
-    bool seen_extended(const std::string &name) const;
+    void store_standard(capability_id id, const std::string &name, bool cancel, int number, std::string *text,
+                        int line);
+    void store_extended(const std::string &name, char syntax, int number, std::string *text, int line);
+    void build_arrays();
 
     int line_at(size_t offset) const { return e_.line_at(offset); }
-    bool line_break_at(size_t offset) const { return e_.line_break_at(offset); }
 
     reader &r_;
     const entry_text &e_;
@@ -302,6 +327,9 @@ private:
     size_t n_;
     size_t pos_ = 0;
     source_entry *out_;
+    std::vector<standard_value> &values_;
+    std::vector<written_capability> &written_;  // moved to the entry at the end
+    std::bitset<STANDARD_BOOLEANS + STANDARD_NUMBERS + STANDARD_STRINGS> seen_;  // by table_position
 };
 
 bool entry_parser::parse() {
@@ -309,12 +337,14 @@ bool entry_parser::parse() {
     while (pos_ < n_) {
         if (!parse_field()) return false;
     }
+    build_arrays();
     return true;
 }
 
 bool entry_parser::parse_names() {
     // The names field ends at the first comma of the entry's first line.
-    size_t first_line_end = e_.lines.size() > 1 ? e_.lines[1].offset : n_;
+    const void *join = std::memchr(t_, JOIN, n_);
+    size_t first_line_end = join != nullptr ? static_cast<size_t>(static_cast<const char *>(join) - t_) : n_;
     const void *comma = std::memchr(t_, ',', first_line_end);
     size_t end = comma != nullptr ? static_cast<size_t>(static_cast<const char *>(comma) - t_) : first_line_end;
     size_t trimmed = end;
@@ -322,45 +352,43 @@ bool entry_parser::parse_names() {
     std::string names(t_, trimmed);
     int line = line_at(0);
     if (!check_names(r_, line, names)) return false;
-    out_->type.names = names;
+    out_->type.names = std::move(names);
     pos_ = end;
     if (end < n_ && t_[end] == ',') {
         ++pos_;
     } else {
-        warning(r_, line, "missing separator after the names '" + quoted(names) + "'");
+        warning(r_, line, "missing separator after the names '" + quoted(out_->type.names) + "'");
     }
     return true;
 }
 
 // After a field's value: a comma, or a warning and the next field at once.
 void entry_parser::finish_field() {
-    size_t start = pos_;
-    while (pos_ < n_ && is_blank(t_[pos_]) && !(pos_ > start && line_break_at(pos_))) ++pos_;
+    while (pos_ < n_ && is_blank(t_[pos_])) ++pos_;
     if (pos_ >= n_) {
-        warning(r_, line_at(start == 0 ? 0 : start - 1), "missing separator at the end of the entry");
+        warning(r_, line_at(n_ == 0 ? 0 : n_ - 1), "missing separator at the end of the entry");
         return;
     }
     if (t_[pos_] == ',') {
         ++pos_;
         return;
     }
-    if (line_break_at(pos_)) {
-        warning(r_, line_at(pos_ - 1), "missing separator at the end of the line");
-    } else {
-        size_t end = pos_;
-        while (end < n_ && t_[end] != ',' && !line_break_at(end)) ++end;
-        warning(r_, line_at(pos_), "missing separator before '" + quoted(t_ + pos_, end - pos_) + "'");
+    if (t_[pos_] == JOIN) {
+        warning(r_, line_at(pos_), "missing separator at the end of the line");
+        return;
     }
+    size_t end = pos_;
+    while (end < n_ && t_[end] != ',' && t_[end] != JOIN) ++end;
+    warning(r_, line_at(pos_), "missing separator before '" + quoted(t_ + pos_, end - pos_) + "'");
 }
 
 // Skips a value that is not read: up to the next comma or line end.
 void entry_parser::skip_field_rest() {
-    size_t start = pos_;
-    while (pos_ < n_ && t_[pos_] != ',' && !(pos_ > start && line_break_at(pos_))) ++pos_;
+    while (pos_ < n_ && t_[pos_] != ',' && t_[pos_] != JOIN) ++pos_;
 }
 
 bool entry_parser::parse_field() {
-    while (pos_ < n_ && is_blank(t_[pos_])) ++pos_;
+    while (pos_ < n_ && (is_blank(t_[pos_]) || t_[pos_] == JOIN)) ++pos_;
     if (pos_ >= n_) return true;
     if (t_[pos_] == ',') {  // an empty field
         ++pos_;
@@ -369,12 +397,12 @@ bool entry_parser::parse_field() {
     size_t start = pos_;
     int line = line_at(start);
     size_t end = start;
-    while (end < n_ && !ends_capability_name(t_[end]) && !(end > start && line_break_at(end))) ++end;
+    while (end < n_ && !ends_capability_name(t_[end])) ++end;
     std::string name(t_ + start, end - start);
-    char syntax = end < n_ && !(end > start && line_break_at(end)) ? t_[end] : ',';
-    if (is_blank(syntax)) syntax = ',';
+    char syntax = end < n_ ? t_[end] : ',';
+    if (syntax != '=' && syntax != '#' && syntax != '@') syntax = ',';
     pos_ = end;
-    if (syntax == '=' || syntax == '#' || syntax == '@') ++pos_;
+    if (syntax != ',') ++pos_;
 
     if (name.empty()) {
         error(r_, line, std::string("capability without a name before '") + syntax + "'");
@@ -387,7 +415,7 @@ bool entry_parser::parse_field() {
         } else if (syntax == '#') {
             skip_field_rest();
         }
-        trace(TRACE_CAPABILITIES, line, "skipped " + quoted(name));
+        if (tracing(TRACE_CAPABILITIES)) trace(line, "skipped " + quoted(name));
         finish_field();
         return true;
     }
@@ -407,9 +435,7 @@ bool entry_parser::parse_field() {
             return false;
         }
         size_t value_start = pos_;
-        while (pos_ < n_ && t_[pos_] != ',' && !is_blank(t_[pos_]) &&
-               !(pos_ > value_start && line_break_at(pos_)))
-            ++pos_;
+        while (pos_ < n_ && t_[pos_] != ',' && t_[pos_] != JOIN && !is_blank(t_[pos_])) ++pos_;
         if (pos_ == value_start) {
             error(r_, line, "use= without a name");
             return false;
@@ -417,19 +443,17 @@ bool entry_parser::parse_field() {
         use_reference use;
         use.name.assign(t_ + value_start, pos_ - value_start);
         use.line = line;
-        use.position = out_->written.size();
-        trace(TRACE_CAPABILITIES, line, "use=" + quoted(use.name));
+        use.position = written_.size();
+        if (tracing(TRACE_CAPABILITIES)) trace(line, "use=" + quoted(use.name));
         out_->uses.push_back(std::move(use));
         finish_field();
         return true;
     }
 
-    int number = 0;
-    std::string text;
     capability_id id;
     bool standard = find_capability(name.c_str(), &id);
     if (standard && syntax != '@') {
-        ti::cap_type written = syntax == '#' ? ti::cap_type::number
+        ti::cap_type written = syntax == '#'   ? ti::cap_type::number
                                : syntax == '=' ? ti::cap_type::string
                                                : ti::cap_type::boolean;
         if (written != id.type) {
@@ -438,22 +462,28 @@ bool entry_parser::parse_field() {
             return false;
         }
     }
+    int number = 0;
+    std::string text;
     if (syntax == '#') {
         if (!parse_number(pos_, name, &number)) return false;
     } else if (syntax == '=') {
         if (!parse_string(pos_, false, &text)) return false;
     }
-    if (!standard && r_.unknown_reported.insert(name).second) {
-        warning(r_, line, "unknown capability '" + name + "', stored as extended");
+    if (standard) {
+        store_standard(id, name, syntax == '@', number, &text, line);
+    } else {
+        if (r_.unknown_reported.insert(name).second) {
+            warning(r_, line, "unknown capability '" + name + "', stored as extended");
+        }
+        store_extended(name, syntax, number, &text, line);
     }
-    if (!store(name, syntax, number, &text, line)) return false;
     finish_field();
     return true;
 }
 
 bool entry_parser::parse_number(size_t start, const std::string &name, int *value) {
     size_t end = start;
-    while (end < n_ && t_[end] != ',' && !is_blank(t_[end]) && !(end > start && line_break_at(end))) ++end;
+    while (end < n_ && t_[end] != ',' && t_[end] != JOIN && !is_blank(t_[end])) ++end;
     std::string digits(t_ + start, end - start);
     pos_ = end;
     int line = line_at(start);
@@ -486,7 +516,7 @@ bool entry_parser::parse_number(size_t start, const std::string &name, int *valu
         }
     }
     if (!ok) {
-        error(r_, line, "bad number in " + quoted(name) + "#" + quoted(digits));
+        error(r_, line, "bad number in " + name + "#" + quoted(digits));
         return false;
     }
     *value = static_cast<int>(result);
@@ -494,7 +524,8 @@ bool entry_parser::parse_number(size_t start, const std::string &name, int *valu
 }
 
 // Reads a string value from `start` to the next unescaped comma (left for
-// finish_field) or the end of the entry. `quiet` reads without diagnostics.
+// finish_field) or the end of the entry; joins between lines are dropped.
+// `quiet` only finds the end, without diagnostics.
 bool entry_parser::parse_string(size_t start, bool quiet, std::string *value) {
     size_t p = start;
     auto warn = [&](size_t at, const std::string &message) {
@@ -502,63 +533,33 @@ bool entry_parser::parse_string(size_t start, bool quiet, std::string *value) {
     };
     while (p < n_ && t_[p] != ',') {
         if (value->size() > MAX_STRING_LENGTH) {
-            if (quiet) {  // only finding the end
-                value->clear();
-            } else {
-                error(r_, line_at(start), "string value too long (over " +
-                                              std::to_string(MAX_STRING_LENGTH) + " bytes)");
+            if (!quiet) {
+                error(r_, line_at(start), "string value too long (over " + std::to_string(MAX_STRING_LENGTH) +
+                                              " bytes)");
                 return false;
             }
+            value->clear();
+        }
+        size_t run = p;
+        while (run < n_ && plain_string_char(t_[run])) ++run;
+        if (run > p) {
+            value->append(t_ + p, run - p);
+            p = run;
+            continue;
         }
         auto c = static_cast<unsigned char>(t_[p]);
-        if (c == '\\') {
-            if (p + 1 >= n_ || line_break_at(p + 1)) {
-                warn(p, "backslash at the end of a string, dropped");
-                ++p;
-                continue;
-            }
-            auto d = static_cast<unsigned char>(t_[p + 1]);
-            p += 2;
-            switch (d) {
-                case 'E': case 'e': *value += static_cast<char>(ESCAPE); continue;
-                case 'n': case 'l': *value += '\n'; continue;
-                case 'r': *value += '\r'; continue;
-                case 't': *value += '\t'; continue;
-                case 'b': *value += '\b'; continue;
-                case 'f': *value += '\f'; continue;
-                case 's': *value += ' '; continue;
-                case '^': case '\\': case ',': case ':': *value += static_cast<char>(d); continue;
-                default: break;
-            }
-            if (d >= '0' && d <= '7') {
-                size_t digits_start = p - 1;
-                int octal = d - '0';
-                int digits = 1;
-                while (digits < 3 && p < n_ && t_[p] >= '0' && t_[p] <= '7' && !line_break_at(p)) {
-                    octal = octal * 8 + (t_[p] - '0');
-                    ++digits;
-                    ++p;
-                }
-                std::string written = "\\" + std::string(t_ + digits_start, static_cast<size_t>(digits));
-                if (octal > 0xFF) {
-                    if (quiet) continue;
-                    error(r_, line_at(digits_start), "octal escape " + written + " out of range");
-                    return false;
-                }
-                if (digits < 3 && !(digits == 1 && octal == 0)) {
-                    warn(digits_start, "octal escape " + written + " has fewer than three digits");
-                }
-                *value += static_cast<char>(octal == 0 ? STORED_NUL : octal);
-                continue;
-            }
-            if (d == 0) warn(p - 2, "NUL byte in a string, stored as \\200");
-            else warn(p - 2, "unknown escape '\\" + quoted(t_ + p - 1, 1) + "', kept as '" +
-                                 quoted(t_ + p - 1, 1) + "'");
-            *value += static_cast<char>(d == 0 ? STORED_NUL : d);
+        if (c == static_cast<unsigned char>(JOIN)) {
+            ++p;
+            continue;
+        }
+        if (c == 0) {
+            warn(p, "NUL byte in a string, stored as \\200");
+            *value += static_cast<char>(STORED_NUL);
+            ++p;
             continue;
         }
         if (c == '^') {
-            if (p + 1 >= n_ || t_[p + 1] == ',' || line_break_at(p + 1)) {
+            if (p + 1 >= n_ || t_[p + 1] == ',' || t_[p + 1] == JOIN) {
                 warn(p, "caret at the end of a string, kept as '^'");
                 *value += '^';
                 ++p;
@@ -580,83 +581,108 @@ bool entry_parser::parse_string(size_t start, bool quiet, std::string *value) {
             p += 2;
             continue;
         }
-        if (c == 0) {
-            warn(p, "NUL byte in a string, stored as \\200");
-            *value += static_cast<char>(STORED_NUL);
-        } else {
-            *value += static_cast<char>(c);
+        // A backslash.
+        if (p + 1 >= n_ || t_[p + 1] == JOIN) {
+            warn(p, "backslash at the end of a string, dropped");
+            ++p;
+            continue;
         }
-        ++p;
+        auto d = static_cast<unsigned char>(t_[p + 1]);
+        p += 2;
+        switch (d) {
+            case 'E': case 'e': *value += static_cast<char>(ESCAPE); continue;
+            case 'n': case 'l': *value += '\n'; continue;
+            case 'r': *value += '\r'; continue;
+            case 't': *value += '\t'; continue;
+            case 'b': *value += '\b'; continue;
+            case 'f': *value += '\f'; continue;
+            case 's': *value += ' '; continue;
+            case '^': case '\\': case ',': case ':': *value += static_cast<char>(d); continue;
+            default: break;
+        }
+        if (d >= '0' && d <= '7') {
+            size_t digits_start = p - 1;
+            int octal = d - '0';
+            int digits = 1;
+            while (digits < 3 && p < n_ && t_[p] >= '0' && t_[p] <= '7') {
+                octal = octal * 8 + (t_[p] - '0');
+                ++digits;
+                ++p;
+            }
+            std::string written = "\\" + std::string(t_ + digits_start, static_cast<size_t>(digits));
+            if (octal > 0xFF) {
+                if (quiet) continue;
+                error(r_, line_at(digits_start), "octal escape " + written + " out of range");
+                return false;
+            }
+            if (digits < 3 && !(digits == 1 && octal == 0)) {
+                warn(digits_start, "octal escape " + written + " has fewer than three digits");
+            }
+            *value += static_cast<char>(octal == 0 ? STORED_NUL : octal);
+            continue;
+        }
+        if (d == 0) {
+            warn(p - 2, "NUL byte in a string, stored as \\200");
+        } else {
+            warn(p - 2, "unknown escape '\\" + quoted(t_ + p - 1, 1) + "', kept as '" + quoted(t_ + p - 1, 1) + "'");
+        }
+        *value += static_cast<char>(d == 0 ? STORED_NUL : d);
     }
     if (!quiet && value->size() > MAX_STRING_LENGTH) {
-        error(r_, line_at(start), "string value too long (over " + std::to_string(MAX_STRING_LENGTH) +
-                                      " bytes)");
+        error(r_, line_at(start), "string value too long (over " + std::to_string(MAX_STRING_LENGTH) + " bytes)");
         return false;
     }
     pos_ = p;
     return true;
 }
 
-bool entry_parser::seen_extended(const std::string &name) const {
-    for (const ext_capability &cap : out_->type.extended) {
-        if (cap.name == name) return true;
+size_t table_position(capability_id id) {
+    switch (id.type) {
+        case ti::cap_type::boolean: return static_cast<size_t>(id.index);
+        case ti::cap_type::number: return static_cast<size_t>(STANDARD_BOOLEANS + id.index);
+        case ti::cap_type::string: break;
     }
-    return false;
+    return static_cast<size_t>(STANDARD_BOOLEANS + STANDARD_NUMBERS + id.index);
 }
 
-template <typename T>
-void grow_to(std::vector<T> &values, int index, const T &absent) {
-    if (values.size() <= static_cast<size_t>(index)) values.resize(static_cast<size_t>(index) + 1, absent);
-}
-
-// Stores one capability, unless the entry already has it.
-bool entry_parser::store(const std::string &name, char syntax, int number, std::string *text, int line) {
-    termtype &type = out_->type;
-    bool cancel = syntax == '@';
-    capability_id id;
-    if (find_capability(name.c_str(), &id)) {
-        bool taken = false;
-        switch (id.type) {
-            case ti::cap_type::boolean:
-                grow_to(type.booleans, id.index, BOOLEAN_ABSENT);
-                taken = type.booleans[static_cast<size_t>(id.index)] != BOOLEAN_ABSENT;
-                if (!taken) type.booleans[static_cast<size_t>(id.index)] = cancel ? BOOLEAN_CANCELLED : 1;
-                break;
-            case ti::cap_type::number:
-                grow_to(type.numbers, id.index, NUMBER_ABSENT);
-                taken = type.numbers[static_cast<size_t>(id.index)] != NUMBER_ABSENT;
-                if (!taken) type.numbers[static_cast<size_t>(id.index)] = cancel ? NUMBER_CANCELLED : number;
-                break;
-            case ti::cap_type::string: {
-                grow_to(type.strings, id.index, string_value{});
-                string_value &value = type.strings[static_cast<size_t>(id.index)];
-                taken = value.state != value_state::absent;
-                if (!taken) {
-                    value.state = cancel ? value_state::cancelled : value_state::present;
-                    value.text = std::move(*text);
-                }
-                break;
-            }
-        }
-        if (taken) {
-            warning(r_, line, "capability '" + name + "' given twice, the first is kept");
-            return true;
-        }
-        written_kind kind = id.type == ti::cap_type::boolean  ? written_kind::boolean
-                            : id.type == ti::cap_type::number ? written_kind::number
-                                                              : written_kind::string;
-        out_->written.push_back(written_capability{kind, id.index});
-        trace(TRACE_CAPABILITIES, line,
-              std::string(cancel ? "cancelled " : "") + type_word(id.type) + " " + name);
-        return true;
-    }
-
-    if (seen_extended(name)) {
+// Keeps a standard capability, unless the entry already has it.
+void entry_parser::store_standard(capability_id id, const std::string &name, bool cancel, int number,
+                                  std::string *text, int line) {
+    size_t position = table_position(id);
+    if (seen_[position]) {
         warning(r_, line, "capability '" + name + "' given twice, the first is kept");
-        return true;
+        return;
+    }
+    seen_[position] = true;
+    standard_value v{id.type, id.index, 0, string_value{}};
+    switch (id.type) {
+        case ti::cap_type::boolean: v.number = cancel ? BOOLEAN_CANCELLED : 1; break;
+        case ti::cap_type::number: v.number = cancel ? NUMBER_CANCELLED : number; break;
+        case ti::cap_type::string:
+            v.str.state = cancel ? value_state::cancelled : value_state::present;
+            v.str.text = std::move(*text);
+            break;
+    }
+    values_.push_back(std::move(v));
+    written_kind kind = id.type == ti::cap_type::boolean  ? written_kind::boolean
+                        : id.type == ti::cap_type::number ? written_kind::number
+                                                          : written_kind::string;
+    written_.push_back(written_capability{kind, id.index});
+    if (tracing(TRACE_CAPABILITIES)) trace(line, std::string(cancel ? "cancelled " : "") + type_word(id.type) + " " + name);
+}
+
+// Keeps an extended capability, unless the entry already has one of that name.
+void entry_parser::store_extended(const std::string &name, char syntax, int number, std::string *text, int line) {
+    termtype &type = out_->type;
+    for (const ext_capability &cap : type.extended) {
+        if (cap.name == name) {
+            warning(r_, line, "capability '" + name + "' given twice, the first is kept");
+            return;
+        }
     }
     ext_capability cap;
     cap.name = name;
+    bool cancel = syntax == '@';
     if (cancel) {
         cap.type = ext_type::boolean;
         cap.number = BOOLEAN_CANCELLED;
@@ -671,21 +697,46 @@ bool entry_parser::store(const std::string &name, char syntax, int number, std::
         cap.type = ext_type::boolean;
         cap.number = 1;
     }
-    trace(TRACE_CAPABILITIES, line,
-          cancel ? "cancelled extended " + name : std::string("extended ") + type_word(cap.type) + " " + name);
+    if (tracing(TRACE_CAPABILITIES)) {
+        trace(line, cancel ? "cancelled extended " + name : std::string("extended ") + type_word(cap.type) + " " + name);
+    }
     type.extended.push_back(std::move(cap));
-    out_->written.push_back(written_capability{written_kind::extended,
-                                               static_cast<int>(type.extended.size() - 1)});
-    return true;
+    written_.push_back(written_capability{written_kind::extended, static_cast<int>(type.extended.size() - 1)});
+}
+
+// Each standard array ends after the last capability of its type written.
+void entry_parser::build_arrays() {
+    size_t booleans = 0, numbers = 0, strings = 0;
+    for (const standard_value &v : values_) {
+        auto end = static_cast<size_t>(v.index) + 1;
+        switch (v.type) {
+            case ti::cap_type::boolean: booleans = end > booleans ? end : booleans; break;
+            case ti::cap_type::number: numbers = end > numbers ? end : numbers; break;
+            case ti::cap_type::string: strings = end > strings ? end : strings; break;
+        }
+    }
+    termtype &type = out_->type;
+    type.booleans.assign(booleans, BOOLEAN_ABSENT);
+    type.numbers.assign(numbers, NUMBER_ABSENT);
+    type.strings.resize(strings);
+    for (standard_value &v : values_) {
+        auto i = static_cast<size_t>(v.index);
+        switch (v.type) {
+            case ti::cap_type::boolean: type.booleans[i] = static_cast<signed char>(v.number); break;
+            case ti::cap_type::number: type.numbers[i] = v.number; break;
+            case ti::cap_type::string: type.strings[i] = std::move(v.str); break;
+        }
+    }
+    out_->written.assign(written_.begin(), written_.end());
 }
 
 // --- Entries and lines -----------------------------------------------------
 
-void finish_entry(reader &r, entry_text &e) {
+void finish_entry(reader &r, entry_text &e, parse_scratch &scratch) {
     if (e.lines.empty()) return;
     auto *entry = new source_entry;
     entry->line = e.lines[0].line;
-    entry_parser parser(r, e, entry);
+    entry_parser parser(r, e, entry, scratch);
     bool ok = parser.parse();
     e.text.clear();
     e.lines.clear();
@@ -694,7 +745,7 @@ void finish_entry(reader &r, entry_text &e) {
         return;
     }
     ++r.entries;
-    trace(TRACE_ENTRIES, entry->line,
+    if (tracing(TRACE_ENTRIES)) trace(entry->line,
           "entry '" + quoted(entry->type.names) + "': " + std::to_string(entry->written.size()) +
               " capabilities, " + std::to_string(entry->uses.size()) + " use=");
     if (r.hook != nullptr && r.hook(entry) == 0) {
@@ -717,6 +768,7 @@ int read_source(const char *text, size_t size, bool silent, int (*hook)(source_e
     for (source_entry *e = _qe_head; e != nullptr; e = e->next) r.tail = e;
 
     entry_text entry;
+    parse_scratch scratch;
     bool outside_reported = false;  // in the current run of stray lines
     int line = 0;
     size_t pos = 0;
@@ -739,6 +791,7 @@ int read_source(const char *text, size_t size, bool silent, int (*hook)(source_e
         } else if (indent > 0) {
             if (!entry.lines.empty()) {
                 kind = "continuation";
+                entry.text += JOIN;
                 entry.lines.push_back(line_start{entry.text.size(), line});
                 entry.text.append(start + indent, length - indent);
             } else {
@@ -748,15 +801,15 @@ int read_source(const char *text, size_t size, bool silent, int (*hook)(source_e
             }
         } else {
             kind = "entry start";
-            finish_entry(r, entry);
+            finish_entry(r, entry, scratch);
             outside_reported = false;
             entry.lines.push_back(line_start{0, line});
             entry.text.assign(start, length);
         }
-        trace(TRACE_LINES, line, std::string(kind) + ", " + std::to_string(length) + " bytes");
+        if (tracing(TRACE_LINES)) trace(line, std::string(kind) + ", " + std::to_string(length) + " bytes");
     }
-    finish_entry(r, entry);
-    if (trace_level() >= TRACE_ENTRIES) {
+    finish_entry(r, entry, scratch);
+    if (tracing(TRACE_ENTRIES)) {
         emit(std::string(file_name()) + ": trace: " + std::to_string(r.entries) + " entries, " +
              std::to_string(counts.errors) + " errors, " + std::to_string(counts.warnings) +
              " warnings\n");
