@@ -181,12 +181,19 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         "qe-dirrf|reset file a directory,\n\tcols#80, rf=/,\n");
     const std::string reset_file = db.write_file("reset-file", std::string(4096, 'r'));
     db.add("qe-rf|reset file,\n\tcols#80, rf=" + reset_file + ",\n");
+    // What reset sends to qe-tabs before its pause: the tab stops and a carriage return.
+    std::string tabs_sent = "\r\x1b[3g";
+    for (int stop = 0; stop < 9; ++stop) tabs_sent += "        \x1bH";
+    tabs_sent += "\r\r";
+    const std::string report = "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n";
+
     struct failure_case {
         std::string name;
         std::vector<std::string> args;
         std::string term;
         int signal;
-        std::string tty_tail;  // how the terminal output ends ("" when nothing can be written)
+        std::string tty;  // everything on the terminal; the last newline comes after the restore
+        bool pause = false;
         bool stalled = false;
     };
     const failure_case cases[] = {
@@ -194,15 +201,15 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
          "\x1b" "creset: /nonexistent/qe-reset-file: No such file or directory\r\n\n"},
         {"unreadable reset file", {}, "qe-dirrf", 0, "reset: /: Is a directory\r\n\n"},
         {"-S", {"-S"}, "qe-tabs", 0,
-         "Interrupt is control-X (^X).\r\nreset: The -S option is not supported under terminfo.\n"},
+         tabs_sent + report + "reset: The -S option is not supported under terminfo.\n", true},
         {"end of input at the prompt", {}, "qe-nosuch", 0,
          "reset: unknown terminal type qe-nosuch\r\nTerminal type? \n"},
-        // The newline of the failure exit goes out after the settings are back.
-        {"SIGINT", {}, "qe-tabs", SIGINT, "\x1bH\r\r\n"},
-        {"SIGQUIT", {}, "qe-tabs", SIGQUIT, "\x1bH\r\r\n"},
-        {"SIGTERM", {}, "qe-tabs", SIGTERM, "\x1bH\r\r\n"},
-        {"SIGHUP", {}, "qe-tabs", SIGHUP, "\x1bH\r\r\n"},
-        {"write failure", {}, "qe-rf", 0, "", true},
+        {"SIGINT", {}, "qe-tabs", SIGINT, tabs_sent + "\n"},
+        {"SIGQUIT", {}, "qe-tabs", SIGQUIT, tabs_sent + "\n"},
+        {"SIGTERM", {}, "qe-tabs", SIGTERM, tabs_sent + "\n"},
+        {"SIGHUP", {}, "qe-tabs", SIGHUP, tabs_sent + "\n"},
+        // Output suspended and non-blocking: the copy of the reset file fails.
+        {"write failure", {}, "qe-rf", 0, "", false, true},
     };
     for (const failure_case &c : cases) {
         run_options options = varn_testing::run_options("reset", db, c.args, c.term);
@@ -222,18 +229,24 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         EXPECT_EQ(r.out, "") << c.name;
         ASSERT_TRUE(r.has_tty) << c.name;
         expect_modes(r.final_modes, varn_testing::broken_modes(), c.name);
-        if (c.stalled) {
-            EXPECT_EQ(r.tty, "") << c.name;
+        EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.name;
+        if (c.pause) {
+            varn_testing::expect_pause(r, c.name);
         } else {
-            ASSERT_GE(r.tty.size(), c.tty_tail.size()) << c.name << ": " << printable(r.tty);
-            EXPECT_EQ(printable(r.tty.substr(r.tty.size() - c.tty_tail.size())), printable(c.tty_tail))
-                << c.name;
-        }
-        // The signal came during the settle pause and cut it short.
-        if (c.signal != 0) {
+            // A signal comes during the settle pause and cuts it short.
             EXPECT_LT(r.elapsed_seconds, 0.9) << c.name;
         }
     }
+}
+
+TEST(VarnRun, LongInvocationNameGivesWayInErrnoMessages) {
+    const std::string name(1500, 'n');
+    run_result r = run_piped("varn", {}, "/bin/" + name);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "varn: standard error: Inappropriate ioctl for device\n\n");
+    // The longest name kept leaves room for 11 bytes of the text; the rest is cut.
+    r = run_piped("varn", {}, "/bin/" + name.substr(0, 1009));
+    EXPECT_EQ(r.err, name.substr(0, 1009) + ": standard er: Inappropriate ioctl for device\n\n");
 }
 
 }  // namespace
