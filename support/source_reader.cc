@@ -18,8 +18,11 @@
 //   use=other     include entry `other` (recorded, resolved elsewhere)
 //   .name...      commented out: skipped whatever follows the name
 // Names the library's tables know are standard capabilities and must be
-// written with their own type. Any other well-formed name is a user-defined
-// (extended) capability whose type the syntax gives.
+// written with their own type: stored under another type they would make
+// two capabilities of one name, so that is an error. Any other well-formed
+// name is a user-defined (extended) capability whose type the syntax gives;
+// such names are legitimate but may be misspelt standard ones, hence one
+// warning per name and read rather than none or one per use.
 //
 // Errors drop the entry: the reader goes on at the next entry.
 //   - names: an entry without names; an empty or malformed name (a blank, a
@@ -32,7 +35,8 @@
 //   - an octal escape over \377; a string over MAX_STRING_LENGTH bytes;
 //   - "use" not written as use=NAME;
 //   - text outside any entry (continuation lines before the first entry;
-//     reported once per run of such lines).
+//     reported once per run of such lines);
+//   - a stream that cannot be read (what was read is still parsed).
 // Warnings keep the entry and say what was made of the text:
 //   - a missing separator (a line end or a blank between two fields, or no
 //     comma after the last field): read as if the comma were there;
@@ -829,6 +833,11 @@ const char *current_source() { return source_name; }
 int read_source_text(const char *text, size_t size) { return read_source(text, size, false, nullptr); }
 
 void _qe_read_entry_source(FILE *stream, char *, int, int silent, int (*hook)(source_entry *)) {
+    if (stream == nullptr) {
+        counts = source_counts{0, 1};
+        emit(std::string(file_name()) + ": error: no file to read\n");
+        return;
+    }
     std::string text;
     char chunk[65536];
     size_t got;

@@ -403,6 +403,24 @@ TEST(SourceReader, SilentDropsWarningsButNotErrors) {
     qe::free_source_entries();
 }
 
+TEST(SourceReader, AStreamThatCannotBeReadIsAnError) {
+    qe::free_source_entries();
+    FILE *dir = std::fopen("/", "r");  // opens, but reading fails
+    ASSERT_NE(dir, nullptr);
+    std::string err = capture_stderr([&] {
+        qe::_qe_set_source("/");
+        qe::_qe_read_entry_source(dir, nullptr, 0, 0, nullptr);
+    });
+    std::fclose(dir);
+    EXPECT_EQ(err, "/: error: read failed: Is a directory\n");
+    EXPECT_EQ(qe::last_read_counts().errors, 1);
+    EXPECT_EQ(qe::_qe_head, nullptr);
+
+    err = capture_stderr([&] { qe::_qe_read_entry_source(nullptr, nullptr, 0, 0, nullptr); });
+    EXPECT_EQ(err, "/: error: no file to read\n");
+    qe::_qe_set_source(nullptr);
+}
+
 int keep_only_b(qe::source_entry *entry) { return entry->type.names[0] == 'b'; }
 
 TEST(SourceReader, HookChoosesTheEntriesKept) {

@@ -1,5 +1,7 @@
 #include "fixture_db.h"
 
+#include <map>
+
 #include "entry_writer.h"
 #include "source_reader.h"
 #include "use_resolver.h"
@@ -13,6 +15,32 @@ constexpr const char *FIXTURE_NAME = "fixture";
 
 void collect(const char *line, size_t length, void *context) {
     static_cast<std::string *>(context)->append(line, length);
+}
+
+// Every name but the description becomes a file or a link: two entries
+// sharing one would overwrite each other in the database.
+int report_name_clashes(const qe::source_entry *head, std::string *messages) {
+    int errors = 0;
+    std::map<std::string, int> first_line;
+    for (const qe::source_entry *e = head; e != nullptr; e = e->next) {
+        const std::string &names = e->type.names;
+        size_t end = names.rfind('|');
+        if (end == std::string::npos) end = names.size();
+        size_t start = 0;
+        while (start <= end) {
+            size_t bar = names.find('|', start);
+            if (bar == std::string::npos || bar > end) bar = end;
+            std::string name = names.substr(start, bar - start);
+            auto [it, fresh] = first_line.emplace(name, e->line);
+            if (!fresh) {
+                ++errors;
+                *messages += std::string(FIXTURE_NAME) + ":" + std::to_string(e->line) + ": error: name '" + name +
+                             "' already names the entry at line " + std::to_string(it->second) + "\n";
+            }
+            start = bar + 1;
+        }
+    }
+    return errors;
 }
 
 }  // namespace
@@ -35,6 +63,7 @@ bool compile_terminfo(const std::string &directory, const std::string &source, s
     int errors = qe::read_source_text(source.data(), source.size());
     qe::set_diagnostic_sink(saved_sink, saved_context);
 
+    errors += report_name_clashes(qe::_qe_head, &messages);
     std::vector<qe::resolved_entry> entries;
     errors += qe::resolve_uses(qe::_qe_head, FIXTURE_NAME, &entries, &messages);
     for (const qe::resolved_entry &entry : entries) {

@@ -101,6 +101,8 @@ const failing_case FAILING[] = {
      "fixture:2: error: use=a: the references make a loop\n"
      "fixture:1: error: use=b: that entry cannot be resolved\n"},
     {"\tam,\nx|desc, am,\n", "fixture:1: error: text outside any entry\n"},
+    {"x|desc, am,\ny|x|desc, bw,\nz|y, am,\n",
+     "fixture:2: error: name 'x' already names the entry at line 1\n"},
 };
 
 TEST(FixtureDb, ErrorsFailWithTheirDiagnostics) {
