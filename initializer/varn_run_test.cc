@@ -195,6 +195,7 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         std::string tty;  // everything on the terminal; the last newline comes after the restore
         bool pause = false;
         bool stalled = false;
+        bool tty_stdin = false;
     };
     const failure_case cases[] = {
         {"missing reset file", {}, "qe-norf", 0,
@@ -208,6 +209,8 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         {"SIGQUIT", {}, "qe-tabs", SIGQUIT, tabs_sent + "\n"},
         {"SIGTERM", {}, "qe-tabs", SIGTERM, tabs_sent + "\n"},
         {"SIGHUP", {}, "qe-tabs", SIGHUP, tabs_sent + "\n"},
+        {"SIGINT at the prompt", {}, "qe-nosuch", SIGINT,
+         "reset: unknown terminal type qe-nosuch\r\nTerminal type? \n", false, false, true},
         // Output suspended and non-blocking: the copy of the reset file fails.
         {"write failure", {}, "qe-rf", 0, "", false, true},
     };
@@ -218,6 +221,7 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
             options.signal = c.signal;
             options.signal_delay_ms = 300;
         }
+        options.tty_stdin = c.tty_stdin;
         if (c.stalled) {
             options.program = testkit::program_path("stall_output");
             options.args.insert(options.args.begin(), testkit::program_path("reset"));
@@ -237,6 +241,22 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
             EXPECT_LT(r.elapsed_seconds, 0.9) << c.name;
         }
     }
+}
+
+TEST(VarnRun, SignalIgnoredAtStartStaysIgnored) {
+    // As under nohup: the hangup does not end the run.
+    database db;
+    run_options options = varn_testing::run_options("reset", db, {"-Q"}, "qe-tabs");
+    options.program = "/bin/sh";
+    options.args = {"-c", "trap '' HUP; exec \"$0\" -Q", testkit::program_path("reset")};
+    options.tty_modes = varn_testing::broken_modes();
+    options.signal = SIGHUP;
+    options.signal_delay_ms = 300;
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.term_signal, 0);
+    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "ignored hangup");
+    varn_testing::expect_pause(r, "ignored hangup");
 }
 
 TEST(VarnRun, LongInvocationNameGivesWayInErrnoMessages) {
