@@ -1,11 +1,18 @@
 // Finds the parameters of a terminfo string that are used as strings.
 //
-// The scan simulates only the types on the parameter language's stack: each
-// slot remembers which parameter (%p1 .. %p9) pushed it, or none. A parameter
-// popped by %s (or a formatted conversion ending in s) or by %l is a string
-// parameter. Conditionals need no special care: %t pops the same way on every
-// path. Unknown codes are skipped and popping an empty stack is harmless, as
-// real entries do both.
+// The caller hands a string parameter to tparm as a pointer and every other
+// one as a number, so the scan must find exactly the parameters the library
+// takes for strings: one it misses is a number the library reads through as
+// a pointer. The library decides by the parameter pushed last: %s or %l
+// (plain or formatted) makes the most recent %p1 .. %p9 a string parameter,
+// unless a conversion (%c %d %o %x %X), a character constant (%'c'), an
+// operator (%+ %- %* %/ %m %& %| %^ %= %> %< %A %O %! %~) or %p0 came
+// between; %{nn}, variables (%P, %g), conditionals and unknown codes leave
+// it in place. The scan reads codes as the library does: an optional format
+// prefix of digits, ".", "#", " " and ":" (and "-" once a ":" came) may stand
+// before any code; %p, %P and %g take the next character whatever it is, and
+// %'c' and %{nn} take one closing character whatever it is. (Fuzzing against
+// the library found each of these; docs/hardening.md has the cases.)
 #include <cctype>
 #include <cstring>
 
@@ -16,20 +23,14 @@ namespace qe {
 namespace {
 
 constexpr int MAX_PARAMS = 9;
-constexpr int STACK_DEPTH = 64;
 constexpr int NOT_A_PARAM = 0;
 
-struct type_stack {
-    int slots[STACK_DEPTH];
-    int depth = 0;
-
-    void push(int param) {
-        if (depth < STACK_DEPTH) slots[depth++] = param;
-    }
-    int pop() { return depth > 0 ? slots[--depth] : NOT_A_PARAM; }
-};
-
-bool is_format_flag(char c) { return c == '-' || c == '+' || c == '#' || c == ' '; }
+// A character of the format prefix; "-" only after a ":", or it is the
+// subtraction code.
+bool is_prefix_char(char c, bool colon_seen) {
+    return isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '#' || c == ' ' || c == ':' ||
+           (c == '-' && colon_seen);
+}
 
 }  // namespace
 
@@ -38,12 +39,11 @@ int _qe_tparm_analyze(const char *str, char *string_params[MAX_PARAMS], int *par
     *param_count = 0;
     if (str == nullptr) return 0;
 
-    type_stack stack;
+    int last_pushed = NOT_A_PARAM;
     int found = 0;
     auto take_string = [&](const char *at) {
-        int param = stack.pop();
-        if (param != NOT_A_PARAM && string_params[param - 1] == nullptr) {
-            string_params[param - 1] = const_cast<char *>(at);
+        if (last_pushed != NOT_A_PARAM && string_params[last_pushed - 1] == nullptr) {
+            string_params[last_pushed - 1] = const_cast<char *>(at);
             ++found;
         }
     };
@@ -54,76 +54,49 @@ int _qe_tparm_analyze(const char *str, char *string_params[MAX_PARAMS], int *par
         if (str[i++] != '%') continue;
         if (i >= length) break;
         const char *code = str + i;
+        bool colon = false;
+        while (i < length && is_prefix_char(str[i], colon)) {
+            if (str[i] == ':') colon = true;
+            ++i;
+        }
+        if (i >= length) break;
         char c = str[i++];
         switch (c) {
             case 'p':
-                if (i < length && str[i] >= '1' && str[i] <= '9') {
-                    int param = str[i] - '0';
-                    stack.push(param);
-                    if (param > *param_count) *param_count = param;
+                if (i < length) {
+                    if (str[i] >= '1' && str[i] <= '9') {
+                        last_pushed = str[i] - '0';
+                        if (last_pushed > *param_count) *param_count = last_pushed;
+                    } else if (str[i] == '0') {
+                        last_pushed = NOT_A_PARAM;
+                    }
                     ++i;
                 }
                 break;
-            case 'P':
+            case 'P': case 'g':
                 if (i < length) ++i;
-                stack.pop();
-                break;
-            case 'g':
-                if (i < length) ++i;
-                stack.push(NOT_A_PARAM);
                 break;
             case '\'':
-                // %'c': the character and the closing quote.
+                // %'c': the character and the closing quote, whatever stands there.
                 i = i + 2 <= length ? i + 2 : length;
-                stack.push(NOT_A_PARAM);
+                last_pushed = NOT_A_PARAM;
                 break;
             case '{':
-                while (i < length && str[i] != '}') ++i;
+                // %{nn}: the digits and the closing brace, whatever stands there.
+                while (i < length && isdigit(static_cast<unsigned char>(str[i]))) ++i;
                 if (i < length) ++i;
-                stack.push(NOT_A_PARAM);
                 break;
-            case 's':
+            case 's': case 'l':
                 take_string(code);
                 break;
-            case 'l':
-                take_string(code);
-                stack.push(NOT_A_PARAM);
-                break;
-            case 'c': case 'd': case 'o': case 'x': case 'X': case 't':
-                stack.pop();
-                break;
+            case 'c': case 'd': case 'o': case 'x': case 'X':
             case '+': case '-': case '*': case '/': case 'm':
             case '&': case '|': case '^': case '=': case '>': case '<':
-            case 'A': case 'O':
-                stack.pop();
-                stack.pop();
-                stack.push(NOT_A_PARAM);
-                break;
-            case '!': case '~':
-                stack.pop();
-                stack.push(NOT_A_PARAM);
+            case 'A': case 'O': case '!': case '~':
+                last_pushed = NOT_A_PARAM;
                 break;
             default:
-                if (c == ':' || c == '.' || is_format_flag(c) || isdigit(static_cast<unsigned char>(c))) {
-                    // %[[:]flags][width[.precision]]conversion
-                    --i;
-                    if (str[i] == ':') ++i;
-                    while (i < length && is_format_flag(str[i])) ++i;
-                    while (i < length && isdigit(static_cast<unsigned char>(str[i]))) ++i;
-                    if (i < length && str[i] == '.') {
-                        ++i;
-                        while (i < length && isdigit(static_cast<unsigned char>(str[i]))) ++i;
-                    }
-                    if (i < length) {
-                        char conversion = str[i++];
-                        if (conversion == 's') {
-                            take_string(code);
-                        } else if (strchr("doxXc", conversion) != nullptr) {
-                            stack.pop();
-                        }
-                    }
-                }
-                // %%, %i, %?, %e, %; and unknown codes leave the stack alone.
+                // %%, %i, %?, %t, %e, %; and unknown codes change nothing.
                 break;
         }
     }
