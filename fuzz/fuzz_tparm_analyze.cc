@@ -6,6 +6,18 @@
 // the callers rely on: every flag is set or cleared, a set flag points at the
 // '%' that consumes that parameter inside the string, the count of flags set
 // is the result, and the highest parameter is 0 to 9.
+//
+// Then the library expands the string the way capquery calls it: a parameter
+// the scan calls a string gets a real string, every other one a small
+// number. Were the library to take one of those numbers for a string, it
+// would read through a wild pointer and the run would fail here: the scan
+// and the library must agree.
+//
+// The library itself reads or writes through a wild pointer on some strings
+// that push %p0, a parameter the language does not have ("%p0%s%s%s%s%l"),
+// or that pop its stack empty and then push ("%s%s%s%s%s%s%p1"). Those are
+// its own faults, noted in docs/hardening.md; such strings skip the
+// expansion, so that this target keeps looking for faults of ours.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +25,72 @@
 #include <string>
 
 #include "helpers.h"
+#include "terminfo.h"
+
+namespace {
+
+// True when the string pushes parameter 0 or pops more than it pushed, read
+// with the scan's own grammar: a '%', an optional format prefix, a code.
+bool library_misreads(const char *str) {
+    int depth = 0;
+    auto pop = [&](int count) {
+        depth -= count;
+        return depth < 0;
+    };
+    for (const char *p = str; *p != '\0'; ++p) {
+        if (*p != '%') continue;
+        bool colon = false;
+        ++p;
+        while (*p != '\0' && (strchr("0123456789.# :", *p) != nullptr || (*p == '-' && colon))) {
+            if (*p == ':') colon = true;
+            ++p;
+        }
+        if (*p == '\0') break;
+        switch (*p) {
+            case 'p':
+                if (p[1] == '0') return true;
+                if (p[1] != '\0') {
+                    if (p[1] >= '1' && p[1] <= '9') ++depth;
+                    ++p;
+                }
+                break;
+            case 'P':
+                if (pop(1)) return true;
+                if (p[1] != '\0') ++p;
+                break;
+            case 'g':
+                ++depth;
+                if (p[1] != '\0') ++p;
+                break;
+            case '\'':
+                ++depth;
+                if (p[1] != '\0') ++p;
+                if (p[1] != '\0') ++p;
+                break;
+            case '{':
+                ++depth;
+                while (p[1] >= '0' && p[1] <= '9') ++p;
+                if (p[1] != '\0') ++p;
+                break;
+            case 's': case 'c': case 'd': case 'o': case 'x': case 'X': case 't':
+                if (pop(1)) return true;
+                break;
+            case 'l': case '!': case '~':
+                if (pop(1)) return true;
+                ++depth;
+                break;
+            default:
+                if (strchr("+-*/m&|^=><AO", *p) != nullptr) {
+                    if (pop(2)) return true;
+                    ++depth;
+                }
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string text(reinterpret_cast<const char *>(data), size);
@@ -34,6 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ++set;
     }
     if (set != found) abort();
+
+    if (library_misreads(str)) return 0;
+    static char word[] = "word";
+    intptr_t params[9];
+    for (int k = 0; k < 9; ++k) {
+        params[k] = flags[k] != nullptr ? reinterpret_cast<intptr_t>(word) : k + 1;
+    }
+    ti::tparm9(str, params);
 
     // A null string is no string at all.
     if (qe::_qe_tparm_analyze(nullptr, flags, &count) != 0 || count != 0) abort();
