@@ -1,6 +1,8 @@
 // Prints, one per line and sorted, every name that capquery's completion
-// offers as a request: the capnames and variable names of the library's own
-// boolean, numeric and string tables, and the three special requests.
+// offers as a request: the capnames of the library's own boolean, numeric
+// and string tables, and the three special requests. Variable names such as
+// "columns" are left out: capquery looks a request up with tigetflag,
+// tigetnum and tigetstr, which know capnames only.
 //
 // Runs at build time, because a completion script cannot ask the library.
 // Only names made of letters, digits and underscores are printed, so the
@@ -35,12 +37,11 @@ int main() {
     for (ti::cap_type type : types) {
         const int count = ti::standard_count(type);
         for (int i = 0; i < count; ++i) {
-            for (const char *name : {ti::cap_name(type, i), ti::cap_variable(type, i)}) {
-                if (is_plain_name(name))
-                    names.emplace_back(name);
-                else
-                    ++skipped;
-            }
+            const char *name = ti::cap_name(type, i);
+            if (is_plain_name(name))
+                names.emplace_back(name);
+            else
+                ++skipped;
         }
     }
     if (names.size() == 3) {

@@ -94,19 +94,23 @@ completion_path=$empty_dir
 expect_exactly capquery - -- -S -T -V
 expect_exactly capquery -T -- -T
 expect_exactly capquery lon -- longname
-expect_including capquery '' -- init reset longname \
-    am auto_right_margin cols columns cup cursor_address bel bell -- ''
-expect_including capquery in -- init init_1string init_file init_tabs -- reset cols
-expect_including capquery cu -- cup cud1 cursor_address -- cols clear
-expect_including capquery -T vt100 co -- cols columns -- clear
-expect_including capquery -Tvt100 co -- cols columns
+# Capnames only: capquery looks requests up with tigetflag, tigetnum and
+# tigetstr, which answer a variable name as no capability at all.
+expect_including capquery '' -- init reset longname am cols cup bel hts -- '' \
+    auto_right_margin columns cursor_address bell set_tab
+expect_including capquery in -- init initc ind invis -- init_1string init_file init_tabs reset cols
+expect_including capquery cu -- cup cud1 -- cursor_address cols clear
+expect_including capquery -T vt100 co -- cols colors -- columns clear
+expect_including capquery -Tvt100 co -- cols -- columns
+expect_exactly capquery set_ -- # variable names are not requests
 expect_exactly capquery cup 1 -- # parameters are free
 expect_exactly capquery cols '' --
 expect_exactly capquery -S co -- # requests come from standard input
 expect_exactly capquery -V -S '' --
 complete_words capquery ''
 checks=$((checks + 1))
-((${#COMPREPLY[@]} > 800)) || fail "capquery offers only ${#COMPREPLY[@]} request names"
+((${#COMPREPLY[@]} > 400)) || fail "capquery offers only ${#COMPREPLY[@]} request names"
+capquery_requests=("${COMPREPLY[@]}")
 ! printf '%s\n' "${COMPREPLY[@]}" | grep -qv '^[A-Za-z0-9_]*$' ||
     fail "capquery offers names that are not plain"
 
@@ -185,7 +189,7 @@ expect_exactly "$near/varn" n -- near-term
 completion_path=$empty_dir
 expect_exactly "$near/varn" n -- near-term
 
-# --- End to end: the built termlist over a fixture database --------------
+# --- End to end: the built programs over a fixture database ---------------
 completion_path=$saved_path
 db=$scratch/terminfo
 cat >"$scratch/fixture.src" <<'EOF'
@@ -204,6 +208,19 @@ if "$make_fixture_db" "$db" "$scratch/fixture.src"; then
     expect_exactly "$bin_dir/tabs" -T qe-a -- qe-alpha
     completion_path=$bin_dir
     expect_exactly varn qe-b -- qe-beta
+    # capquery takes every offered request: a script of them all never stops
+    # at an unknown capability (status 4), as a variable name does.
+    checks=$((checks + 1))
+    printf '%s\n' "${capquery_requests[@]}" |
+        "$bin_dir/capquery" -S -T qe-alpha >/dev/null 2>"$scratch/requests.err"
+    status=$?
+    if ((status == 4)) || grep -q 'unknown terminfo capability' "$scratch/requests.err"; then
+        fail "capquery rejects an offered request: $(head -n 1 "$scratch/requests.err")"
+    fi
+    checks=$((checks + 1))
+    printf 'cols\ncolumns\n' | "$bin_dir/capquery" -S -T qe-alpha >/dev/null 2>&1
+    status=$?
+    ((status == 4)) || fail "capquery -S answered the variable name columns with status $status, not 4"
     completion_path=$saved_path
     HOME=$saved_home
     unset TERMINFO
