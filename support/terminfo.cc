@@ -1,5 +1,9 @@
 #include "terminfo.h"
 
+#include <cstdio>
+
+#include "helpers.h"
+
 #include <curses.h>
 #include <term.h>
 #include <termcap.h>  // ospeed
@@ -51,7 +55,27 @@ char *tparm9(const char *str, const intptr_t p[9]) {
 }
 
 char *tparm_numbers(const char *str, long p1, long p2) {
-    return tparm(str, p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+    // A string that takes a parameter as a string (as only a malformed or
+    // hostile description does where numbers belong) would have the library
+    // read the number through as a pointer: that parameter gets the
+    // number's decimal text instead.
+    char *string_params[9];
+    int highest = 0;
+    if (qe::_qe_tparm_analyze(str, string_params, &highest) == 0) {
+        return tparm(str, p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+    }
+    const long numbers[9] = {p1, p2, 0, 0, 0, 0, 0, 0, 0};
+    char texts[9][24];
+    intptr_t params[9];
+    for (int k = 0; k < 9; ++k) {
+        if (string_params[k] != nullptr) {
+            snprintf(texts[k], sizeof texts[k], "%ld", numbers[k]);
+            params[k] = reinterpret_cast<intptr_t>(texts[k]);
+        } else {
+            params[k] = numbers[k];
+        }
+    }
+    return tparm9(str, params);
 }
 
 int put_string(const char *str, int affected_lines, int (*put)(int)) {

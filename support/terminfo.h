@@ -80,6 +80,8 @@ bool is_absent_string(const char *value);  // null: absent or cancelled
 // tparm with exactly nine parameters, each a number or a string pointer
 // carried in an intptr_t. The result is library storage and may be null.
 char *tparm9(const char *str, const intptr_t params[9]);
+// tparm_numbers: the rest are 0; a parameter the string takes as a string
+// gets the number's decimal text, never the number as a pointer.
 char *tparm_numbers(const char *str, long p1 = 0, long p2 = 0);
 int put_string(const char *str, int affected_lines, int (*put)(int));  // tputs
 int put_to_terminal(const char *str);                                   // putp

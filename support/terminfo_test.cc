@@ -75,4 +75,13 @@ TEST(Terminfo, VersionStringNamesTheLibrary) {
     EXPECT_GT(strlen(version), 0u);
 }
 
+// A description may put a string parameter where the programs pass numbers
+// (set_tab, parm_right_cursor, the margins): the number then goes in as its
+// decimal text rather than being read through as a pointer.
+TEST(Terminfo, NumbersForStringParametersGoInAsText) {
+    EXPECT_STREQ(ti::tparm_numbers("<%p1%d;%p2%d>", 12, 34), "<12;34>");
+    EXPECT_STREQ(ti::tparm_numbers("<%p1%s;%p2%d>", 12, 34), "<12;34>");
+    EXPECT_STREQ(ti::tparm_numbers("<%p2%s%p3%l%d>", 7, -5), "<-51>");
+}
+
 }  // namespace

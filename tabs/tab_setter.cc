@@ -1,39 +1,19 @@
 #include "tab_setter.h"
 
-#include <cstdint>
-
-#include "helpers.h"
 #include "terminfo.h"
 
 int put_to_stdout(int c) { return putc(c, stdout); }
 
 void set_stops(const int *stops, int screen_width, const char *set_tab, int (*put)(int)) {
-    // A set_tab that takes a parameter as a string would have tparm read the
-    // column number through as a pointer: such a parameter gets the column
-    // as text (the first) or an empty string (the others).
-    char *string_params[9];
-    int highest = 0;
-    qe::_qe_tparm_analyze(set_tab, string_params, &highest);
-    static char no_text[] = "";
-    char column_text[16];
-
     put('\r');
     int column = 1;
     for (const int *stop = stops; *stop > 0; ++stop) {
         const int target = *stop < screen_width ? *stop : screen_width;
         for (; column < target; ++column) put(' ');
         if (*stop > screen_width) break;
-        // Strings that take no parameter come back unchanged.
-        snprintf(column_text, sizeof column_text, "%d", *stop);
-        intptr_t params[9];
-        for (int k = 0; k < 9; ++k) {
-            if (string_params[k] != nullptr) {
-                params[k] = reinterpret_cast<intptr_t>(k == 0 ? column_text : no_text);
-            } else {
-                params[k] = k == 0 ? *stop : 0;
-            }
-        }
-        const char *expanded = ti::tparm9(set_tab, params);
+        // Strings that take no parameter come back unchanged; one that takes
+        // it as a string gets the column as text.
+        const char *expanded = ti::tparm_numbers(set_tab, *stop);
         if (expanded != nullptr) ti::put_string(expanded, 1, put);
     }
     put('\n');

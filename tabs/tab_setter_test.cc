@@ -56,10 +56,10 @@ TEST(SetStops, ParameterGetsTheColumn) {
 
 // A description whose set_tab takes a parameter as a string once made
 // tparm read the column number as a pointer (a crash on any list). Such a
-// parameter now gets the column as text, a later one an empty string.
+// parameter now gets the column as text (and a later one "0").
 TEST(SetStops, StringParameterGetsTheColumnAsText) {
     EXPECT_EQ(walk({3, 12}, 20, "<%p1%s>"), "\r  <3>" + blanks(9) + "<12>\n");
-    EXPECT_EQ(walk({3}, 20, "<%p1%d%p2%s%p3%l%d>"), "\r  <30>\n");
+    EXPECT_EQ(walk({3}, 20, "<%p1%d%p2%s%p3%l%d>"), "\r  <301>\n");
 }
 
 std::string ruler(const char *list_text, std::vector<int> stops, int width) {
