@@ -1,0 +1,58 @@
+/* Runs a program with a pseudo-terminal on standard input and standard
+ * error, as varn needs one to read and set line settings. Standard output
+ * stays where it was, so a caller can capture it. What the program writes
+ * to the terminal is read and dropped, so it never blocks on a full
+ * terminal. Exits with the program's status (128 + the signal number when
+ * a signal ended it).
+ * Usage: on_pty program [arguments...] */
+#define _XOPEN_SOURCE 600
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        fputs("usage: on_pty program [arguments...]\n", stderr);
+        return 2;
+    }
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        perror("on_pty: pseudo-terminal");
+        return 2;
+    }
+    const char *slave_name = ptsname(master);
+    pid_t child = fork();
+    if (child < 0) {
+        perror("on_pty: fork");
+        return 2;
+    }
+    if (child == 0) {
+        setsid();
+        int slave = slave_name != NULL ? open(slave_name, O_RDWR) : -1;
+        if (slave < 0) {
+            perror("on_pty: open terminal");
+            _exit(2);
+        }
+        close(master);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDERR_FILENO);
+        if (slave > STDERR_FILENO) close(slave);
+        execvp(argv[1], argv + 1);
+        perror("on_pty: exec");
+        _exit(127);
+    }
+    /* Reading fails with EIO once the last holder of the terminal has
+     * closed it. */
+    char buffer[4096];
+    while (read(master, buffer, sizeof buffer) > 0) {
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) < 0) {
+        perror("on_pty: wait");
+        return 2;
+    }
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
