@@ -1,12 +1,12 @@
 #include "db_walk.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "entry_reader.h"
 #include "helpers.h"
@@ -24,17 +24,15 @@ bool is_dot_or_dotdot(const char *name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// The working directory, or empty when it cannot be had.
-std::string current_directory() {
-    std::string path(256, '\0');
-    for (;;) {
-        if (getcwd(path.data(), path.size()) != nullptr) {
-            path.resize(strlen(path.c_str()));
-            return path;
-        }
-        if (errno != ERANGE) return std::string();
-        path.resize(path.size() * 2);
-    }
+// The working directory held open, so that the walk can return to it
+// however long its path is; -1 when it cannot be opened.
+int open_start_directory() {
+#ifdef O_PATH
+    const int flags = O_PATH;  // enough to return to; needs no read permission
+#else
+    const int flags = O_RDONLY;
+#endif
+    return open(".", flags | O_DIRECTORY | O_CLOEXEC);
 }
 
 // perror with the subject in caret form: the subject may carry a name read
@@ -73,18 +71,23 @@ int list_subdirectory(DIR *entries, entry_hook hook) {
     return 0;
 }
 
-// Walks one database directory; `path` is absolute or the name as given
-// when that resolves the same. Returns 0 or 1 as walk_terminfo_dirs.
-int walk_one_directory(const char *given_name, const char *path, bool header, entry_hook hook) {
+// Walks one database directory. A relative name is resolved from
+// `start_fd`, the directory the walk started in, each time it is used;
+// `start_fd` is -1 for an absolute name. Returns 0 or 1 as walk_terminfo_dirs.
+int walk_one_directory(const char *path, int start_fd, bool header, entry_hook hook) {
+    if (start_fd >= 0 && fchdir(start_fd) != 0) {
+        report_unopenable_directory(path);
+        return 1;
+    }
     if (!qe::_qe_is_dir_path(path)) return 0;
     DIR *top = opendir(path);
     if (top == nullptr) {
-        report_unopenable_directory(given_name);
+        report_unopenable_directory(path);
         return 1;
     }
     if (header) {
         fputs("#\n#", stdout);
-        write_visible(stdout, given_name);
+        write_visible(stdout, path);
         fputs(":\n#\n", stdout);
     }
     size_t path_length = strlen(path);
@@ -100,7 +103,9 @@ int walk_one_directory(const char *given_name, const char *path, bool header, en
         }
         if (is_dot_or_dotdot(sub->d_name)) continue;
         snprintf(cwd_buf, size, "%s/%.*s/", path, static_cast<int>(name_length), sub->d_name);
-        if (chdir(cwd_buf) != 0) continue;  // no directory: not part of the database
+        // Back to the start first for a relative name. A failing chdir: no
+        // directory, not part of the database.
+        if ((start_fd >= 0 && fchdir(start_fd) != 0) || chdir(cwd_buf) != 0) continue;
         DIR *entries = opendir(".");
         if (entries == nullptr) {
             report_errno(cwd_buf);
@@ -122,34 +127,33 @@ bool is_database_dir(const char *path) {
 }
 
 int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_hook hook) {
-    // The walk changes directory, so each relative name is made absolute
-    // against the directory we started in.
-    std::string start;
+    // The walk changes directory, so each relative name is resolved from
+    // the directory we started in, held open before anything moves.
+    // An empty name names nothing; it must not become the start directory.
+    auto is_relative = [](const char *path) { return path[0] != '\0' && !qe::_qe_is_abs_path(path); };
+    int start_fd = -1;
     for (int i = 0; i < count; ++i) {
-        if (dirs[i][0] != '\0' && !qe::_qe_is_abs_path(dirs[i])) {
-            start = current_directory();
+        if (is_relative(dirs[i])) {
+            start_fd = open_start_directory();
             break;
         }
     }
-    std::string absolute;
-    for (int i = 0; i < count; ++i) {
+    int status = 0;
+    for (int i = 0; i < count && status == 0; ++i) {
         const char *path = dirs[i];
-        // An empty name names nothing; it must not become the start directory.
-        if (path[0] != '\0' && !qe::_qe_is_abs_path(path)) {
-            if (start.empty()) {
-                // The start directory is gone or unreachable: the name
-                // cannot be resolved the same way for every subdirectory.
-                report_unopenable_directory(path);
-                return 1;
-            }
-            absolute = start;
-            if (absolute.back() != '/') absolute += '/';
-            absolute += path;
-            path = absolute.c_str();
+        if (!is_relative(path)) {
+            status = walk_one_directory(path, -1, header, hook);
+        } else if (start_fd < 0) {
+            // The start directory is gone or unreachable: the name cannot be
+            // resolved the same way for every subdirectory.
+            report_unopenable_directory(path);
+            status = 1;
+        } else {
+            status = walk_one_directory(path, start_fd, header, hook);
         }
-        if (walk_one_directory(dirs[i], path, header, hook) != 0) return 1;
     }
-    return 0;
+    if (start_fd >= 0) close(start_fd);
+    return status;
 }
 
 void write_entry_line(FILE *out, const char *first_name, const char *names) {

@@ -1,12 +1,16 @@
 // termlist's database listing, end to end: the built program, a clean
 // environment, fixture databases compiled from source text.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,10 +39,11 @@ run_result termlist(const std::vector<std::string> &args, const std::vector<std:
 
 // termlist started as an unprivileged user when the tests run as root, so
 // that a directory without permissions really cannot be opened.
-run_result termlist_as_nobody(const std::vector<std::string> &args) {
+run_result termlist_as_nobody(const std::vector<std::string> &args, const std::string &cwd = "") {
     testkit::run_options options;
     options.program = AS_NOBODY_PATH;
     options.args = args;
+    options.cwd = cwd;
     options.args.insert(options.args.begin(), testkit::program_path("termlist"));
     return testkit::run_program(options);
 }
@@ -189,6 +194,78 @@ TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {
     EXPECT_EQ(sorted_lines(searched.out), (std::vector<std::string>{"e2        \tfive\n", "f2        \tsix\n"}));
 }
 
+// Removes the tree `name` below the directory `parent` through descriptors:
+// its paths may be longer than one system call takes.
+void remove_tree_at(int parent, const char *name) {
+    int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        if (DIR *dir = fdopendir(fd)) {
+            std::vector<std::string> names;
+            while (const dirent *e = readdir(dir)) {
+                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+            }
+            for (const std::string &n : names) {
+                if (unlinkat(fd, n.c_str(), 0) != 0) remove_tree_at(fd, n.c_str());
+            }
+            closedir(dir);
+        } else {
+            close(fd);
+        }
+    }
+    unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// Makes the test process work in a directory whose absolute path is longer
+// than PATH_MAX; puts the working directory back and removes the tree after.
+class deep_start_directory {
+public:
+    explicit deep_start_directory(const std::string &parent) : parent_(parent) {
+        char *cwd = getcwd(nullptr, 0);
+        if (cwd != nullptr) saved_ = cwd;
+        free(cwd);
+        if (chdir(parent.c_str()) != 0) return;
+        for (size_t depth = 0; depth < PATH_MAX / COMPONENT.size() + 2; ++depth) {
+            if (mkdir(COMPONENT.c_str(), 0755) != 0 || chdir(COMPONENT.c_str()) != 0) return;
+        }
+        ready_ = true;
+    }
+    ~deep_start_directory() {
+        if (chdir(saved_.c_str()) != 0) return;
+        remove_tree_at(AT_FDCWD, (parent_ + "/" + COMPONENT).c_str());
+    }
+    deep_start_directory(const deep_start_directory &) = delete;
+    deep_start_directory &operator=(const deep_start_directory &) = delete;
+    bool ready() const { return ready_ && !saved_.empty(); }
+
+private:
+    inline static const std::string COMPONENT = std::string(200, 'd');
+    std::string parent_;
+    std::string saved_;
+    bool ready_ = false;
+};
+
+TEST(Listing, RelativeDirectoriesBelowAStartPathLongerThanPathMax) {
+    // "db" names a database from where the program starts, however long the
+    // absolute path of that place is; so does a relative TERMINFO.
+    testkit::temp_dir tmp;
+    deep_start_directory deep(tmp.path());
+    ASSERT_TRUE(deep.ready());
+    std::string error;
+    ASSERT_TRUE(testkit::compile_terminfo("db", "deep1|first,\n\tam,\ndeep2|second,\n\tam,\n", &error)) << error;
+    const std::vector<std::string> lines = {"deep1     \tfirst\n", "deep2     \tsecond\n"};
+
+    run_result operand = termlist({"-h", "db"});  // started in the test's directory
+    EXPECT_EQ(operand.exit_status, 0);
+    EXPECT_EQ(operand.err, "");
+    ASSERT_EQ(operand.out.compare(0, header("db").size(), header("db")), 0) << operand.out;
+    EXPECT_EQ(sorted_lines(operand.out.substr(header("db").size())), lines);
+
+    run_result searched = termlist({}, {"TERMINFO=db"});
+    EXPECT_EQ(searched.exit_status, 0);
+    EXPECT_EQ(searched.err, "");
+    EXPECT_EQ(sorted_lines(searched.out), lines);
+}
+
 TEST(Listing, UnopenableDirectoryStopsTheWalk) {
     testkit::temp_dir tmp;
     ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);  // reachable for the unprivileged run
@@ -215,6 +292,14 @@ TEST(Listing, UnreadableSubdirectoriesAreSkipped) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, "aa        \tkept\n");
     EXPECT_EQ(r.err, db + "/c/: Permission denied\n");
+
+    // The message names the subdirectory as the directory was given.
+    ASSERT_EQ(chmod((db + "/c").c_str(), 0111), 0);
+    run_result relative = termlist_as_nobody({"db"}, tmp.path());
+    chmod((db + "/c").c_str(), 0755);
+    EXPECT_EQ(relative.exit_status, 0);
+    EXPECT_EQ(sorted_lines(relative.out), (std::vector<std::string>{"aa        \tkept\n", "bb        \tno search\n"}));
+    EXPECT_EQ(relative.err, "db/c/: Permission denied\n");
 }
 
 TEST(Listing, CorruptEntryGivesTheMessageAndStatusOne) {
