@@ -330,6 +330,38 @@ TEST(Listing, CorruptEntryGivesTheMessageAndStatusOne) {
         << r.err;
 }
 
+// termlist with standard error joined to standard output, a pipe: the
+// listing there is fully buffered, so a message comes after the lines
+// written before it only when they are flushed first.
+run_result termlist_joined(const std::vector<std::string> &args, bool as_nobody = false) {
+    testkit::run_options options;
+    options.program = "/bin/sh";
+    options.args = {"-c", "exec \"$0\" \"$@\" 2>&1"};
+    if (as_nobody) options.args.push_back(AS_NOBODY_PATH);
+    options.args.push_back(testkit::program_path("termlist"));
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    return testkit::run_program(options);
+}
+
+TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
+    testkit::temp_dir tmp;
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+    std::string good = compile_db(tmp.path() + "/good", "good|listed first,\n\tam,\n");
+    tmp.write_file("bad/c/corrupt", "not an entry");
+    run_result corrupt = termlist_joined({"-h", good, tmp.path() + "/bad"});
+    EXPECT_EQ(corrupt.exit_status, 1);
+    EXPECT_EQ(corrupt.out, header(good) + "good      \tlisted first\n" + header(tmp.path() + "/bad") +
+                               "termlist: couldn't open terminfo file corrupt.\n");
+
+    std::string locked = compile_db(tmp.path() + "/locked", "locked|never listed,\n\tam,\n");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    run_result unopenable = termlist_joined({"-h", good, locked}, true);
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(unopenable.exit_status, 1);
+    EXPECT_EQ(unopenable.out,
+              header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " + locked + "\n");
+}
+
 TEST(Listing, DefaultListsTheFirstUsableLocation) {
     testkit::temp_dir tmp;
     std::string env_db = compile_db(tmp.path() + "/env", "fromenv|TERMINFO,\n\tam,\n");
