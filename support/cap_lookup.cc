@@ -48,7 +48,8 @@ void build_table() {
             const char *name = ti::cap_name(type, i);
             if (name == nullptr || *name == '\0' || filled >= TABLE_SIZE / 2) continue;
             size_t at = hash_name(name) & (TABLE_SIZE - 1);
-            while (table[at].name != nullptr && std::strcmp(table[at].name, name) != 0) at = (at + 1) & (TABLE_SIZE - 1);
+            while (table[at].name != nullptr && std::strcmp(table[at].name, name) != 0)
+                at = (at + 1) & (TABLE_SIZE - 1);
             if (table[at].name == nullptr) {
                 table[at] = slot{name, capability_id{type, i}};
                 ++filled;
@@ -62,7 +63,8 @@ void build_table() {
 
 bool find_capability(const char *name, capability_id *found) {
     if (!table_built) build_table();
-    for (size_t at = hash_name(name) & (TABLE_SIZE - 1); table[at].name != nullptr; at = (at + 1) & (TABLE_SIZE - 1)) {
+    for (size_t at = hash_name(name) & (TABLE_SIZE - 1); table[at].name != nullptr;
+         at = (at + 1) & (TABLE_SIZE - 1)) {
         if (std::strcmp(table[at].name, name) == 0) {
             *found = table[at].id;
             return true;

@@ -26,7 +26,8 @@ struct resolver {
 
     void error(int line, const std::string &message) {
         ++errors;
-        *messages += std::string(file_name) + ":" + std::to_string(line) + ": error: " + message + "\n";
+        *messages +=
+            std::string(file_name) + ":" + std::to_string(line) + ": error: " + message + "\n";
     }
     outcome resolve(size_t index, int depth);
 };
@@ -68,7 +69,8 @@ void take_written(partial &into, const source_entry &entry, const written_capabi
             if (into.type.numbers[i] == NUMBER_ABSENT) into.type.numbers[i] = from.numbers[i];
             break;
         case written_kind::string:
-            if (into.type.strings[i].state == value_state::absent) into.type.strings[i] = from.strings[i];
+            if (into.type.strings[i].state == value_state::absent)
+                into.type.strings[i] = from.strings[i];
             break;
         case written_kind::extended:
             take_extended(into, from.extended[i], is_untyped_cancel(from.extended[i]));
@@ -84,7 +86,8 @@ void take_all(partial &into, const partial &from) {
         if (into.type.numbers[i] == NUMBER_ABSENT) into.type.numbers[i] = from.type.numbers[i];
     }
     for (size_t i = 0; i < into.type.strings.size(); ++i) {
-        if (into.type.strings[i].state == value_state::absent) into.type.strings[i] = from.type.strings[i];
+        if (into.type.strings[i].state == value_state::absent)
+            into.type.strings[i] = from.type.strings[i];
     }
     for (size_t i = 0; i < from.type.extended.size(); ++i) {
         take_extended(into, from.type.extended[i], from.untyped[i]);
@@ -141,7 +144,8 @@ outcome resolver::resolve(size_t index, int depth) {
         state[index] = status == outcome::too_deep ? progress::waiting : progress::failed;
         return status;
     }
-    while (next_written < entry.written.size()) take_written(result, entry, entry.written[next_written++]);
+    while (next_written < entry.written.size())
+        take_written(result, entry, entry.written[next_written++]);
     records[index] = std::move(result);
     state[index] = progress::done;
     return outcome::ok;
@@ -153,7 +157,8 @@ std::vector<std::string> referable_names(const std::string &names) {
     size_t start = 0;
     for (;;) {
         size_t bar = names.find('|', start);
-        fields.push_back(names.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        fields.push_back(
+            names.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
         if (bar == std::string::npos) break;
         start = bar + 1;
     }
@@ -163,14 +168,15 @@ std::vector<std::string> referable_names(const std::string &names) {
 
 }  // namespace
 
-int resolve_uses(const source_entry *head, const char *file_name, std::vector<resolved_entry> *results,
-                 std::string *messages) {
+int resolve_uses(const source_entry *head, const char *file_name,
+                 std::vector<resolved_entry> *results, std::string *messages) {
     resolver r;
     r.file_name = file_name;
     r.messages = messages;
     for (const source_entry *e = head; e != nullptr; e = e->next) r.entries.push_back(e);
     for (size_t i = 0; i < r.entries.size(); ++i) {
-        for (const std::string &name : referable_names(r.entries[i]->type.names)) r.by_name.emplace(name, i);
+        for (const std::string &name : referable_names(r.entries[i]->type.names))
+            r.by_name.emplace(name, i);
     }
     r.state.assign(r.entries.size(), progress::waiting);
     r.records.resize(r.entries.size());

@@ -21,8 +21,8 @@ constexpr int MAX_USE_DEPTH = 64;
 
 struct resolved_entry {
     const source_entry *source = nullptr;
-    termtype type;     // with full-size standard arrays
-    bool ok = false;   // false: a reference could not be resolved, `type` is empty
+    termtype type;    // with full-size standard arrays
+    bool ok = false;  // false: a reference could not be resolved, `type` is empty
 };
 
 // Resolves every entry of the list at `head`, one result per entry in list
@@ -30,7 +30,7 @@ struct resolved_entry {
 // names but the description; the first entry with the name is taken.
 // Problems are appended to *messages as "FILE:LINE: error: ..." lines.
 // Returns the number of errors.
-int resolve_uses(const source_entry *head, const char *file_name, std::vector<resolved_entry> *results,
-                 std::string *messages);
+int resolve_uses(const source_entry *head, const char *file_name,
+                 std::vector<resolved_entry> *results, std::string *messages);
 
 }  // namespace qe

@@ -47,12 +47,15 @@ std::string describe(const qe::resolved_entry &r) {
     for (size_t i = 0; i < t.strings.size(); ++i) {
         if (t.strings[i].state == qe::value_state::absent) continue;
         out += std::string(" ") + ti::cap_name(ti::cap_type::string, static_cast<int>(i)) +
-               (t.strings[i].state == qe::value_state::cancelled ? "@" : "=" + shown(t.strings[i].text));
+               (t.strings[i].state == qe::value_state::cancelled ? "@"
+                                                                 : "=" + shown(t.strings[i].text));
     }
     for (const qe::ext_capability &x : t.extended) {
         out += " " + x.name;
         switch (x.type) {
-            case qe::ext_type::boolean: out += x.number == qe::BOOLEAN_CANCELLED ? "@?" : "?"; break;
+            case qe::ext_type::boolean:
+                out += x.number == qe::BOOLEAN_CANCELLED ? "@?" : "?";
+                break;
             case qe::ext_type::number:
                 out += x.number == qe::NUMBER_CANCELLED ? "@#" : "#" + std::to_string(x.number);
                 break;
@@ -93,42 +96,36 @@ struct resolve_case {
 };
 
 const resolve_case CASES[] = {
-    {"no references: the entry as written, full size",
-     "a|d, am, cols#80, cr=\\r,\n",
+    {"no references: the entry as written, full size", "a|d, am, cols#80, cr=\\r,\n",
      "a|d: am cols#80 cr=\\015\n"},
-    {"what comes before a use overrides it",
-     "a|d, cols#132, use=b,\nb|d, cols#80, lines#24,\n",
+    {"what comes before a use overrides it", "a|d, cols#132, use=b,\nb|d, cols#80, lines#24,\n",
      "a|d: cols#132 lines#24\nb|d: cols#80 lines#24\n"},
     {"what comes after a use is overridden by it (expanded in place)",
-     "a|d, use=b, cols#132, it#8,\nb|d, cols#80,\n",
-     "a|d: cols#80 it#8\nb|d: cols#80\n"},
+     "a|d, use=b, cols#132, it#8,\nb|d, cols#80,\n", "a|d: cols#80 it#8\nb|d: cols#80\n"},
     {"the leftmost of several uses wins",
      "a|d, use=b, use=c,\nb|d, cols#1,\nc|d, cols#2, lines#3,\n",
      "a|d: cols#1 lines#3\nb|d: cols#1\nc|d: cols#2 lines#3\n"},
     {"a cancel before a use suppresses it and stays cancelled",
      "a|d, smkx@, am@, cols@, use=b,\nb|d, am, cols#80, smkx=\\E[?1h, rmkx=\\E[?1l,\n",
      "a|d: am@ cols@ rmkx=\\033[?1l smkx@\nb|d: am cols#80 rmkx=\\033[?1l smkx=\\033[?1h\n"},
-    {"a cancel after the use comes too late",
-     "a|d, use=b, am@,\nb|d, am,\n",
-     "a|d: am\nb|d: am\n"},
+    {"a cancel after the use comes too late", "a|d, use=b, am@,\nb|d, am,\n", "a|d: am\nb|d: am\n"},
     {"cancels inside a used entry act as if written inline",
      "a|d, use=mid,\nmid|d, bel@, use=base,\nbase|d, bel=^G, cr=^M,\n",
      "a|d: bel@ cr=\\015\nmid|d: bel@ cr=\\015\nbase|d: bel=\\007 cr=\\015\n"},
     {"a chain, by alias, the first entry with a name is taken",
-     "top|d, use=m-alias,\nmid|m-alias|d, lines#24, use=base,\nbase|d, cols#80,\nmid|again|d, lines#1,\n",
-     "top|d: cols#80 lines#24\nmid|m-alias|d: cols#80 lines#24\nbase|d: cols#80\nmid|again|d: lines#1\n"},
+     "top|d, use=m-alias,\nmid|m-alias|d, lines#24, use=base,\nbase|d, cols#80,\nmid|again|d, "
+     "lines#1,\n",
+     "top|d: cols#80 lines#24\nmid|m-alias|d: cols#80 lines#24\nbase|d: cols#80\nmid|again|d: "
+     "lines#1\n"},
     {"extended capabilities are inherited; the first of a name wins",
-     "a|d, XT, Cs=x, use=b,\nb|d, Cs=y, U8#1, XT,\n",
-     "a|d: XT? Cs=x U8#1\nb|d: Cs=y U8#1 XT?\n"},
+     "a|d, XT, Cs=x, use=b,\nb|d, Cs=y, U8#1, XT,\n", "a|d: XT? Cs=x U8#1\nb|d: Cs=y U8#1 XT?\n"},
     {"an extended cancel takes its type from what it suppresses",
      "a|d, U8@, Cs@, AX@, use=b,\nb|d, AX, U8#1, Cs=x,\n",
      "a|d: U8@# Cs@= AX@?\nb|d: AX? U8#1 Cs=x\n"},
     {"an extended cancel that nothing gives a type to is dropped",
-     "a|d, XX@, am, use=b,\nb|d, bw,\n",
-     "a|d: bw am\nb|d: bw\n"},
+     "a|d, XX@, am, use=b,\nb|d, bw,\n", "a|d: bw am\nb|d: bw\n"},
     {"an untyped cancel is passed on through a used entry",
-     "a|d, use=b,\nb|d, XX@, use=c,\nc|d, XX=z,\n",
-     "a|d: XX@=\nb|d: XX@=\nc|d: XX=z\n"},
+     "a|d, use=b,\nb|d, XX@, use=c,\nc|d, XX=z,\n", "a|d: XX@=\nb|d: XX@=\nc|d: XX=z\n"},
 };
 
 TEST(UseResolver, ExpandsReferencesInPlaceFirstOccurrenceWins) {
@@ -154,8 +151,8 @@ const failure_case FAILURES[] = {
      "u.ti:1: error: use=long: no such entry\n"},
     {"an entry using itself", "a|d, use=a,\n", "a|d failed\n",
      "u.ti:1: error: use=a: the references make a loop\n"},
-    {"a loop of two, and an entry that uses it",
-     "a|d, use=b,\nb|d,\n\tuse=a,\nc|d, use=b,\n", "a|d failed\nb|d failed\nc|d failed\n",
+    {"a loop of two, and an entry that uses it", "a|d, use=b,\nb|d,\n\tuse=a,\nc|d, use=b,\n",
+     "a|d failed\nb|d failed\nc|d failed\n",
      "u.ti:3: error: use=a: the references make a loop\n"
      "u.ti:1: error: use=b: that entry cannot be resolved\n"
      "u.ti:4: error: use=b: that entry cannot be resolved\n"},
@@ -172,7 +169,8 @@ TEST(UseResolver, ReportsReferencesThatCannotBeResolved) {
 // A chain of `links` references: e0 uses e1 ... uses e<links>.
 std::string chain(int links) {
     std::string text;
-    for (int i = 0; i < links; ++i) text += "e" + std::to_string(i) + "|d, use=e" + std::to_string(i + 1) + ",\n";
+    for (int i = 0; i < links; ++i)
+        text += "e" + std::to_string(i) + "|d, use=e" + std::to_string(i + 1) + ",\n";
     text += "e" + std::to_string(links) + "|d, cols#7,\n";
     return text;
 }

@@ -34,8 +34,9 @@ int report_name_clashes(const qe::source_entry *head, std::string *messages) {
             auto [it, fresh] = first_line.emplace(name, e->line);
             if (!fresh) {
                 ++errors;
-                *messages += std::string(FIXTURE_NAME) + ":" + std::to_string(e->line) + ": error: name '" + name +
-                             "' already names the entry at line " + std::to_string(it->second) + "\n";
+                *messages += std::string(FIXTURE_NAME) + ":" + std::to_string(e->line) +
+                             ": error: name '" + name + "' already names the entry at line " +
+                             std::to_string(it->second) + "\n";
             }
             start = bar + 1;
         }

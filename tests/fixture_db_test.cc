@@ -79,7 +79,8 @@ TEST(FixtureDb, AliasesAreLinksToThePrimaryFile) {
     testkit::temp_dir dir;
     std::string error;
     ASSERT_TRUE(testkit::compile_terminfo(dir.path(), CHAIN, &error)) << error;
-    struct stat primary {}, alias {};
+    struct stat primary {
+    }, alias{};
     ASSERT_EQ(stat((dir.path() + "/q/qe-mid").c_str(), &primary), 0);
     ASSERT_EQ(stat((dir.path() + "/q/qe-mid-alias").c_str(), &alias), 0);
     EXPECT_EQ(primary.st_ino, alias.st_ino);
@@ -177,18 +178,21 @@ std::string source_entry_text(const qe::termtype &t) {
     }
     for (size_t i = 0; i < t.numbers.size(); ++i) {
         const char *name = ti::cap_name(ti::cap_type::number, static_cast<int>(i));
-        if (t.numbers[i] >= 0) out += std::string("\t") + name + "#" + std::to_string(t.numbers[i]) + ",\n";
+        if (t.numbers[i] >= 0)
+            out += std::string("\t") + name + "#" + std::to_string(t.numbers[i]) + ",\n";
         if (t.numbers[i] == qe::NUMBER_CANCELLED) out += std::string("\t") + name + "@,\n";
     }
     for (size_t i = 0; i < t.strings.size(); ++i) {
         const char *name = ti::cap_name(ti::cap_type::string, static_cast<int>(i));
         const qe::string_value &v = t.strings[i];
-        if (v.state == qe::value_state::present) out += std::string("\t") + name + "=" + source_string(v.text) + ",\n";
+        if (v.state == qe::value_state::present)
+            out += std::string("\t") + name + "=" + source_string(v.text) + ",\n";
         if (v.state == qe::value_state::cancelled) out += std::string("\t") + name + "@,\n";
     }
     for (const qe::ext_capability &x : t.extended) {
         if (x.type == qe::ext_type::boolean && x.number == 1) out += "\t" + x.name + ",\n";
-        if (x.type == qe::ext_type::number && x.number >= 0) out += "\t" + x.name + "#" + std::to_string(x.number) + ",\n";
+        if (x.type == qe::ext_type::number && x.number >= 0)
+            out += "\t" + x.name + "#" + std::to_string(x.number) + ",\n";
         if (x.type == qe::ext_type::string && x.str.state == qe::value_state::present) {
             out += "\t" + x.name + "=" + source_string(x.str.text) + ",\n";
         }
@@ -200,7 +204,7 @@ std::string source_entry_text(const qe::termtype &t) {
 std::vector<std::tuple<std::string, int, int, std::string>> extended_values(const qe::termtype &t) {
     std::vector<std::tuple<std::string, int, int, std::string>> out;
     for (const qe::ext_capability &x : t.extended) {
-        bool has_value = x.type == qe::ext_type::string ? x.str.state == qe::value_state::present
+        bool has_value = x.type == qe::ext_type::string   ? x.str.state == qe::value_state::present
                          : x.type == qe::ext_type::number ? x.number >= 0
                                                           : x.number == 1;
         if (has_value) out.emplace_back(x.name, static_cast<int>(x.type), x.number, x.str.text);
@@ -226,7 +230,8 @@ std::vector<std::string> installed_entry_files() {
                 std::string path = sub + "/" + d->d_name;
                 struct stat st {};
                 // Aliases are links: each entry once, by its regular file.
-                if (d->d_name[0] != '.' && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(path);
+                if (d->d_name[0] != '.' && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                    files.push_back(path);
             }
             closedir(inner);
         }
@@ -252,7 +257,8 @@ TEST(FixtureDb, InstalledEntriesSurviveSourceAndBack) {
         if (qe::_qe_read_file_entry(file.c_str(), &record) <= 0) continue;
         std::vector<std::string> names;
         size_t start = 0;
-        for (size_t bar; (bar = record.names.find('|', start)) != std::string::npos; start = bar + 1) {
+        for (size_t bar; (bar = record.names.find('|', start)) != std::string::npos;
+             start = bar + 1) {
             names.push_back(record.names.substr(start, bar - start));
         }
         if (names.empty()) names.push_back(record.names);
@@ -260,7 +266,8 @@ TEST(FixtureDb, InstalledEntriesSurviveSourceAndBack) {
         // of one the file of another) go to separate databases.
         size_t b = 0;
         auto clashes = [&](size_t k) {
-            return std::any_of(names.begin(), names.end(), [&](const std::string &n) { return batch_names[k].count(n) > 0; });
+            return std::any_of(names.begin(), names.end(),
+                               [&](const std::string &n) { return batch_names[k].count(n) > 0; });
         };
         while (b < batches.size() && clashes(b)) ++b;
         if (b == batches.size()) {
@@ -289,14 +296,17 @@ TEST(FixtureDb, InstalledEntriesSurviveSourceAndBack) {
             EXPECT_EQ(back.numbers, o.record.numbers) << o.primary;
             ASSERT_EQ(back.strings.size(), o.record.strings.size()) << o.primary;
             for (size_t i = 0; i < back.strings.size(); ++i) {
-                EXPECT_EQ(back.strings[i].state, o.record.strings[i].state) << o.primary << " string " << i;
-                EXPECT_EQ(back.strings[i].text, o.record.strings[i].text) << o.primary << " string " << i;
+                EXPECT_EQ(back.strings[i].state, o.record.strings[i].state)
+                    << o.primary << " string " << i;
+                EXPECT_EQ(back.strings[i].text, o.record.strings[i].text)
+                    << o.primary << " string " << i;
             }
             EXPECT_EQ(extended_values(back), extended_values(o.record)) << o.primary;
             ++checked;
         }
     }
-    std::printf("%zu installed entries compiled back from source in %zu databases\n", checked, batches.size());
+    std::printf("%zu installed entries compiled back from source in %zu databases\n", checked,
+                batches.size());
 }
 
 }  // namespace
