@@ -75,10 +75,9 @@ int list_subdirectory(DIR *entries, entry_hook hook) {
 // `start_fd`, the directory the walk started in, each time it is used;
 // `start_fd` is -1 for an absolute name. Returns 0 or 1 as walk_terminfo_dirs.
 int walk_one_directory(const char *path, int start_fd, bool header, entry_hook hook) {
-    if (start_fd >= 0 && fchdir(start_fd) != 0) {
-        report_unopenable_directory(path);
-        return 1;
-    }
+    // A start directory we may not search resolves the name to nothing, as
+    // for any name that is no directory.
+    if (start_fd >= 0 && fchdir(start_fd) != 0) return 0;
     if (!qe::_qe_is_dir_path(path)) return 0;
     DIR *top = opendir(path);
     if (top == nullptr) {
@@ -132,9 +131,11 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
     // An empty name names nothing; it must not become the start directory.
     auto is_relative = [](const char *path) { return path[0] != '\0' && !qe::_qe_is_abs_path(path); };
     int start_fd = -1;
+    int start_errno = 0;
     for (int i = 0; i < count; ++i) {
         if (is_relative(dirs[i])) {
             start_fd = open_start_directory();
+            if (start_fd < 0) start_errno = errno;
             break;
         }
     }
@@ -144,10 +145,14 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
         if (!is_relative(path)) {
             status = walk_one_directory(path, -1, header, hook);
         } else if (start_fd < 0) {
-            // The start directory is gone or unreachable: the name cannot be
-            // resolved the same way for every subdirectory.
-            report_unopenable_directory(path);
-            status = 1;
+            // A start directory that is gone or that we may not search
+            // resolves the name to nothing, as for any name that is no
+            // directory. Otherwise the name cannot be resolved the same way
+            // for every subdirectory.
+            if (start_errno != EACCES && start_errno != ENOENT) {
+                report_unopenable_directory(path);
+                status = 1;
+            }
         } else {
             status = walk_one_directory(path, start_fd, header, hook);
         }

@@ -266,6 +266,20 @@ TEST(Listing, RelativeDirectoriesBelowAStartPathLongerThanPathMax) {
     EXPECT_EQ(sorted_lines(searched.out), lines);
 }
 
+TEST(Listing, RelativeNamesFromAStartDirectoryWeMayNotSearchNameNothing) {
+    testkit::temp_dir tmp;
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+    compile_db(tmp.path() + "/start/db", "hidden|below the start,\n\tam,\n");
+    std::string other = compile_db(tmp.path() + "/other", "other|absolute,\n\tam,\n");
+    ASSERT_EQ(chmod((tmp.path() + "/start").c_str(), 0), 0);
+    // As with any name that is no directory: skipped without a message.
+    run_result r = termlist_as_nobody({"-h", "db", other}, tmp.path() + "/start");
+    chmod((tmp.path() + "/start").c_str(), 0755);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, header(other) + "other     \tabsolute\n");
+}
+
 TEST(Listing, UnopenableDirectoryStopsTheWalk) {
     testkit::temp_dir tmp;
     ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);  // reachable for the unprivileged run
