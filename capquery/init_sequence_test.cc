@@ -144,6 +144,29 @@ TEST_F(CapquerySequence, TabStopCases) {
     }
 }
 
+TEST_F(CapquerySequence, AColumnTakenAsAStringGoesInAsText) {
+    // A margin or cursor string that takes its column with %s would have the
+    // library read the number as an address; it gets the number's text.
+    const struct {
+        const char *what;
+        std::string capabilities;
+        std::string out;
+    } cases[] = {
+        {"both margins at once, and the tab-stop moves",
+         "smglr=<%p1%s|%p2%s>, cuf=<%p1%s>, tbc=<T>, hts=<H>,", "<0|19><T>" + stops("<8>", "<H>", 3)},
+        {"left and right parameters", "it#8, smglp=<%p1%s>, smgrp=<%p1%s>,", "<0><19>"},
+        {"the move to the right margin", "it#8, mgc=<C>, smgl=<l>, smgr=<r>, cuf=<%p1%s>,",
+         "<C>\r<l><19><r>\r"},
+        {"a number and a string", "it#8, smglr=<%p1%d|%p2%s>,", "<0|19>"},
+    };
+    for (const auto &c : cases) {
+        compile_entry("\tcols#20, " + c.capabilities + "\n");
+        const testkit::run_result result = run({"-T", "qe-seq", "init"}, {});
+        EXPECT_TRUE(exited_with(result, 0)) << c.what;
+        EXPECT_EQ(result.out, c.out) << c.what;
+    }
+}
+
 TEST_F(CapquerySequence, AMissingFileEndsTheRunAfterTheEarlierSteps) {
     testkit::temp_dir files;
     const std::string in = files.write_file("in", "<if file>");
