@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "entry_reader.h"
-#include "entry_samples.h"
+#include "battery_samples.h"
 #include "terminfo.h"
 #include "termtype.h"
 

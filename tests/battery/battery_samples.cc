@@ -1,4 +1,4 @@
-#include "entry_samples.h"
+#include "battery_samples.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
