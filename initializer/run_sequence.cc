@@ -59,7 +59,8 @@ int run_initializer(int argc, char **argv) {
     if (!rewrite_legacy_args(argv)) fail_with_errno("malloc");
     run_flags flags;
     const int first_operand = parse_options(argc, argv, flags);
-    program_name = qe::_qe_rootname(argv[0]);
+    // An empty argument vector names no program; the built-in name stays.
+    if (argv[0] != nullptr) program_name = qe::_qe_rootname(argv[0]);
     if (argc - first_operand > 1) print_usage();
     const char *operand = first_operand < argc ? argv[first_operand] : nullptr;
     if (!do_control_chars && !do_window_size) do_control_chars = do_window_size = true;
