@@ -77,6 +77,10 @@ namespace {
 // The longest piece of source text quoted in a message.
 constexpr size_t MAX_QUOTED = 40;
 
+// The largest source a stream may hold. Whole databases are a few megabytes;
+// the bound keeps /dev/zero or a runaway file from taking all memory.
+constexpr size_t MAX_SOURCE_SIZE = size_t{256} << 20;
+
 constexpr unsigned TRACE_SHIFT = 13;
 constexpr unsigned TRACE_MASK = 0xF;
 
@@ -265,7 +269,15 @@ void _qe_read_entry_source(FILE *stream, char *, int, int silent, int (*hook)(so
     std::string text;
     char chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) text.append(chunk, got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        if (got > MAX_SOURCE_SIZE - text.size()) {
+            counts = source_counts{0, 1};
+            emit(std::string(file_name()) + ": error: larger than " +
+                 std::to_string(MAX_SOURCE_SIZE >> 20) + " MiB; not read\n");
+            return;
+        }
+        text.append(chunk, got);
+    }
     bool failed = std::ferror(stream) != 0;
     int saved_errno = errno;
     read_source(text.data(), text.size(), silent != 0, hook);

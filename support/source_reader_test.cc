@@ -146,6 +146,21 @@ TEST(SourceReader, AStreamThatCannotBeReadIsAnError) {
     qe::_qe_set_source(nullptr);
 }
 
+TEST(SourceReader, AnEndlessStreamIsRefusedAtTheSizeBound) {
+    qe::free_source_entries();
+    FILE *zeros = std::fopen("/dev/zero", "r");
+    ASSERT_NE(zeros, nullptr);
+    std::string err = capture_stderr([&] {
+        qe::_qe_set_source("/dev/zero");
+        qe::_qe_read_entry_source(zeros, nullptr, 0, 0, nullptr);
+    });
+    std::fclose(zeros);
+    EXPECT_EQ(err, "/dev/zero: error: larger than 256 MiB; not read\n");
+    EXPECT_EQ(qe::last_read_counts().errors, 1);
+    EXPECT_EQ(qe::_qe_head, nullptr);
+    qe::_qe_set_source(nullptr);
+}
+
 int keep_only_b(qe::source_entry *entry) {
     return entry->type.names[0] == 'b';
 }
