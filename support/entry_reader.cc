@@ -47,10 +47,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <limits>
 #include <vector>
 
 namespace qe {
@@ -58,39 +59,246 @@ namespace qe {
 namespace {
 
 constexpr unsigned char CANCELLED_BOOLEAN_BYTE = 0xFE;
-constexpr int ABSENT_OFFSET = -1;
 constexpr int CANCELLED_OFFSET = -2;
 
-// The bytes of one entry and a position in them; every read is checked.
-struct byte_reader {
-    const unsigned char *data;
-    size_t size;
-    size_t position = 0;
+int field16(const unsigned char *at) {
+    int raw = at[0] | (at[1] << 8);
+    return raw >= 0x8000 ? raw - 0x10000 : raw;
+}
 
-    bool has(size_t count) const { return count <= size - position; }
-    bool skip(size_t count) {
-        if (!has(count)) return false;
-        position += count;
-        return true;
+int field32(const unsigned char *at) {
+    uint32_t raw = 0;
+    for (int i = 3; i >= 0; --i) raw = (raw << 8) | at[i];
+    return static_cast<int32_t>(raw);
+}
+
+int number_field(const unsigned char *at, bool wide) { return wide ? field32(at) : field16(at); }
+
+// A 16-bit field as T (int16_t or uint16_t), in a form the compiler turns
+// into a plain load where the host is little-endian.
+template <typename T>
+T load16(const unsigned char *at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        T value;
+        memcpy(&value, at, sizeof value);
+        return value;
+    } else {
+        return static_cast<T>(at[0] | (at[1] << 8));
     }
-    bool read16(int &value) {
-        if (!has(2)) return false;
-        int raw = data[position] | (data[position + 1] << 8);
-        value = raw >= 0x8000 ? raw - 0x10000 : raw;
-        position += 2;
-        return true;
+}
+
+template <typename T>
+T larger(T x, T y) {
+    return x > y ? x : y;
+}
+
+// The largest of `count` consecutive 16-bit fields, or T's minimum when
+// there are none. Every entry has hundreds of string offsets, so they are
+// taken 32 at a time, in four lanes of 8 that the compiler keeps in vector
+// registers; the last block overlaps the one before it, which a maximum
+// does not mind.
+template <typename T>
+T largest_field(const unsigned char *fields, size_t count) {
+    constexpr size_t LANES = 8, BLOCK = 4 * LANES;
+    T largest = std::numeric_limits<T>::min();
+    if (count < BLOCK) {
+        for (size_t i = 0; i < count; ++i) largest = larger(largest, load16<T>(fields + 2 * i));
+        return largest;
     }
-    bool read32(int &value) {
-        if (!has(4)) return false;
-        uint32_t raw = 0;
-        for (int i = 3; i >= 0; --i) raw = (raw << 8) | data[position + static_cast<size_t>(i)];
-        value = static_cast<int32_t>(raw);
-        position += 4;
-        return true;
+    T a[LANES], b[LANES], c[LANES], d[LANES];
+    for (size_t k = 0; k < LANES; ++k) a[k] = b[k] = c[k] = d[k] = largest;
+    auto take_block = [&](size_t start) {
+        const unsigned char *at = fields + 2 * start;
+        for (size_t k = 0; k < LANES; ++k) {
+            a[k] = larger(a[k], load16<T>(at + 2 * k));
+            b[k] = larger(b[k], load16<T>(at + 2 * (k + LANES)));
+            c[k] = larger(c[k], load16<T>(at + 2 * (k + 2 * LANES)));
+            d[k] = larger(d[k], load16<T>(at + 2 * (k + 3 * LANES)));
+        }
+    };
+    size_t start = 0;
+    for (; start + BLOCK <= count; start += BLOCK) take_block(start);
+    if (start < count) take_block(count - BLOCK);
+    for (size_t k = 0; k < LANES; ++k) a[k] = larger(larger(a[k], b[k]), larger(c[k], d[k]));
+    for (size_t k = 0; k < LANES; ++k) largest = larger(largest, a[k]);
+    return largest;
+}
+
+// The length of the part of a string table in which a string starts and
+// ends: one past its last NUL, 0 when it has none. An offset below it
+// starts a NUL-terminated string inside the table; one at or past it not.
+size_t terminated_part(const unsigned char *table, size_t size) {
+    while (size > 0 && table[size - 1] != '\0') --size;  // writers end the table with a NUL
+    return size;
+}
+
+// Every string offset of a section is absent (negative) or starts a
+// terminated string of its table.
+bool offsets_in_table(const unsigned char *offsets, size_t count, size_t terminated) {
+    int largest = largest_field<int16_t>(offsets, count);
+    return largest < 0 || static_cast<size_t>(largest) < terminated;
+}
+
+// True when the extended capability names, the strings at `names` plus each
+// offset, are neither empty nor given twice (a name given twice would make
+// the capability ambiguous). The offsets are known to be in range. A hash
+// set of name numbers, on the stack for the sizes real entries have.
+bool names_nonempty_and_distinct(const char *names, const unsigned char *offsets, size_t count) {
+    constexpr size_t STACK_SLOTS = 1024;
+    size_t slot_count = 16;
+    while (slot_count < 2 * count) slot_count *= 2;
+    uint16_t stack_slots[STACK_SLOTS];
+    std::vector<uint16_t> heap_slots;
+    uint16_t *slots = stack_slots;  // name number + 1; 0 is a free slot
+    if (slot_count > STACK_SLOTS) {
+        heap_slots.assign(slot_count, 0);
+        slots = heap_slots.data();
+    } else {
+        memset(slots, 0, slot_count * sizeof *slots);
     }
-    bool read_number(bool wide, int &value) { return wide ? read32(value) : read16(value); }
-    bool align_even() { return position % 2 == 0 || skip(1); }
+    const size_t mask = slot_count - 1;
+    for (size_t i = 0; i < count; ++i) {
+        const char *name = names + load16<uint16_t>(offsets + 2 * i);
+        if (name[0] == '\0') return false;
+        uint32_t hash = 2166136261u;
+        for (const char *c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+        size_t slot = hash & mask;
+        for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+            const size_t other = static_cast<size_t>(slots[slot] - 1);
+            if (strcmp(names + load16<uint16_t>(offsets + 2 * other), name) == 0) return false;
+        }
+        slots[slot] = static_cast<uint16_t>(i + 1);
+    }
+    return true;
+}
+
+// Where the parts of an entry are, once check_entry has found every count
+// and offset in range: decoding needs no further checks.
+struct entry_layout {
+    bool wide = false;
+    const char *names = nullptr;  // NUL-terminated
+    size_t names_length = 0;
+    const unsigned char *booleans = nullptr;
+    size_t boolean_count = 0;
+    const unsigned char *numbers = nullptr;
+    size_t number_count = 0;
+    const unsigned char *offsets = nullptr;
+    size_t string_count = 0;
+    const char *table = nullptr;
+    // The extended section; all counts 0 without one.
+    const unsigned char *ext_booleans = nullptr;
+    size_t ext_boolean_count = 0;
+    const unsigned char *ext_numbers = nullptr;
+    size_t ext_number_count = 0;
+    const unsigned char *ext_value_offsets = nullptr;
+    size_t ext_string_count = 0;
+    const unsigned char *ext_name_offsets = nullptr;  // booleans, numbers, strings
+    const char *ext_table = nullptr;
+    const char *ext_names = nullptr;  // where the names start in ext_table
 };
+
+// Counts and sizes from a header: none may be negative, so their sign
+// bits together must be clear.
+bool counts_valid(int a, int b, int c, int d, int e = 0) {
+    return (a | b | c | d | e) >= 0;
+}
+
+bool check_names(const unsigned char *at, size_t names_size, entry_layout &e) {
+    if (names_size == 0 || names_size > MAX_NAMES_SIZE) return false;
+    const char *names = reinterpret_cast<const char *>(at);
+    if (memchr(names, '\0', names_size) != names + names_size - 1) return false;
+    if (names[0] == '\0' || names[0] == '|') return false;  // no primary name
+    e.names = names;
+    e.names_length = names_size - 1;
+    return true;
+}
+
+// Checks the standard part at the start of data; sets `end` just past it.
+bool check_standard(const unsigned char *data, size_t size, entry_layout &e, size_t &end) {
+    if (size < HEADER_SIZE) return false;
+    const int magic = field16(data);
+    const int names_size = field16(data + 2), booleans = field16(data + 4), numbers = field16(data + 6),
+              strings = field16(data + 8), table_size = field16(data + 10);
+    if (magic != LEGACY_MAGIC && magic != NUMBER32_MAGIC) return false;
+    if (!counts_valid(names_size, booleans, numbers, strings, table_size)) return false;
+    e.wide = magic == NUMBER32_MAGIC;
+
+    // The whole standard part must be there before anything is looked at.
+    const size_t width = e.wide ? 4 : 2;
+    const size_t names_and_booleans = static_cast<size_t>(names_size) + static_cast<size_t>(booleans);
+    const size_t numbers_at = HEADER_SIZE + names_and_booleans + names_and_booleans % 2;
+    const size_t offsets_at = numbers_at + static_cast<size_t>(numbers) * width;
+    const size_t table_at = offsets_at + static_cast<size_t>(strings) * 2;
+    end = table_at + static_cast<size_t>(table_size);
+    if (end > size) return false;
+
+    if (!check_names(data + HEADER_SIZE, static_cast<size_t>(names_size), e)) return false;
+    e.booleans = data + HEADER_SIZE + static_cast<size_t>(names_size);
+    e.boolean_count = static_cast<size_t>(booleans);
+    e.numbers = data + numbers_at;
+    e.number_count = static_cast<size_t>(numbers);
+    e.offsets = data + offsets_at;
+    e.string_count = static_cast<size_t>(strings);
+    e.table = reinterpret_cast<const char *>(data + table_at);
+    // Strings past the ones we know are checked too, then dropped.
+    return offsets_in_table(e.offsets, e.string_count, terminated_part(data + table_at, static_cast<size_t>(table_size)));
+}
+
+// Checks the extended section at `data`, `size` bytes up to the end of the
+// entry; bytes after its table are left for later formats.
+bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
+    if (size < EXT_HEADER_SIZE) return false;  // a few stray bytes: a cut header, not a missing one
+    const int booleans = field16(data), numbers = field16(data + 2), strings = field16(data + 4),
+              table_size = field16(data + 8);  // data + 6, the count of strings in the table, is not used
+    if (!counts_valid(booleans, numbers, strings, table_size)) return false;
+    const size_t width = e.wide ? 4 : 2;
+    const size_t capabilities = static_cast<size_t>(booleans) + static_cast<size_t>(numbers) + static_cast<size_t>(strings);
+    const size_t numbers_at = EXT_HEADER_SIZE + static_cast<size_t>(booleans) + static_cast<size_t>(booleans) % 2;
+    const size_t value_offsets_at = numbers_at + static_cast<size_t>(numbers) * width;
+    const size_t name_offsets_at = value_offsets_at + static_cast<size_t>(strings) * 2;
+    const size_t table_at = name_offsets_at + capabilities * 2;
+    if (table_at + static_cast<size_t>(table_size) > size) return false;
+
+    const unsigned char *table = data + table_at;
+    const size_t terminated = terminated_part(table, static_cast<size_t>(table_size));
+    const unsigned char *value_offsets = data + value_offsets_at;
+    if (!offsets_in_table(value_offsets, static_cast<size_t>(strings), terminated)) return false;
+    // The names start just past the last value. Of two strings in a table
+    // the one at the greater offset never ends sooner, so that is the end
+    // of the string at the greatest offset.
+    const int last_value = largest_field<int16_t>(value_offsets, static_cast<size_t>(strings));
+    const char *names = reinterpret_cast<const char *>(table);
+    if (last_value >= 0) names += last_value + strlen(names + last_value) + 1;
+    // Names are at non-negative offsets: as unsigned values the negative
+    // ones are past any table.
+    const unsigned char *name_offsets = data + name_offsets_at;
+    if (capabilities > 0) {
+        const size_t names_base = static_cast<size_t>(names - reinterpret_cast<const char *>(table));
+        if (names_base + largest_field<uint16_t>(name_offsets, capabilities) >= terminated) return false;
+        if (!names_nonempty_and_distinct(names, name_offsets, capabilities)) return false;
+    }
+    e.ext_booleans = data + EXT_HEADER_SIZE;
+    e.ext_boolean_count = static_cast<size_t>(booleans);
+    e.ext_numbers = data + numbers_at;
+    e.ext_number_count = static_cast<size_t>(numbers);
+    e.ext_value_offsets = value_offsets;
+    e.ext_string_count = static_cast<size_t>(strings);
+    e.ext_name_offsets = name_offsets;
+    e.ext_table = reinterpret_cast<const char *>(table);
+    e.ext_names = names;
+    return true;
+}
+
+// The one check of an entry, shared by the full reader and the names
+// reader: true when every part is in range and well formed.
+bool check_entry(const unsigned char *data, size_t size, entry_layout &e) {
+    if (data == nullptr || size > MAX_ENTRY_SIZE) return false;
+    size_t end = 0;
+    if (!check_standard(data, size, e, end)) return false;
+    if (end % 2 != 0 && end < size) ++end;  // the pad byte before an extended section
+    if (end == size) return true;
+    return check_extended(data + end, size - end, e);
+}
 
 signed char boolean_from_byte(unsigned char byte) {
     if (byte == 1) return 1;
@@ -103,183 +311,53 @@ int number_from_value(int value) {
     return NUMBER_ABSENT;  // -1, and illegal negatives
 }
 
-// The NUL-terminated string at `offset` of a table, or false when it starts
-// outside the table or runs past its end.
-bool string_in_table(const unsigned char *table, size_t table_size, size_t offset, std::string &text) {
-    if (offset >= table_size) return false;
-    const void *nul = memchr(table + offset, '\0', table_size - offset);
-    if (nul == nullptr) return false;
-    text.assign(reinterpret_cast<const char *>(table + offset),
-                static_cast<const unsigned char *>(nul) - (table + offset));
-    return true;
-}
-
-bool string_from_offset(const unsigned char *table, size_t table_size, int offset, string_value &value) {
+// A string by its offset; check_entry has found it terminated in the table.
+void decode_string(const char *table, int offset, string_value &value) {
     if (offset == CANCELLED_OFFSET) {
         value.state = value_state::cancelled;
-        return true;
+    } else if (offset >= 0) {  // -1, and illegal negatives: absent
+        value.state = value_state::present;
+        value.text.assign(table + offset);
     }
-    if (offset < 0) return true;  // -1, and illegal negatives: absent
-    value.state = value_state::present;
-    return string_in_table(table, table_size, static_cast<size_t>(offset), value.text);
 }
 
-struct header {
-    int magic, names_size, booleans, numbers, strings, table_size;
-};
-
-bool read_names(byte_reader &in, size_t names_size, termtype &t) {
-    if (names_size == 0 || names_size > MAX_NAMES_SIZE || !in.has(names_size)) return false;
-    const char *names = reinterpret_cast<const char *>(in.data + in.position);
-    if (memchr(names, '\0', names_size) != names + names_size - 1) return false;
-    if (names[0] == '\0' || names[0] == '|') return false;  // no primary name
-    t.names.assign(names, names_size - 1);
-    return in.skip(names_size);
-}
-
-bool read_standard(byte_reader &in, termtype &t, bool &wide) {
-    header h{};
-    if (!in.read16(h.magic) || !in.read16(h.names_size) || !in.read16(h.booleans) || !in.read16(h.numbers) ||
-        !in.read16(h.strings) || !in.read16(h.table_size)) {
-        return false;
-    }
-    if (h.magic != LEGACY_MAGIC && h.magic != NUMBER32_MAGIC) return false;
-    if (h.names_size < 0 || h.booleans < 0 || h.numbers < 0 || h.strings < 0 || h.table_size < 0) return false;
-    wide = h.magic == NUMBER32_MAGIC;
-
-    // The whole standard part must be there before anything is decoded.
-    const size_t width = wide ? 4 : 2;
-    size_t names_and_booleans = static_cast<size_t>(h.names_size) + static_cast<size_t>(h.booleans);
-    size_t needed = names_and_booleans + names_and_booleans % 2 + static_cast<size_t>(h.numbers) * width +
-                    static_cast<size_t>(h.strings) * 2 + static_cast<size_t>(h.table_size);
-    if (!in.has(needed)) return false;
-
-    if (!read_names(in, static_cast<size_t>(h.names_size), t)) return false;
-    for (int i = 0; i < h.booleans; ++i) {
-        signed char value = boolean_from_byte(in.data[in.position + static_cast<size_t>(i)]);
-        if (i < STANDARD_BOOLEANS) t.booleans[static_cast<size_t>(i)] = value;
-    }
-    in.skip(static_cast<size_t>(h.booleans));
-    in.align_even();
-    for (int i = 0; i < h.numbers; ++i) {
-        int value = 0;
-        in.read_number(wide, value);
-        if (i < STANDARD_NUMBERS) t.numbers[static_cast<size_t>(i)] = number_from_value(value);
-    }
-    const unsigned char *table = in.data + in.position + static_cast<size_t>(h.strings) * 2;
-    const size_t table_size = static_cast<size_t>(h.table_size);
-    string_value beyond;  // strings past the ones we know: checked, then dropped
-    for (int i = 0; i < h.strings; ++i) {
-        int offset = 0;
-        in.read16(offset);
-        string_value &value = i < STANDARD_STRINGS ? t.strings[static_cast<size_t>(i)] : beyond;
-        if (!string_from_offset(table, table_size, offset, value)) return false;
-    }
-    return in.skip(table_size);
-}
-
-bool read_extended(byte_reader &in, bool wide, termtype &t) {
-    int counts[3] = {0, 0, 0};
-    int stored = 0, table_size_field = 0;
-    if (!in.read16(counts[0]) || !in.read16(counts[1]) || !in.read16(counts[2]) || !in.read16(stored) ||
-        !in.read16(table_size_field)) {
-        return false;
-    }
-    if (counts[0] < 0 || counts[1] < 0 || counts[2] < 0 || table_size_field < 0) return false;
-    const size_t booleans = static_cast<size_t>(counts[0]);
-    const size_t numbers = static_cast<size_t>(counts[1]);
-    const size_t strings = static_cast<size_t>(counts[2]);
-    const size_t table_size = static_cast<size_t>(table_size_field);
-    const size_t capabilities = booleans + numbers + strings;
-    const size_t needed =
-        booleans + booleans % 2 + numbers * (wide ? 4 : 2) + (strings + capabilities) * 2 + table_size;
-    if (!in.has(needed)) return false;
-
-    const size_t boolean_start = in.position;
-    in.skip(booleans);
-    in.align_even();
-    const size_t number_start = in.position;
-    in.skip(numbers * (wide ? 4 : 2));
-    const size_t value_offset_start = in.position;
-    const size_t name_offset_start = value_offset_start + strings * 2;
-    const unsigned char *table = in.data + name_offset_start + capabilities * 2;
-
-    // Decode values first: the names start just past the last value.
-    std::vector<ext_capability> caps(capabilities);
-    size_t names_base = 0;
-    for (size_t i = 0; i < capabilities; ++i) {
-        ext_capability &cap = caps[i];
-        if (i < booleans) {
-            cap.type = ext_type::boolean;
-            cap.number = boolean_from_byte(in.data[boolean_start + i]);
-        } else if (i < booleans + numbers) {
-            cap.type = ext_type::number;
-            in.position = number_start + (i - booleans) * (wide ? 4 : 2);
-            int value = 0;
-            in.read_number(wide, value);
-            cap.number = number_from_value(value);
-        } else {
-            cap.type = ext_type::string;
-            in.position = value_offset_start + (i - booleans - numbers) * 2;
-            int offset = 0;
-            in.read16(offset);
-            if (!string_from_offset(table, table_size, offset, cap.str)) return false;
-            if (cap.str.state == value_state::present) {
-                names_base = std::max(names_base, static_cast<size_t>(offset) + cap.str.text.size() + 1);
-            }
-        }
-    }
-    std::vector<const std::string *> names;
-    for (size_t i = 0; i < capabilities; ++i) {
-        in.position = name_offset_start + i * 2;
-        int offset = 0;
-        in.read16(offset);
-        if (offset < 0) return false;
-        if (!string_in_table(table, table_size, names_base + static_cast<size_t>(offset), caps[i].name)) return false;
-        if (caps[i].name.empty()) return false;
-        names.push_back(&caps[i].name);
-    }
-    // A name given twice would make the capability ambiguous.
-    std::sort(names.begin(), names.end(), [](const std::string *a, const std::string *b) { return *a < *b; });
-    for (size_t i = 1; i < names.size(); ++i) {
-        if (*names[i] == *names[i - 1]) return false;
-    }
-    t.extended = std::move(caps);
-    in.position = name_offset_start + capabilities * 2 + table_size;
-    return true;  // bytes after the extended table are left for later formats
-}
-
-bool parse_entry(const unsigned char *data, size_t size, termtype &t) {
-    if (size > MAX_ENTRY_SIZE) return false;
-    byte_reader in{data, size};
-    bool wide = false;
-    if (!read_standard(in, t, wide)) return false;
-    if (in.position % 2 != 0 && in.has(1)) in.skip(1);
-    if (in.position == size) return true;
-    // A few stray bytes are a truncated extended header, not a missing one.
-    return read_extended(in, wide, t);
-}
-
-}  // namespace
-
-int read_entry_bytes(const unsigned char *data, size_t size, termtype *record) {
-    if (record == nullptr) return ENTRY_MALFORMED;
-    _qe_free_termtype(record);
-    if (data == nullptr) return ENTRY_MALFORMED;
+void decode_entry(const entry_layout &e, termtype &t) {
     // The same as empty_termtype(), but default-constructing the strings
-    // instead of copying one: this runs once per entry of a database walk.
-    termtype t;
+    // instead of copying one.
+    t.names.assign(e.names, e.names_length);
     t.booleans.assign(STANDARD_BOOLEANS, BOOLEAN_ABSENT);
     t.numbers.assign(STANDARD_NUMBERS, NUMBER_ABSENT);
     t.strings.resize(STANDARD_STRINGS);
-    if (!parse_entry(data, size, t)) return ENTRY_MALFORMED;
-    *record = std::move(t);
-    return 1;
+    const size_t width = e.wide ? 4 : 2;
+    const size_t booleans = std::min(e.boolean_count, static_cast<size_t>(STANDARD_BOOLEANS));
+    for (size_t i = 0; i < booleans; ++i) t.booleans[i] = boolean_from_byte(e.booleans[i]);
+    const size_t numbers = std::min(e.number_count, static_cast<size_t>(STANDARD_NUMBERS));
+    for (size_t i = 0; i < numbers; ++i) t.numbers[i] = number_from_value(number_field(e.numbers + i * width, e.wide));
+    const size_t strings = std::min(e.string_count, static_cast<size_t>(STANDARD_STRINGS));
+    for (size_t i = 0; i < strings; ++i) decode_string(e.table, field16(e.offsets + 2 * i), t.strings[i]);
+
+    const size_t capabilities = e.ext_boolean_count + e.ext_number_count + e.ext_string_count;
+    t.extended.resize(capabilities);
+    for (size_t i = 0; i < capabilities; ++i) {
+        ext_capability &cap = t.extended[i];
+        cap.name.assign(e.ext_names + load16<uint16_t>(e.ext_name_offsets + 2 * i));
+        if (i < e.ext_boolean_count) {
+            cap.type = ext_type::boolean;
+            cap.number = boolean_from_byte(e.ext_booleans[i]);
+        } else if (i < e.ext_boolean_count + e.ext_number_count) {
+            cap.type = ext_type::number;
+            cap.number = number_from_value(number_field(e.ext_numbers + (i - e.ext_boolean_count) * width, e.wide));
+        } else {
+            cap.type = ext_type::string;
+            const size_t k = i - e.ext_boolean_count - e.ext_number_count;
+            decode_string(e.ext_table, field16(e.ext_value_offsets + 2 * k), cap.str);
+        }
+    }
 }
 
-int _qe_read_file_entry(const char *file_name, termtype *record) {
-    if (record == nullptr) return ENTRY_MALFORMED;
-    _qe_free_termtype(record);
+// Reads the regular file `file_name` into `buffer` of MAX_ENTRY_SIZE + 1
+// bytes. Returns 1 with its size, or ENTRY_UNREADABLE or ENTRY_MALFORMED.
+int read_whole_file(const char *file_name, unsigned char *buffer, size_t &size) {
     if (file_name == nullptr) return ENTRY_UNREADABLE;
     // Non-blocking, so a FIFO under that name cannot stall the reader.
     int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -293,12 +371,12 @@ int _qe_read_file_entry(const char *file_name, termtype *record) {
         close(fd);
         return ENTRY_MALFORMED;
     }
-    // One byte over the cap shows a file that grew since fstat.
-    const size_t capacity = static_cast<size_t>(info.st_size) + 1;
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[capacity]);
-    size_t size = 0;
+    // One read takes the whole file. Each asks for one byte over the cap, so
+    // a file that grew since fstat shows as more bytes than it had.
+    const size_t expected = static_cast<size_t>(info.st_size);
+    size = 0;
     for (;;) {
-        ssize_t n = read(fd, buffer.get() + size, capacity - size);
+        ssize_t n = read(fd, buffer + size, MAX_ENTRY_SIZE + 1 - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
@@ -306,15 +384,69 @@ int _qe_read_file_entry(const char *file_name, termtype *record) {
         }
         if (n == 0) break;
         size += static_cast<size_t>(n);
-        if (size == capacity) break;
+        if (size >= expected) break;
     }
     close(fd);
-    if (size == capacity) return ENTRY_MALFORMED;  // it grew while we read: don't trust it
-    return read_entry_bytes(buffer.get(), size, record);
+    return size > expected ? ENTRY_MALFORMED : 1;  // it grew while we read: don't trust it
+}
+
+// Frees the capability storage of a record; the names are left alone.
+void release_capabilities(termtype &t) {
+    if (t.booleans.capacity() != 0) std::vector<signed char>().swap(t.booleans);
+    if (t.numbers.capacity() != 0) std::vector<int>().swap(t.numbers);
+    if (t.strings.capacity() != 0) std::vector<string_value>().swap(t.strings);
+    if (t.extended.capacity() != 0) std::vector<ext_capability>().swap(t.extended);
+}
+
+}  // namespace
+
+int read_entry_bytes(const unsigned char *data, size_t size, termtype *record) {
+    if (record == nullptr) return ENTRY_MALFORMED;
+    *record = termtype{};
+    entry_layout layout;
+    if (!check_entry(data, size, layout)) return ENTRY_MALFORMED;
+    decode_entry(layout, *record);
+    return 1;
+}
+
+int read_entry_names_bytes(const unsigned char *data, size_t size, termtype *record) {
+    if (record == nullptr) return ENTRY_MALFORMED;
+    release_capabilities(*record);
+    entry_layout layout;
+    if (!check_entry(data, size, layout)) {
+        record->names.clear();
+        return ENTRY_MALFORMED;
+    }
+    record->names.assign(layout.names, layout.names_length);
+    return 1;
+}
+
+int _qe_read_file_entry(const char *file_name, termtype *record) {
+    if (record == nullptr) return ENTRY_MALFORMED;
+    unsigned char buffer[MAX_ENTRY_SIZE + 1];
+    size_t size = 0;
+    int result = read_whole_file(file_name, buffer, size);
+    if (result > 0) return read_entry_bytes(buffer, size, record);
+    *record = termtype{};
+    return result;
+}
+
+int read_file_entry_names(const char *file_name, termtype *record) {
+    if (record == nullptr) return ENTRY_MALFORMED;
+    unsigned char buffer[MAX_ENTRY_SIZE + 1];
+    size_t size = 0;
+    int result = read_whole_file(file_name, buffer, size);
+    if (result > 0) return read_entry_names_bytes(buffer, size, record);
+    _qe_free_termtype(record);
+    return result;
 }
 
 void _qe_free_termtype(termtype *record) {
-    if (record != nullptr) *record = termtype{};
+    if (record == nullptr) return;
+    // The names buffer stays for the next read: a walk reads thousands of
+    // entries into one record.
+    record->names.clear();
+    release_capabilities(*record);
 }
 
 }  // namespace qe

@@ -34,7 +34,16 @@ int _qe_read_file_entry(const char *file_name, termtype *record);
 // The same for bytes already in memory; the file reader is a thin wrapper.
 int read_entry_bytes(const unsigned char *data, size_t size, termtype *record);
 
-// Releases the record's contents; the record can be filled again.
+// For listers: read_file_entry_names checks the file exactly as
+// _qe_read_file_entry does and returns the same result, but fills only
+// record->names; the capability vectors stay empty. It decodes nothing
+// else, so it costs little more than reading the file.
+int read_file_entry_names(const char *file_name, termtype *record);
+int read_entry_names_bytes(const unsigned char *data, size_t size, termtype *record);
+
+// Empties the record; it can be filled again. The names string keeps its
+// buffer for the next read (a walk reads thousands of entries into one
+// record); the rest is released.
 void _qe_free_termtype(termtype *record);
 
 }  // namespace qe

@@ -24,6 +24,29 @@ int read_bytes(const std::string &bytes, termtype &record) {
     return qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record);
 }
 
+int read_names(const std::string &bytes, termtype &record) {
+    return qe::read_entry_names_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record);
+}
+
+// A record as the names reader leaves it: the names and nothing else.
+bool holds_only_names(const termtype &t, const std::string &names) {
+    return t.names == names && t.booleans.empty() && t.numbers.empty() && t.strings.empty() && t.extended.empty();
+}
+
+// The names reader gives the full reader's result for the bytes, and on
+// success the same names with nothing decoded besides.
+void expect_names_reader_agrees(const std::string &bytes, const std::string &label) {
+    termtype full;
+    const int expected = read_bytes(bytes, full);
+    termtype names_only = testkit::dumb_record();  // whatever it held must go
+    EXPECT_EQ(read_names(bytes, names_only), expected) << label;
+    if (expected > 0) {
+        EXPECT_TRUE(holds_only_names(names_only, full.names)) << label;
+    } else {
+        EXPECT_TRUE(testkit::is_empty_record(names_only)) << label;
+    }
+}
+
 TEST(EntryReader, ReadsAHandWrittenLegacyEntry) {
     termtype record;
     ASSERT_EQ(read_bytes(testkit::dumb_entry_bytes(), record), 1);
@@ -120,6 +143,8 @@ TEST(EntryReader, IsLenientOnFormat) {
          },
          [](termtype &t) { t.extended[3].str = {}; }},
         {"bytes after the extended table", [](raw_entry &e) { e.trailer = "later"; }, [](termtype &) {}},
+        {"bytes after the string table's last NUL, where no string starts",
+         [](raw_entry &e) { e.table = std::string("\a\0\r\0zz", 6); }, [](termtype &) {}},
         {"no extended section after an odd standard part, only its pad byte",
          [](raw_entry &e) {
              e.with_extended = false;
@@ -136,6 +161,9 @@ TEST(EntryReader, IsLenientOnFormat) {
         termtype record;
         EXPECT_EQ(read_bytes(bytes_of(raw), record), 1) << c.what;
         EXPECT_EQ(testkit::first_difference(record, expected), "") << c.what;
+        termtype names_only;
+        EXPECT_EQ(read_names(bytes_of(raw), names_only), 1) << c.what;
+        EXPECT_TRUE(holds_only_names(names_only, expected.names)) << c.what;
     }
 }
 
@@ -181,6 +209,10 @@ std::vector<bad_case> bad_cases() {
         {"string offset at the table's end", [](raw_entry &e) { e.offsets[2] = 4; }},
         {"string offset far past the table", [](raw_entry &e) { e.offsets[2] = 30000; }},
         {"unterminated string", [](raw_entry &e) { e.table = std::string("\a\0\r\r", 4); }},
+        {"string offset past the table's last NUL", [](raw_entry &e) {
+             e.table = std::string("\a\0\r\0zz", 6);
+             e.offsets[2] = 4;
+         }},
         {"table too small for its strings", [](raw_entry &e) {
              e.with_extended = false;
              e.table_size = 3;
@@ -232,6 +264,41 @@ TEST(EntryReader, RejectsHeadersTooShort) {
     termtype record;
     EXPECT_EQ(qe::read_entry_bytes(nullptr, 0, &record), qe::ENTRY_MALFORMED);
     EXPECT_LE(qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(full.data()), full.size(), nullptr), 0);
+}
+
+// The names reader checks an entry exactly as the full reader does: it
+// refuses every malformed entry the full reader refuses.
+TEST(EntryNamesReader, RejectsWhatTheFullReaderRejects) {
+    for (const bad_case &c : bad_cases()) {
+        raw_entry raw;
+        c.change(raw);
+        const std::string bytes = bytes_of(raw);
+        termtype record = testkit::dumb_record();
+        EXPECT_LE(read_names(bytes, record), 0) << c.what;
+        EXPECT_TRUE(testkit::is_empty_record(record)) << c.what;
+        expect_names_reader_agrees(bytes, c.what);
+    }
+    const std::string full = bytes_of(raw_entry{});
+    for (size_t size = 0; size < qe::HEADER_SIZE; ++size) {
+        termtype record = testkit::dumb_record();
+        EXPECT_EQ(read_names(full.substr(0, size), record), qe::ENTRY_MALFORMED) << size;
+        EXPECT_TRUE(testkit::is_empty_record(record)) << size;
+    }
+    termtype record;
+    EXPECT_EQ(qe::read_entry_names_bytes(nullptr, 0, &record), qe::ENTRY_MALFORMED);
+    EXPECT_LE(qe::read_entry_names_bytes(reinterpret_cast<const unsigned char *>(full.data()), full.size(), nullptr), 0);
+}
+
+TEST(EntryNamesReader, AcceptsWhatTheFullReaderAccepts) {
+    termtype record;
+    ASSERT_EQ(read_names(testkit::dumb_entry_bytes(), record), 1);
+    EXPECT_TRUE(holds_only_names(record, "dumb|80-column dumb tty"));
+    ASSERT_EQ(read_names(bytes_of(raw_entry{}), record), 1);
+    EXPECT_TRUE(holds_only_names(record, "t|test"));
+    // A record that held a whole entry keeps nothing of it.
+    record = testkit::dumb_record();
+    ASSERT_EQ(read_names(bytes_of(raw_entry{}), record), 1);
+    EXPECT_TRUE(holds_only_names(record, "t|test"));
 }
 
 // Where the standard part of a compiled entry ends, from its header alone.
@@ -298,10 +365,128 @@ TEST(EntryReader, RejectsEveryTruncationOfOurOwnEntries) {
     expect_every_truncation_rejected(testkit::dumb_entry_bytes(), "dumb");
 }
 
+void expect_names_reader_agrees_on_every_prefix(const std::string &full, const std::string &label) {
+    for (size_t size = 0; size <= full.size(); ++size) {
+        expect_names_reader_agrees(full.substr(0, size), label + " cut to " + std::to_string(size));
+    }
+}
+
+TEST(EntryNamesReader, AgreesWithTheFullReaderOnEveryTruncation) {
+    for (bool wide : {false, true}) {
+        std::string bytes, error;
+        ASSERT_TRUE(qe::encode_entry(rich_record(wide), bytes, &error)) << error;
+        expect_names_reader_agrees_on_every_prefix(bytes, wide ? "32-bit entry" : "legacy entry");
+    }
+    expect_names_reader_agrees_on_every_prefix(bytes_of(raw_entry{}), "hand-written entry");
+    expect_names_reader_agrees_on_every_prefix(testkit::dumb_entry_bytes(), "dumb");
+    const std::string installed = testkit::read_file("/lib/terminfo/x/xterm-256color");
+    if (!installed.empty()) expect_names_reader_agrees_on_every_prefix(installed, "xterm-256color");
+}
+
 TEST(EntryReader, RejectsEveryTruncationOfAnInstalledEntry) {
     const std::string installed = testkit::read_file("/lib/terminfo/x/xterm-256color");
     if (installed.empty()) GTEST_SKIP() << "no installed xterm-256color";
     expect_every_truncation_rejected(installed, "xterm-256color");
+}
+
+// An entry with `count` standard string offsets, all absent but the one at
+// `at`, which is `offset`; the table is "\a\0\r\0".
+std::string entry_with_offset(size_t count, size_t at, int offset) {
+    raw_entry raw;
+    raw.offsets.assign(count, -1);
+    raw.offsets[at] = offset;
+    return bytes_of(raw);
+}
+
+// Offsets are checked many at a time, with a last block that overlaps the
+// one before: a bad one is found wherever it sits, in any count.
+TEST(EntryReader, FindsABadStringOffsetAtEveryPosition) {
+    for (size_t count : {1, 2, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 96, 97, 414, 500}) {
+        for (size_t at = 0; at < count; ++at) {
+            const std::string label = std::to_string(count) + " offsets, the one at " + std::to_string(at);
+            termtype record;
+            ASSERT_EQ(read_bytes(entry_with_offset(count, at, 3), record), 1) << label << " at the last NUL";
+            if (at < static_cast<size_t>(qe::STANDARD_STRINGS)) {
+                EXPECT_EQ(record.strings[at].state, value_state::present) << label;
+                EXPECT_EQ(record.strings[at].text, "") << label;
+            }
+            EXPECT_LE(read_bytes(entry_with_offset(count, at, 4), record), 0) << label << " at the table's end";
+            EXPECT_LE(read_bytes(entry_with_offset(count, at, 32767), record), 0) << label << " far past it";
+            expect_names_reader_agrees(entry_with_offset(count, at, 4), label);
+            expect_names_reader_agrees(entry_with_offset(count, at, -32768), label);
+        }
+    }
+}
+
+// An entry whose extended section holds `count` string capabilities x0,
+// x1, ... all with the value "v" (at offset 0), and no booleans or numbers.
+raw_entry with_extended_strings(size_t count) {
+    raw_entry raw;
+    testkit::raw_extended &x = raw.extended;
+    x.booleans.clear();
+    x.numbers.clear();
+    x.value_offsets.assign(count, 0);
+    x.name_offsets.clear();
+    x.table = std::string("v\0", 2);
+    const int names_start = 2;
+    for (size_t i = 0; i < count; ++i) {
+        x.name_offsets.push_back(static_cast<int>(x.table.size()) - names_start);
+        x.table += "x" + std::to_string(i) + '\0';
+    }
+    return raw;
+}
+
+TEST(EntryReader, FindsABadExtendedOffsetAtEveryPosition) {
+    for (size_t count : {1, 31, 32, 33, 65}) {
+        const raw_entry good = with_extended_strings(count);
+        const int table_size = static_cast<int>(good.extended.table.size());
+        termtype record;
+        ASSERT_EQ(read_bytes(bytes_of(good), record), 1) << count;
+        ASSERT_EQ(record.extended.size(), count);
+        EXPECT_EQ(record.extended[count - 1].name, "x" + std::to_string(count - 1));
+        EXPECT_EQ(record.extended[count - 1].str.text, "v");
+        for (size_t at = 0; at < count; ++at) {
+            const std::string label = std::to_string(count) + " strings, the one at " + std::to_string(at);
+            raw_entry value_past = good, name_negative = good, name_past = good;
+            value_past.extended.value_offsets[at] = table_size;
+            name_negative.extended.name_offsets[at] = -1;
+            name_past.extended.name_offsets[at] = table_size - 2;  // the names start at 2
+            for (const raw_entry *bad : {&value_past, &name_negative, &name_past}) {
+                EXPECT_LE(read_bytes(bytes_of(*bad), record), 0) << label;
+                expect_names_reader_agrees(bytes_of(*bad), label);
+            }
+        }
+    }
+}
+
+// Names are told apart through a hash set, on the stack for up to 512 of
+// them and on the heap beyond: duplicates are found in both, whether the
+// two share an offset or not, and across types.
+TEST(EntryReader, FindsDuplicateExtendedNamesAmongMany) {
+    for (size_t count : {2, 100, 512, 513, 2000}) {
+        const std::string label = std::to_string(count) + " names";
+        const raw_entry good = with_extended_strings(count);
+        termtype record;
+        ASSERT_EQ(read_bytes(bytes_of(good), record), 1) << label;
+        EXPECT_EQ(record.extended.size(), count) << label;
+        expect_names_reader_agrees(bytes_of(good), label);
+
+        raw_entry same_offset = good;
+        same_offset.extended.name_offsets[count - 1] = same_offset.extended.name_offsets[0];
+        raw_entry copied = good;  // the last name is written again at the table's end as "x0"
+        copied.extended.name_offsets[count - 1] = static_cast<int>(copied.extended.table.size()) - 2;
+        copied.extended.table += std::string("x0\0", 3);
+        raw_entry across_types = good;  // a boolean named like the last string
+        across_types.extended.booleans = "\1";
+        across_types.extended.name_offsets.insert(across_types.extended.name_offsets.begin(),
+                                                  across_types.extended.name_offsets.back());
+        raw_entry empty_name = good;  // at the NUL ending "x0"
+        empty_name.extended.name_offsets[count / 2] = 2;
+        for (const raw_entry *bad : {&same_offset, &copied, &across_types, &empty_name}) {
+            EXPECT_LE(read_bytes(bytes_of(*bad), record), 0) << label;
+            expect_names_reader_agrees(bytes_of(*bad), label);
+        }
+    }
 }
 
 class EntryFileTest : public ::testing::Test {
@@ -346,6 +531,54 @@ TEST_F(EntryFileTest, MalformedFilesLeaveTheRecordEmpty) {
         EXPECT_EQ(qe::_qe_read_file_entry(path.c_str(), &record), qe::ENTRY_MALFORMED) << path;
         EXPECT_TRUE(testkit::is_empty_record(record)) << path;
     }
+}
+
+TEST_F(EntryFileTest, NamesReaderGivesTheFullReadersResultForFiles) {
+    const std::string good = dir.write_file("d/dumb", testkit::dumb_entry_bytes());
+    ASSERT_EQ(symlink("dumb", (dir.path() + "/d/dumb-alias").c_str()), 0);
+    const std::string fifo = dir.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string files[] = {
+        good,
+        dir.path() + "/d/dumb-alias",
+        dir.path() + "/missing",
+        dir.path(),
+        fifo,
+        "/dev/null",
+        dir.write_file("empty", ""),
+        dir.write_file("text", "this is not a compiled entry\n"),
+        dir.write_file("huge", testkit::dumb_entry_bytes() + std::string(qe::MAX_ENTRY_SIZE, '\0')),
+        dir.write_file("cut", testkit::dumb_entry_bytes().substr(0, 200)),
+    };
+    for (const std::string &path : files) {
+        termtype full;
+        const int expected = qe::_qe_read_file_entry(path.c_str(), &full);
+        record = testkit::dumb_record();
+        EXPECT_EQ(qe::read_file_entry_names(path.c_str(), &record), expected) << path;
+        EXPECT_TRUE(holds_only_names(record, full.names)) << path;
+    }
+    EXPECT_EQ(qe::read_file_entry_names(nullptr, &record), qe::ENTRY_UNREADABLE);
+    EXPECT_TRUE(testkit::is_empty_record(record));
+    EXPECT_LE(qe::read_file_entry_names(good.c_str(), nullptr), 0);
+}
+
+// Files are read whole into a buffer one byte over the cap: an entry of
+// exactly the cap is read, one byte more is refused.
+TEST_F(EntryFileTest, ReadsAnEntryOfExactlyTheSizeCap) {
+    const std::string base = bytes_of(raw_entry{});
+    raw_entry at_cap;
+    at_cap.trailer = std::string(qe::MAX_ENTRY_SIZE - base.size(), 'x');
+    const std::string bytes = bytes_of(at_cap);
+    ASSERT_EQ(bytes.size(), qe::MAX_ENTRY_SIZE);
+    const std::string fits = dir.write_file("fits", bytes);
+    const std::string over = dir.write_file("over", bytes + "x");
+    ASSERT_EQ(qe::_qe_read_file_entry(fits.c_str(), &record), 1);
+    EXPECT_EQ(testkit::first_difference(record, expected_base_record()), "");
+    ASSERT_EQ(qe::read_file_entry_names(fits.c_str(), &record), 1);
+    EXPECT_TRUE(holds_only_names(record, "t|test"));
+    EXPECT_EQ(qe::_qe_read_file_entry(over.c_str(), &record), qe::ENTRY_MALFORMED);
+    EXPECT_EQ(qe::read_file_entry_names(over.c_str(), &record), qe::ENTRY_MALFORMED);
+    EXPECT_TRUE(testkit::is_empty_record(record));
 }
 
 TEST(EntryReader, FreedRecordIsEmptyAndReusable) {

@@ -57,7 +57,8 @@ int list_subdirectory(DIR *entries, entry_hook hook) {
     while (const dirent *file = readdir(entries)) {
         const char *name = file->d_name;
         if (is_dot_or_dotdot(name) || !qe::_qe_is_file_path(name)) continue;
-        if (qe::_qe_read_file_entry(name, &record) <= 0) {
+        // Only the names are listed: the entry is checked whole but not decoded.
+        if (qe::read_file_entry_names(name, &record) <= 0) {
             fflush(stdout);
             fprintf(stderr, "%s: couldn't open terminfo file ", program_name);
             write_visible(stderr, name);
