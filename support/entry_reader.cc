@@ -61,19 +61,6 @@ namespace {
 constexpr unsigned char CANCELLED_BOOLEAN_BYTE = 0xFE;
 constexpr int CANCELLED_OFFSET = -2;
 
-int field16(const unsigned char *at) {
-    int raw = at[0] | (at[1] << 8);
-    return raw >= 0x8000 ? raw - 0x10000 : raw;
-}
-
-int field32(const unsigned char *at) {
-    uint32_t raw = 0;
-    for (int i = 3; i >= 0; --i) raw = (raw << 8) | at[i];
-    return static_cast<int32_t>(raw);
-}
-
-int number_field(const unsigned char *at, bool wide) { return wide ? field32(at) : field16(at); }
-
 // A 16-bit field as T (int16_t or uint16_t), in a form the compiler turns
 // into a plain load where the host is little-endian.
 template <typename T>
@@ -86,6 +73,16 @@ T load16(const unsigned char *at) {
         return static_cast<T>(at[0] | (at[1] << 8));
     }
 }
+
+int field16(const unsigned char *at) { return load16<int16_t>(at); }
+
+int field32(const unsigned char *at) {
+    uint32_t raw = 0;
+    for (int i = 3; i >= 0; --i) raw = (raw << 8) | at[i];
+    return static_cast<int32_t>(raw);
+}
+
+int number_field(const unsigned char *at, bool wide) { return wide ? field32(at) : field16(at); }
 
 template <typename T>
 T larger(T x, T y) {

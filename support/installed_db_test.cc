@@ -115,6 +115,23 @@ TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
     RecordProperty("generic_not_loaded", static_cast<int>(generic.size()));
 }
 
+// Listers read only the names: the names reader must accept every installed
+// file the full reader accepts, with the same names.
+TEST(InstalledDatabase, TheNamesReaderAgreesWithTheFullReaderOnEveryFile) {
+    std::string searched;
+    const std::vector<entry_file> files = installed_entry_files(searched);
+    if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
+    qe::termtype names_only;  // one record for all, as a walk uses it
+    for (const entry_file &file : files) {
+        qe::termtype full;
+        const int expected = qe::_qe_read_file_entry(file.path.c_str(), &full);
+        EXPECT_EQ(qe::read_file_entry_names(file.path.c_str(), &names_only), expected) << file.path;
+        EXPECT_EQ(names_only.names, full.names) << file.path;
+        EXPECT_TRUE(names_only.strings.empty() && names_only.extended.empty()) << file.path;
+        qe::_qe_free_termtype(&names_only);
+    }
+}
+
 // The installed files follow the compact conventions our writer keeps, so
 // writing back what we read gives the same bytes.
 TEST(InstalledDatabase, OurWriterReproducesEveryInstalledFile) {
