@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tabs_testing.h"
+
 namespace {
 
 // A writable argv like the one a process gets, "tabs" first.
@@ -152,28 +154,7 @@ TEST(Usage, TheWholeText) {
     FILE *out = open_memstream(&text, &size);
     write_usage(out);
     fclose(out);
-    const std::string expected =
-        "Usage: tabs [options] [tabstop-list]\n"
-        "\n"
-        "Options:\n"
-        "  -0       reset tabs\n"
-        "  -8       set tabs to standard interval\n"
-        "  -a       Assembler, IBM S/370, first format\n"
-        "  -a2      Assembler, IBM S/370, second format\n"
-        "  -c       COBOL, normal format\n"
-        "  -c2      COBOL compact format\n"
-        "  -c3      COBOL compact format extended\n"
-        "  -d       debug (show ruler with expected/actual tab positions)\n"
-        "  -f       FORTRAN\n"
-        "  -n       no-op (do not modify terminal settings)\n"
-        "  -p       PL/I\n"
-        "  -s       SNOBOL\n"
-        "  -u       UNIVAC 1100 Assembler\n"
-        "  -T name  use terminal type 'name'\n"
-        "\n"
-        "A tabstop-list is an ordered list of column numbers, e.g., 1,11,21\n"
-        "or 1,+10,+10 which is the same.\n";
-    EXPECT_EQ(std::string(text, size), expected);
+    EXPECT_EQ(std::string(text, size), tabs_testing::USAGE);
     free(text);
 }
 
