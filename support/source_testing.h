@@ -1,5 +1,5 @@
-// Helpers of the source reader's tests: reading a text into a fresh list
-// and describing what came out, whole, as text.
+// Helpers of the source reader's tests (the use= resolver's too): reading a
+// text into a fresh list and describing what came out, whole, as text.
 #pragma once
 
 #include <cstdio>

@@ -2,27 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "source_testing.h"
 #include "terminfo.h"
 
 namespace {
 
-std::string shown(const std::string &bytes) {
-    std::string out;
-    for (char ch : bytes) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", c);
-            out += octal;
-        }
-    }
-    return out;
-}
+using source_testing::shown;
 
 // A resolved record as text: the names, every standard capability that is
 // not absent in index order (booleans, numbers, strings), then the
