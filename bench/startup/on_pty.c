@@ -2,15 +2,31 @@
  * error, as varn needs one to read and set line settings. Standard output
  * stays where it was, so a caller can capture it. What the program writes
  * to the terminal is read and dropped, so it never blocks on a full
- * terminal. Exits with the program's status (128 + the signal number when
- * a signal ended it).
+ * terminal. Nothing is ever typed, so a program that waits for an answer
+ * (varn asking for the terminal type) is killed after TIME_LIMIT seconds.
+ * Exits with the program's status (128 + the signal number when a signal
+ * ended it).
  * Usage: on_pty program [arguments...] */
 #define _XOPEN_SOURCE 600
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#define TIME_LIMIT 60 /* seconds; a run under valgrind takes a few */
+
+static pid_t child;
+
+static void stop_child(int signal_number) {
+    (void)signal_number;
+    static const char message[] = "on_pty: no end within the time limit; killed\n";
+    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+    }
+    kill(child, SIGKILL);
+}
 
 int main(int argc, char **argv) {
     if (argc < 2) {
@@ -23,7 +39,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const char *slave_name = ptsname(master);
-    pid_t child = fork();
+    child = fork();
     if (child < 0) {
         perror("on_pty: fork");
         return 2;
@@ -43,13 +59,16 @@ int main(int argc, char **argv) {
         perror("on_pty: exec");
         _exit(127);
     }
+    signal(SIGALRM, stop_child);
+    alarm(TIME_LIMIT);
     /* Reading fails with EIO once the last holder of the terminal has
-     * closed it. */
+     * closed it, a killed program too. */
     char buffer[4096];
     while (read(master, buffer, sizeof buffer) > 0) {
     }
     int status = 0;
-    if (waitpid(child, &status, 0) < 0) {
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno == EINTR) continue;
         perror("on_pty: wait");
         return 2;
     }
