@@ -242,11 +242,7 @@ TEST(VarnInitStrings, TabStopsAndThePause) {
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
         // Output processing is back on afterwards.
         expect_modes(r.final_modes, testkit::sane_modes(), name);
-        if (c.pause) {
-            varn_testing::expect_pause(r, name);
-        } else {
-            varn_testing::expect_no_pause(r, name);
-        }
+        varn_testing::expect_pause_if(r, c.pause, name);
     }
 }
 
@@ -316,11 +312,7 @@ TEST(VarnInitStrings, ResetStringsAndFiles) {
         const std::string name = std::string(c.program) + " " + c.term;
         EXPECT_EQ(r.exit_status, 0) << name;
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
-        if (c.pause) {
-            varn_testing::expect_pause(r, name);
-        } else {
-            varn_testing::expect_no_pause(r, name);
-        }
+        varn_testing::expect_pause_if(r, c.pause, name);
     }
 }
 

@@ -178,6 +178,14 @@ void expect_pause(const testkit::run_result &r, const std::string &context) {
     EXPECT_GE(r.elapsed_seconds, 0.9) << context << ": the settle pause expected";
 }
 
+void expect_pause_if(const testkit::run_result &r, bool pause, const std::string &context) {
+    if (pause) {
+        expect_pause(r, context);
+    } else {
+        expect_no_pause(r, context);
+    }
+}
+
 std::string printable(const std::string &bytes) {
     std::string out;
     for (unsigned char c : bytes) {

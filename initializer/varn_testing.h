@@ -59,6 +59,8 @@ void expect_modes(const termios &actual, const termios &expected, const std::str
 // Pauses: under half a second is none, at least 0.9 s is the settle pause.
 void expect_no_pause(const testkit::run_result &r, const std::string &context);
 void expect_pause(const testkit::run_result &r, const std::string &context);
+// The settle pause when `pause` is set, else none.
+void expect_pause_if(const testkit::run_result &r, bool pause, const std::string &context);
 
 // The text of a control character as written for the report checks.
 std::string printable(const std::string &bytes);
