@@ -157,7 +157,7 @@ bool names_nonempty_and_distinct(const char *names, const unsigned char *offsets
     for (size_t i = 0; i < count; ++i) {
         const char *name = names + load16<uint16_t>(offsets + 2 * i);
         if (name[0] == '\0') return false;
-        uint32_t hash = 2166136261u;
+        uint32_t hash = 2166136261u;  // FNV-1a
         for (const char *c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
         size_t slot = hash & mask;
         for (; slots[slot] != 0; slot = (slot + 1) & mask) {
