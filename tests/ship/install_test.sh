@@ -9,22 +9,10 @@ set -u
 build=$1
 cmake=$2
 programs_test=$3
-failures=0
+# shellcheck source-path=SCRIPTDIR source=install_testing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/install_testing.sh" || exit 1
 
-fail() {
-    printf 'FAIL %s\n' "$*" >&2
-    failures=$((failures + 1))
-}
-
-scratch=$(mktemp -d) || exit 1
-# The build tree's manifest belongs to the user's own installs: keep it.
-manifest=$build/install_manifest.txt
-[[ -e $manifest ]] && cp -p "$manifest" "$scratch/manifest.saved"
-cleanup() {
-    if [[ -e $scratch/manifest.saved ]]; then cp -p "$scratch/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch "$build"
 
 # check_tree ROOT: the installed files below ROOT (a prefix as seen from outside).
 check_tree() {

@@ -11,26 +11,15 @@ cpack=$2
 version=$3
 cxx_runtime=$4
 programs_test=$5
-failures=0
-
-fail() {
-    printf 'FAIL %s\n' "$*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source-path=SCRIPTDIR source=install_testing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/install_testing.sh" || exit 1
 
 if ! command -v dpkg-deb >/dev/null || ! command -v dpkg >/dev/null; then
     echo "skipped: dpkg-deb is not available"
     exit 77
 fi
 
-scratch=$(mktemp -d) || exit 1
-manifest=$build/install_manifest.txt
-[[ -e $manifest ]] && cp -p "$manifest" "$scratch/manifest.saved"
-cleanup() {
-    if [[ -e $scratch/manifest.saved ]]; then cp -p "$scratch/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch "$build"
 
 # The prefix inside the package, as the build configured it.
 prefix=$(sed -n 's/^set(CPACK_PACKAGING_INSTALL_PREFIX "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
