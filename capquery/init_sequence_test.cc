@@ -5,27 +5,23 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "capquery_runner.h"
+#include "captured_output.h"
 
 namespace {
 
 using capquery_test::exited_with;
 
 TEST(WriteText, WritesTheTextAndNothingForNull) {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&buffer, &size);
-    ASSERT_NE(out, nullptr);
-    capquery::write_text(out, "ab");
-    capquery::write_text(out, nullptr);
-    capquery::write_text(out, "");
-    capquery::write_text(out, "c");
-    fclose(out);
-    EXPECT_EQ(std::string(buffer, size), "abc");
-    free(buffer);
+    const std::string written = testkit::captured_output([](FILE *out) {
+        capquery::write_text(out, "ab");
+        capquery::write_text(out, nullptr);
+        capquery::write_text(out, "");
+        capquery::write_text(out, "c");
+    });
+    EXPECT_EQ(written, "abc");
 }
 
 class CapquerySequence : public capquery_test::capquery_run {

@@ -2,23 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "captured_output.h"
 
 namespace {
 
-// Whatever `write` puts on a stream, as a string.
-template <typename F>
-std::string captured(F write) {
-    char *bytes = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&bytes, &size);
-    write(out);
-    fclose(out);
-    std::string result(bytes, size);
-    free(bytes);
-    return result;
-}
+using testkit::captured_output;
 
 struct report_case {
     const char *label;
@@ -52,7 +42,7 @@ TEST(ControlCharReport, Lines) {
         {"Erase", 32, 127, 127, nullptr, "Erase set to  .\n"},
     };
     for (const report_case &c : cases) {
-        std::string line = captured([&](FILE *out) {
+        std::string line = captured_output([&](FILE *out) {
             write_control_char_report(out, c.label, static_cast<unsigned char>(c.new_char),
                                       static_cast<unsigned char>(c.old_char),
                                       static_cast<unsigned char>(c.usual), c.key_backspace);
@@ -84,7 +74,7 @@ TEST(TermCommand, ShellForms) {
     };
     for (const command_case &c : cases) {
         std::string command =
-            captured([&](FILE *out) { write_term_command(out, c.shell, c.name); });
+            captured_output([&](FILE *out) { write_term_command(out, c.shell, c.name); });
         EXPECT_EQ(command, c.command) << (c.shell ? c.shell : "(no SHELL)");
     }
 }
@@ -106,7 +96,7 @@ TEST(TermCommand, NamesWithShellCharactersAreQuoted) {
     };
     for (const command_case &c : cases) {
         std::string command =
-            captured([&](FILE *out) { write_term_command(out, c.shell, c.name); });
+            captured_output([&](FILE *out) { write_term_command(out, c.shell, c.name); });
         EXPECT_EQ(command, c.command) << c.name;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "temp_dir.h"
 
 extern char **environ;
@@ -141,15 +142,11 @@ prompt_result prompt(const std::string &input, const char *default_type, FILE *i
         own_in = fopen(dir.write_file("in", input).c_str(), "r");
         in = own_in;
     }
-    char *written = nullptr;
-    size_t written_size = 0;
-    FILE *out = open_memstream(&written, &written_size);
-    const char *answer = prompt_terminal_type(in, out, default_type);
-    prompt_result result{answer != nullptr ? answer : "(end)", ""};
+    const char *answer = nullptr;
+    const std::string written = testkit::captured_output(
+        [&](FILE *out) { answer = prompt_terminal_type(in, out, default_type); });
+    prompt_result result{answer != nullptr ? answer : "(end)", written};
     if (answer == default_type && answer != nullptr) result.answer = "(default)";
-    fclose(out);
-    result.written.assign(written, written_size);
-    free(written);
     if (own_in != nullptr) fclose(own_in);
     return result;
 }

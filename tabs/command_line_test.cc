@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "tabs_testing.h"
 
 namespace {
@@ -149,13 +149,7 @@ TEST(ParseCommandLine, OptionListLeavesOperandsForTheNextOperandToDrop) {
 }
 
 TEST(Usage, TheWholeText) {
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    write_usage(out);
-    fclose(out);
-    EXPECT_EQ(std::string(text, size), tabs_testing::USAGE);
-    free(text);
+    EXPECT_EQ(testkit::captured_output(write_usage), tabs_testing::USAGE);
 }
 
 }  // namespace

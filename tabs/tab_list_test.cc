@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
+
 namespace {
 
 std::string squeezed(const std::string &operand) {
@@ -72,14 +74,9 @@ TEST(JoinOperands, OneCommaBetweenPieces) {
 }
 
 std::string report(const char *program, const char *list_text) {
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    report_list_error(out, program, list_text, check_list_syntax(list_text));
-    fclose(out);
-    std::string result(text, size);
-    free(text);
-    return result;
+    return testkit::captured_output([&](FILE *out) {
+        report_list_error(out, program, list_text, check_list_syntax(list_text));
+    });
 }
 
 TEST(CheckListSyntax, FirstFailingCheckWins) {

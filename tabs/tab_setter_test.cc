@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "captured_output.h"
 
 namespace {
 
@@ -64,14 +65,8 @@ TEST(SetStops, StringParameterGetsTheColumnAsText) {
 
 std::string ruler(const char *list_text, std::vector<int> stops, int width) {
     stops.push_back(0);
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    show_ruler(out, list_text, stops.data(), width);
-    fclose(out);
-    std::string result(text, size);
-    free(text);
-    return result;
+    return testkit::captured_output(
+        [&](FILE *out) { show_ruler(out, list_text, stops.data(), width); });
 }
 
 TEST(ShowRuler, WorkedExamples) {
@@ -123,13 +118,8 @@ TEST(ShowRuler, WideScreensKeepEveryColumn) {
 }
 
 TEST(ShowListLine, OnlyTheList) {
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    show_list_line(out, "1,10,5");
-    fclose(out);
-    EXPECT_EQ(std::string(text, size), "tabs 1,10,5\n");
-    free(text);
+    EXPECT_EQ(testkit::captured_output([](FILE *out) { show_list_line(out, "1,10,5"); }),
+              "tabs 1,10,5\n");
 }
 
 }  // namespace

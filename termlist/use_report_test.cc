@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "helpers.h"
 #include "visible_text.h"
 
@@ -30,14 +30,7 @@ struct entry_list {
 
 template <typename Report>
 std::string capture(Report report, const qe::source_entry *head) {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&buffer, &size);
-    report(head, out);
-    fclose(out);
-    std::string result(buffer, size);
-    free(buffer);
-    return result;
+    return testkit::captured_output([&](FILE *out) { report(head, out); });
 }
 
 // The -U report exactly as first described: every entry against every

@@ -3,21 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "captured_output.h"
 
 namespace termlist {
 namespace {
 
 std::string visible(const std::string &text) {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&buffer, &size);
-    write_visible(out, text.c_str());
-    fclose(out);
-    std::string result(buffer, size);
-    free(buffer);
-    return result;
+    return testkit::captured_output([&](FILE *out) { write_visible(out, text.c_str()); });
 }
 
 TEST(VisibleText, ControlCharactersInCaretForm) {
