@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "fixture_db.h"
 #include "temp_dir.h"
@@ -155,6 +156,41 @@ std::string read_prefix(const std::string &path, size_t limit) {
     }
     fclose(file);
     return bytes;
+}
+
+std::vector<sample_entry> sample_entries(size_t installed_limit, std::string *error) {
+    std::vector<sample_entry> samples;
+    for (const fixture_entry &fixture : fixture_entries()) {
+        std::string bytes;
+        if (!compile_fixture(fixture, &bytes, error)) return {};
+        samples.push_back({fixture.name, bytes});
+    }
+    const char *const preferred[] = {"xterm-256color", "screen.xterm-256color", "linux", "Eterm", "xterm-color",
+                                     "screen-bce", "dumb", "vt100", "vt220", "ansi", "rxvt", "tmux-256color"};
+    std::vector<std::string> files = installed_entry_files();
+    std::vector<bool> taken(files.size(), false);
+    auto take = [&](size_t i) {
+        std::string bytes = read_prefix(files[i], 1 << 16);
+        if (bytes.empty() || taken[i]) return;
+        taken[i] = true;
+        samples.push_back({files[i].substr(files[i].rfind('/') + 1), bytes});
+    };
+    size_t installed = 0;
+    for (const char *name : preferred) {
+        for (size_t i = 0; i < files.size() && installed < installed_limit; ++i) {
+            if (files[i].size() > strlen(name) && files[i].compare(files[i].size() - strlen(name), std::string::npos, name) == 0 &&
+                files[i][files[i].size() - strlen(name) - 1] == '/' && !taken[i]) {
+                take(i);
+                ++installed;
+                break;
+            }
+        }
+    }
+    if (installed < installed_limit && !files.empty()) {
+        size_t rest = installed_limit - installed;
+        for (size_t k = 0; k < rest; ++k) take(k * files.size() / rest);
+    }
+    return samples;
 }
 
 }  // namespace battery

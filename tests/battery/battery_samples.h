@@ -34,4 +34,18 @@ std::vector<std::string> installed_entry_files();
 // Reads at most `limit` bytes of a file; empty when it cannot be read.
 std::string read_prefix(const std::string &path, size_t limit);
 
+// One well-formed compiled entry to damage: its file name (the name to look
+// it up by) and its bytes.
+struct sample_entry {
+    std::string name;
+    std::string bytes;
+};
+
+// The fixture entries, then at most `installed_limit` entries of the
+// installed database: those that exercise the most of the format (the
+// 32-bit numbers, the extended section, an odd pad, absent extended
+// values, cancelled ones) when present, the rest spread evenly over the
+// database. Stops with an empty list when a fixture does not compile.
+std::vector<sample_entry> sample_entries(size_t installed_limit, std::string *error);
+
 }  // namespace battery

@@ -1,0 +1,343 @@
+// The malformed-database battery, second half: the programs themselves over
+// damaged entries. Each selected variant of each sample entry gets its own
+// database directory; termlist lists it, and capquery, tabs and varn load it
+// through the library with TERMINFO pointed at it. No run may end by a
+// signal (the sanitizer builds turn their reports into one) or hang, and
+// each must end with one of its documented messages and statuses.
+//
+// Our own reader predicts termlist exactly. For the other three the library
+// decides whether the entry loads, so each run must end in one of the
+// outcomes documented for "loads" and "does not load". The library also
+// writes warnings of its own about entries it finds corrupt ("?", line 0,
+// col 0: ...), which are left out of the comparison; and where a run ends
+// by a signal, the same library calls are replayed alone in a child: when
+// that child fails too, the fault is the library's own, noted and counted
+// but not ours to fail on (docs/hardening.md lists them).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battery_samples.h"
+#include "entry_reader.h"
+#include "mutations.h"
+#include "run_program.h"
+#include "temp_dir.h"
+#include "terminfo.h"
+#include "termtype.h"
+
+namespace battery {
+namespace {
+
+constexpr int SHARDS = 8;
+constexpr size_t INSTALLED_SAMPLES = 24;
+constexpr int VARIANTS_PER_KIND = 3;
+constexpr int RUN_TIMEOUT_MS = 20000;
+
+const char CAPQUERY_SCRIPT[] =
+    "cols\nlines\nit\n"  // numbers first: their lines are always there
+    "am\nxon\nhts\ntbc\ncup 3 4\ncuf 5\nsmglr 1 79\npfkey 1 abc\npfxl 2 a b\n"
+    "sgr 1 0 1 0 0 0 0 0 1\nsetaf 7\nkbs\nlongname\n";
+constexpr int CAPQUERY_REQUESTS = 16;
+
+struct variant {
+    std::string sample;  // the file name, looked up by the programs
+    std::string what;    // kind and detail, for messages
+    std::string bytes;
+    bool readable = false;    // our reader takes it
+    std::string first_name;   // of its names, when readable
+};
+
+bool ends_with(const std::string &text, const std::string &tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool starts_with(const std::string &text, const std::string &head) { return text.compare(0, head.size(), head) == 0; }
+
+int count_of(const std::string &text, char c) {
+    int n = 0;
+    for (char x : text) n += x == c;
+    return n;
+}
+
+// The variants of one sample that the programs get: a few of every kind,
+// spread over all that for_each_mutation makes.
+std::vector<variant> selected_variants(const sample_entry &sample) {
+    std::map<mutation_kind, int> totals;
+    auto count = [&](const mutation &m) { ++totals[m.kind]; };
+    for_each_mutation(sample.bytes, count);
+    for_each_hostile_variant(sample.bytes, count);
+
+    std::map<mutation_kind, int> seen;
+    std::vector<variant> chosen;
+    auto pick = [&](const mutation &m) {
+        int index = seen[m.kind]++;
+        int total = totals[m.kind];
+        int step = total > VARIANTS_PER_KIND ? total / VARIANTS_PER_KIND : 1;
+        if (index % step != step / 2 || index / step >= VARIANTS_PER_KIND) return;
+        variant v;
+        v.sample = sample.name;
+        v.what = std::string(kind_name(m.kind)) + " (" + m.detail + ")";
+        v.bytes = m.bytes;
+        qe::termtype record;
+        v.readable = qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(m.bytes.data()), m.bytes.size(),
+                                          &record) > 0;
+        if (v.readable) v.first_name = record.names.substr(0, record.names.find('|'));
+        chosen.push_back(v);
+    };
+    for_each_mutation(sample.bytes, pick);
+    for_each_hostile_variant(sample.bytes, pick);
+    return chosen;
+}
+
+testkit::run_result run_with(const char *name, std::vector<std::string> args, std::vector<std::string> env = {},
+                             std::string input = "") {
+    testkit::run_options options;
+    options.program = testkit::program_path(name);
+    options.args = std::move(args);
+    options.env = std::move(env);
+    options.stdin_bytes = std::move(input);
+    options.timeout_ms = RUN_TIMEOUT_MS;
+    return testkit::run_program(options);
+}
+
+// Standard error without the library's own warnings about corrupt entries:
+// lines of the form "NAME", line N, col N: text.
+std::string without_library_warnings(const std::string &err) {
+    std::string kept;
+    size_t start = 0;
+    while (start < err.size()) {
+        size_t end = err.find('\n', start);
+        end = end == std::string::npos ? err.size() : end + 1;
+        std::string line = err.substr(start, end - start);
+        bool warning = starts_with(line, "\"") && line.find("\", line ") != std::string::npos &&
+                       line.find(", col ") != std::string::npos;
+        if (!warning) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+// The library calls the programs make on an entry, alone in a child: load
+// it, look up the script's names, expand and send the strings. True when
+// the child ended by a signal, that is when the library faults by itself.
+bool library_faults_alone(const std::string &db, const std::string &name) {
+    pid_t child = fork();
+    if (child == 0) {
+        int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) {
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+        }
+        setenv("TERMINFO", db.c_str(), 1);
+        int error = 0;
+        if (ti::setup_terminal(name.c_str(), 1, &error) != 0) _exit(0);
+        const char *const names[] = {"cols", "lines", "it", "am", "xon", "hts", "tbc", "cup", "cuf",
+                                     "smglr", "pfkey", "pfxl", "sgr", "setaf", "kbs"};
+        for (const char *capname : names) {
+            ti::get_flag(capname);
+            ti::get_number(capname);
+            const char *str = ti::get_string(capname);
+            if (ti::string_present(str)) {
+                const char *expanded = ti::tparm_numbers(str, 1, 2);
+                if (expanded != nullptr) ti::put_to_terminal(expanded);
+                ti::put_to_terminal(str);
+            }
+        }
+        ti::long_name();
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    return WIFSIGNALED(status);
+}
+
+// What went wrong with a run, or "" when it ended as documented.
+std::string ended_by_itself(const testkit::run_result &r) {
+    if (!r.started) return "did not start";
+    if (r.timed_out) return "hung";
+    if (r.term_signal != 0) return "ended by signal " + std::to_string(r.term_signal) + "\n" + r.err + r.tty;
+    return "";
+}
+
+std::string check_termlist(const std::string &db, const variant &v) {
+    testkit::run_result r = run_with("termlist", {db});
+    if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
+    if (v.readable) {
+        bool listed = v.first_name == v.sample;
+        if (r.exit_status != 0 || !r.err.empty()) return "status " + std::to_string(r.exit_status) + ": " + r.err;
+        if (listed && !(starts_with(r.out, v.sample) && count_of(r.out, '\n') == 1 && ends_with(r.out, "\n"))) {
+            return "listing line " + r.out;
+        }
+        if (!listed && !r.out.empty()) return "listed an entry under another name: " + r.out;
+        return "";
+    }
+    const std::string message = "termlist: couldn't open terminfo file " + v.sample + ".\n";
+    if (r.exit_status != 1 || r.err != message || !r.out.empty()) {
+        return "status " + std::to_string(r.exit_status) + ", stderr " + r.err + ", stdout " + r.out;
+    }
+    return "";
+}
+
+bool is_number_line(const std::string &line) {
+    size_t i = line[0] == '-' ? 1 : 0;
+    if (i >= line.size()) return false;
+    for (; i < line.size(); ++i) {
+        if (line[i] < '0' || line[i] > '9') return false;
+    }
+    return true;
+}
+
+std::string check_capquery(const std::string &db, const variant &v) {
+    testkit::run_result r = run_with("capquery", {"-S"}, {"TERMINFO=" + db, "TERM=" + v.sample}, CAPQUERY_SCRIPT);
+    if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
+    r.err = without_library_warnings(r.err);
+    if (r.exit_status == 3) {
+        if (r.err != "capquery: unknown terminal \"" + v.sample + "\"\n" || !r.out.empty()) return "status 3: " + r.err;
+        return "";
+    }
+    if (!(r.exit_status == 0 || (r.exit_status >= 5 && r.exit_status < 5 + CAPQUERY_REQUESTS))) {
+        return "status " + std::to_string(r.exit_status) + ": " + r.err;
+    }
+    if (!r.err.empty()) return "stderr " + r.err;
+    size_t start = 0;
+    for (int line = 0; line < 3; ++line) {
+        size_t end = r.out.find('\n', start);
+        if (end == std::string::npos || !is_number_line(r.out.substr(start, end - start))) {
+            return "number line " + std::to_string(line + 1) + " missing: " + r.out.substr(0, 80);
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string check_tabs(const std::string &db, const variant &v) {
+    const std::string program = testkit::program_path("tabs");
+    testkit::run_result r = run_with("tabs", {"-d", "1,10,20"}, {"TERMINFO=" + db, "TERM=" + v.sample});
+    if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
+    r.err = without_library_warnings(r.err);
+    if (r.exit_status == 0) {
+        if (!r.err.empty() || r.out.find("tabs 1,10,20\n") == std::string::npos) return "status 0: " + r.err;
+        return "";
+    }
+    if (r.exit_status != 1 || !r.out.empty()) return "status " + std::to_string(r.exit_status) + ": " + r.err;
+    const std::string type = "terminal type '" + v.sample + "' ";
+    if (r.err == program + ": " + type + "cannot reset tabs\n" || r.err == program + ": " + type + "cannot set tabs\n") {
+        return "";
+    }
+    // The library's own diagnostic for a description it will not load.
+    if (starts_with(r.err, "'" + v.sample + "': ") && ends_with(r.err, ".\n") && count_of(r.err, '\n') == 1) return "";
+    return "status 1: " + r.err;
+}
+
+bool same_modes(const termios &a, const termios &b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           (a.c_cflag & ~CBAUD) == (b.c_cflag & ~CBAUD) && memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string check_varn(const std::string &db, const variant &v) {
+    testkit::run_options options;
+    options.program = testkit::program_path("varn");
+    options.args = {"-I", "-r", "-s", v.sample};
+    options.env = {"TERMINFO=" + db};
+    options.tty_stderr = true;
+    options.timeout_ms = RUN_TIMEOUT_MS;
+    testkit::run_result r = testkit::run_program(options);
+    if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
+    r.tty = without_library_warnings(r.tty);
+    if (r.exit_status == 0) {
+        if (!starts_with(r.out, "TERM=") || !ends_with(r.out, ";\n") || count_of(r.out, '\n') != 1) {
+            return "status 0, stdout " + r.out;
+        }
+        if (r.tty.find("Terminal type is ") == std::string::npos) return "status 0 without the -r line: " + r.tty;
+        return "";
+    }
+    if (r.exit_status != 1 || !r.out.empty()) return "status " + std::to_string(r.exit_status) + ": " + r.tty;
+    const bool unknown = r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") != std::string::npos;
+    const bool cannot = r.tty.find("varn: can't initialize terminal type " + v.sample + " (error ") != std::string::npos;
+    if (!(unknown || cannot) || r.tty.find("Terminal type? ") == std::string::npos || !ends_with(r.tty, "\r\n")) {
+        return "status 1: " + r.tty;
+    }
+    if (!same_modes(r.final_modes, options.tty_modes)) return "status 1 without the line settings restored";
+    return "";
+}
+
+class ProgramBattery : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
+    const int shard = GetParam();
+    std::string error;
+    std::vector<sample_entry> samples = sample_entries(INSTALLED_SAMPLES, &error);
+    ASSERT_FALSE(samples.empty()) << error;
+
+    int runs = 0, failures = 0, library_faults = 0;
+    for (size_t s = static_cast<size_t>(shard); s < samples.size(); s += SHARDS) {
+        testkit::temp_dir dir;
+        std::vector<variant> variants = selected_variants(samples[s]);
+        ASSERT_FALSE(variants.empty()) << samples[s].name;
+        int index = 0;
+        for (const variant &v : variants) {
+            const std::string db = dir.path() + "/" + std::to_string(index++);
+            dir.write_file(std::to_string(index - 1) + "/" + v.sample.substr(0, 1) + "/" + v.sample, v.bytes);
+            const std::pair<const char *, std::string (*)(const std::string &, const variant &)> checks[] = {
+                {"termlist", check_termlist},
+                {"capquery", check_capquery},
+                {"tabs", check_tabs},
+                {"varn", check_varn},
+            };
+            bool library_checked = false, library_fault = false;
+            for (const auto &[program, check] : checks) {
+                ++runs;
+                std::string fault = check(db, v);
+                if (fault.empty()) continue;
+                if (starts_with(fault, "ended by signal") && std::string(program) != "termlist") {
+                    if (!library_checked) library_fault = library_faults_alone(db, v.sample);
+                    library_checked = true;
+                    if (library_fault) {
+                        ++library_faults;
+                        printf("library fault: %s on %s, %s\n", program, v.sample.c_str(), v.what.c_str());
+                        continue;
+                    }
+                }
+                if (++failures <= 25) ADD_FAILURE() << program << " on " << v.sample << ", " << v.what << ": " << fault;
+            }
+        }
+
+        // All the variants in one database: termlist stops at the first file
+        // it cannot read, and that is one our reader refuses too.
+        testkit::temp_dir all;
+        std::map<std::string, bool> readable;
+        for (size_t i = 0; i < variants.size(); ++i) {
+            std::string file = "v" + std::to_string(i);
+            all.write_file("v/" + file, variants[i].bytes);
+            readable[file] = variants[i].readable;
+        }
+        testkit::run_result r = run_with("termlist", {all.path()});
+        ++runs;
+        EXPECT_EQ(ended_by_itself(r), "");
+        EXPECT_EQ(r.out, "");  // every file is named unlike its entry
+        const std::string prefix = "termlist: couldn't open terminfo file ";
+        if (r.exit_status == 1 && starts_with(r.err, prefix) && ends_with(r.err, ".\n")) {
+            std::string file = r.err.substr(prefix.size(), r.err.size() - prefix.size() - 2);
+            EXPECT_TRUE(readable.count(file) && !readable[file]) << r.err;
+        } else {
+            for (const auto &[file, ok] : readable) EXPECT_TRUE(ok) << file << ": " << r.err;
+            EXPECT_EQ(r.exit_status, 0) << r.err;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    printf("shard %d: %d runs, %d ended by a fault of the library's own\n", shard, runs, library_faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ProgramBattery, ::testing::Range(0, SHARDS));
+
+}  // namespace
+}  // namespace battery
