@@ -63,9 +63,10 @@ int string_param_kind(const char *name) {
 void expansion_arguments(const char *name, const char *str, const param_store &store,
                          intptr_t out[MAX_PARAMS]) {
     char *takes_string[MAX_PARAMS] = {};
-    // A string parameter is pushed with %p and taken by %s (plain or
-    // formatted) or %l: a string without both needs no scan.
-    if (strstr(str, "%p") != nullptr && strpbrk(str, "sl") != nullptr) {
+    // A string parameter is pushed with a p code and taken by %s (plain or
+    // formatted) or %l: a string without both letters needs no scan. (Not
+    // "%p": a format prefix may stand between, as in "%0p1%s".)
+    if (strchr(str, 'p') != nullptr && strpbrk(str, "sl") != nullptr) {
         int highest = 0;
         qe::_qe_tparm_analyze(str, takes_string, &highest);
     }

@@ -144,4 +144,16 @@ TEST(ExpansionArguments, AStringPositionNeverReceivesANumber) {
     EXPECT_EQ(got[3], word(store, 4));
 }
 
+// The library reads a format prefix before any code, so "%0p1" pushes
+// parameter 1 as "%p1" does. A string without "%p" was once taken for one
+// that needs no scan: "Ms 5" on such an Ms passed 5 where the library reads
+// an address (found by the malformed-database battery).
+TEST(ExpansionArguments, APrefixedPushIsStillScanned) {
+    const param_store store = build({"Ms", "5", "six"});
+    std::vector<intptr_t> strings(MAX_PARAMS, 0);
+    strings[0] = word(store, 1);
+    strings[1] = word(store, 2);
+    EXPECT_EQ(arguments("Ms", "<%0p1%s;%:p2%s>", store), strings);
+}
+
 }  // namespace
