@@ -2,9 +2,11 @@
 //
 // Besides memory safety it checks what the callers rely on: a rejected entry
 // leaves the record empty; an accepted one has every standard capability
-// slot and a names string; and an accepted record that the writer can store
-// reads back the same (the writer orders extended capabilities by type and
-// name, so those are compared in that order).
+// slot and a names string; the names-only reader that termlist lists with
+// accepts exactly what the full reader accepts, with the same names; and an
+// accepted record that the writer can store reads back the same (the writer
+// orders extended capabilities by type and name, so those are compared in
+// that order).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     qe::termtype record;
     record.names = "left over";  // a rejected entry must clear it
     int result = qe::read_entry_bytes(data, size, &record);
+    qe::termtype names_only;
+    int names_result = qe::read_entry_names_bytes(data, size, &names_only);
+    if ((result > 0) != (names_result > 0) || names_only.names != record.names) abort();
     if (result <= 0) {
         if (!fuzzing::empty_record(record)) abort();
         return 0;
