@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "diagnostics.h"
 #include "helpers.h"
+#include "output_status.h"
 #include "program_name.h"
 #include "request.h"
 #include "script.h"
@@ -31,6 +33,15 @@ int run_script() {
         if (run_request(count, words) != 0) status = add_script_failure(status);
     }
     return status;
+}
+
+// Exits with `status` once what went to standard output has reached it. A
+// failed write (a full disk, a closed stream) is no answer: its message and
+// 4 plus the error number, as for a file that cannot be opened.
+[[noreturn]] void finish(int status) {
+    const int error = qe::flush_error(stdout);
+    if (error != 0) exit_with_message(4 + error < 255 ? 4 + error : 255, "standard output: %s", strerror(error));
+    exit(status);
 }
 
 }  // namespace
@@ -88,8 +99,8 @@ int main(int argc, char **argv) {
     if (!ti::terminal_loaded()) exit_with_message(3, "unknown terminal \"%s\"", terminal_type);
 
     if (one_request) {
-        if (count > 0 || init_requested || reset_requested) exit(run_request(count, request));
+        if (count > 0 || init_requested || reset_requested) finish(run_request(count, request));
         print_usage();
     }
-    exit(run_script());
+    finish(run_script());
 }

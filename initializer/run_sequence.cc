@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 #include "initializer_state.h"
 #include "legacy_args.h"
 #include "line_modes.h"
+#include "output_status.h"
 #include "port_mapping.h"
 #include "program_name.h"
 #include "settings_report.h"
@@ -100,5 +102,11 @@ int run_initializer(int argc, char **argv) {
 
     if (flags.unsupported_s) fail_message("The -S option is not supported under terminfo.");
     if (flags.term_command) print_term_command();
+    // With -q and -s the type name and the command are what a shell
+    // captures: a write that failed is a failure like any other.
+    if (const int error = qe::flush_error(stdout); error != 0) {
+        errno = error;
+        fail_with_errno("standard output");
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // termlist: lists the entries of compiled terminfo databases, or reports
 // the use relations of a terminfo source file (-u, -U).
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "db_walk.h"
 #include "helpers.h"
 #include "options.h"
+#include "output_status.h"
 #include "program_name.h"
 #include "search_list.h"
 #include "source_reader.h"
@@ -52,6 +54,15 @@ int run_listing(const termlist::settings &settings, int argc, char **argv) {
     return status;
 }
 
+// The run's status once the listing or report has reached standard output:
+// a failed write (a full disk, a closed stream) is a fatal error, status 1.
+int finish(int status) {
+    const int error = qe::flush_error(stdout);
+    if (error == 0) return status;
+    fprintf(stderr, "%s: standard output: %s\n", program_name, strerror(error));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -65,6 +76,6 @@ int main(int argc, char **argv) {
     }
     qe::_qe_tracing = termlist::tracing_with_level(qe::_qe_tracing, settings.verbosity_level);
 
-    if (settings.source_file != nullptr) return run_use_report(settings);
-    return run_listing(settings, argc, argv);
+    if (settings.source_file != nullptr) return finish(run_use_report(settings));
+    return finish(run_listing(settings, argc, argv));
 }
