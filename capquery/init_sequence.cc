@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "diagnostics.h"
+#include "output_status.h"
 #include "request.h"
 #include "terminfo.h"
 
@@ -51,7 +52,7 @@ void run_init_program() {
     const char *program = present(string_cap::init_prog);
     if (program == nullptr) return;
     // Whatever earlier requests printed comes before the program's own output.
-    fflush(stdout);
+    qe::flush_stdout();
     (void)system(program);
 }
 
@@ -119,24 +120,24 @@ void write_text(FILE *out, const char *text) {
 
 void send_init_or_reset() {
     run_init_program();
-    fflush(stdout);
+    qe::flush_stdout();
 
     write_text(stdout, reset_or_init(string_cap::reset_1string, string_cap::init_1string));
-    fflush(stdout);
+    qe::flush_stdout();
     write_text(stdout, reset_or_init(string_cap::reset_2string, string_cap::init_2string));
-    fflush(stdout);
+    qe::flush_stdout();
 
     const int right = ti::number(ti::number_cap::columns) - 1;
     write_margins(right);
-    fflush(stdout);
+    qe::flush_stdout();
 
-    if (write_tab_stops(right)) fflush(stdout);
+    if (write_tab_stops(right)) qe::flush_stdout();
 
     copy_init_or_reset_file();
-    fflush(stdout);
+    qe::flush_stdout();
 
     write_text(stdout, reset_or_init(string_cap::reset_3string, string_cap::init_3string));
-    fflush(stdout);
+    qe::flush_stdout();
 }
 
 }  // namespace capquery

@@ -37,9 +37,11 @@ int run_script() {
 
 // Exits with `status` once what went to standard output has reached it. A
 // failed write (a full disk, a closed stream) is no answer: its message and
-// 4 plus the error number, as for a file that cannot be opened.
+// 4 plus the error number, as for a file that cannot be opened. The number
+// is that of the first failure, also when a flush between the steps of a
+// sequence met it.
 [[noreturn]] void finish(int status) {
-    const int error = qe::flush_error(stdout);
+    const int error = qe::finish_stdout();
     if (error != 0) exit_with_message(4 + error < 255 ? 4 + error : 255, "standard output: %s", strerror(error));
     exit(status);
 }
@@ -65,7 +67,7 @@ int main(int argc, char **argv) {
                 break;
             case 'V':
                 puts(ti::library_version());
-                exit(0);
+                finish(0);
             default:
                 print_usage();
         }

@@ -6,6 +6,7 @@
 
 #include "diagnostics.h"
 #include "init_sequence.h"
+#include "output_status.h"
 #include "parameters.h"
 #include "program_name.h"
 #include "terminfo.h"
@@ -18,7 +19,7 @@ bool reset_requested = false;
 int send_string(const char *expanded) {
     if (expanded == nullptr) return 1;
     // The library may write past stdio; what printf buffered goes first.
-    fflush(stdout);
+    qe::flush_stdout();
     ti::put_to_terminal(expanded);
     return 0;
 }

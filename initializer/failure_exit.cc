@@ -35,7 +35,7 @@ const char *const usage_lines[] = {
 // Names at least this long (plus ": ") give way to the built-in name.
 constexpr size_t LONGEST_PREFIX = 1012;
 
-const int failure_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+const int failure_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
 
 // Only async-signal-safe calls: the handler may interrupt stdio or the pause.
 extern "C" void restore_and_exit(int) {

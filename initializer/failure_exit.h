@@ -21,6 +21,7 @@
 
 // From the moment the settings are saved, SIGINT, SIGQUIT, SIGTERM and SIGHUP
 // end the run as a failure does: saved settings back, a newline, status 1.
+// So does SIGPIPE, when the reader of -q or -s output has gone away.
 // A signal the caller already ignored stays ignored.
 void catch_failure_signals();
 

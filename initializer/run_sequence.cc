@@ -26,6 +26,16 @@ const char OPTION_STRING[] = "a:cd:e:Ii:k:m:np:qQSrsVw";
 
 void set_type_name() { type_name = qe::_qe_first_name(ti::term_names()); }
 
+// The type name, the TERM command and the version are what a shell
+// captures: a write that failed is a failure like any other, through the
+// failure exit, which puts back the line settings once they were saved.
+void finish_standard_output() {
+    if (const int error = qe::finish_stdout(); error != 0) {
+        errno = error;
+        fail_with_errno("standard output");
+    }
+}
+
 }  // namespace
 
 int parse_options(int argc, char **argv, run_flags &flags) {
@@ -49,6 +59,7 @@ int parse_options(int argc, char **argv, run_flags &flags) {
             case 's': flags.term_command = true; break;
             case 'V':
                 printf("%s\n", ti::library_version());
+                finish_standard_output();
                 exit(0);
             case 'w': do_window_size = true; break;
             default: print_usage();  // getopt has said what was wrong
@@ -102,11 +113,6 @@ int run_initializer(int argc, char **argv) {
 
     if (flags.unsupported_s) fail_message("The -S option is not supported under terminfo.");
     if (flags.term_command) print_term_command();
-    // With -q and -s the type name and the command are what a shell
-    // captures: a write that failed is a failure like any other.
-    if (const int error = qe::flush_error(stdout); error != 0) {
-        errno = error;
-        fail_with_errno("standard output");
-    }
+    finish_standard_output();
     return 0;
 }

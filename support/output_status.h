@@ -12,4 +12,22 @@ namespace qe {
 // earlier write set the stream's error flag and its number is gone.
 int flush_error(FILE *stream);
 
+// A flush in the middle of the output, before a message on another stream
+// or before another writer: fflush(stream), and when it fails and
+// *first_error is still 0, the failure's error number is kept there. A
+// failed flush drops what the stream held, so a later flush succeeds and
+// only the error flag remembers; the kept number names the cause.
+int flush_keeping_error(FILE *stream, int *first_error);
+
+// The verdict at the exit: flush_error(stream), with `first_error` in place
+// when it is set, then the stream is closed. A close that fails is a
+// failure too, except with EBADF after a clean flush: nothing was written to
+// a descriptor that was never open. Returns 0 or the error number.
+int finish_output(FILE *stream, int first_error);
+
+// The two for standard output, the first error kept process-wide.
+// finish_stdout closes standard output: it is the last thing before exit.
+int flush_stdout();
+int finish_stdout();
+
 }  // namespace qe

@@ -10,6 +10,7 @@
 
 #include "entry_reader.h"
 #include "helpers.h"
+#include "output_status.h"
 #include "program_name.h"
 #include "visible_text.h"
 
@@ -44,7 +45,7 @@ void report_errno(const char *subject) {
 }
 
 void report_unopenable_directory(const char *dir) {
-    fflush(stdout);
+    qe::flush_stdout();
     fprintf(stderr, "%s: can't open terminfo directory ", program_name);
     write_visible(stderr, dir);
     putc('\n', stderr);
@@ -59,7 +60,7 @@ int list_subdirectory(DIR *entries, entry_hook hook) {
         if (is_dot_or_dotdot(name) || !qe::_qe_is_file_path(name)) continue;
         // Only the names are listed: the entry is checked whole but not decoded.
         if (qe::read_file_entry_names(name, &record) <= 0) {
-            fflush(stdout);
+            qe::flush_stdout();
             fprintf(stderr, "%s: couldn't open terminfo file ", program_name);
             write_visible(stderr, name);
             fputs(".\n", stderr);

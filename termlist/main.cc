@@ -27,7 +27,7 @@ int print_usage() {
 
 int run_use_report(const termlist::settings &settings) {
     if (!termlist::read_source_file(settings.source_file)) {
-        fflush(stdout);
+        qe::flush_stdout();
         fprintf(stderr, "%s: can't open %s\n", program_name, settings.source_file);
         return 1;
     }
@@ -57,7 +57,7 @@ int run_listing(const termlist::settings &settings, int argc, char **argv) {
 // The run's status once the listing or report has reached standard output:
 // a failed write (a full disk, a closed stream) is a fatal error, status 1.
 int finish(int status) {
-    const int error = qe::flush_error(stdout);
+    const int error = qe::finish_stdout();
     if (error == 0) return status;
     fprintf(stderr, "%s: standard output: %s\n", program_name, strerror(error));
     return 1;
@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
 
     termlist::settings settings;
     switch (termlist::parse_command_line(argc, argv, &settings)) {
-        case termlist::parse_outcome::version: printf("%s\n", ti::library_version()); return 0;
+        case termlist::parse_outcome::version: printf("%s\n", ti::library_version()); return finish(0);
         case termlist::parse_outcome::usage_error: return print_usage();
         case termlist::parse_outcome::run: break;
     }
