@@ -136,19 +136,27 @@ run_result run_program(const run_options &options) {
 
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
+    int out_fd = out_pipe[1];
+    if (!options.stdout_path.empty()) {
+        out_fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out_fd < 0) return result;
+    }
+    const bool reads_stdout = options.stdout_path.empty() && !options.stdout_reader_closed;
+    if (!reads_stdout) close(out_pipe[0]);  // before the start: no reader at any time
 
     const double start = now_seconds();
     pid_t child = fork();
     if (child < 0) return result;
-    if (child == 0) exec_child(options, tty, in_pipe[0], out_pipe[1], err_pipe[1]);
+    if (child == 0) exec_child(options, tty, in_pipe[0], out_fd, err_pipe[1]);
 
     result.started = true;
     close(in_pipe[0]);
     close(out_pipe[1]);
+    if (out_fd != out_pipe[1]) close(out_fd);
     close(err_pipe[1]);
     int in_fd = in_pipe[1];
     set_nonblocking(in_fd);
-    set_nonblocking(out_pipe[0]);
+    if (reads_stdout) set_nonblocking(out_pipe[0]);
     set_nonblocking(err_pipe[0]);
     if (tty.master >= 0) {
         set_nonblocking(tty.master);
@@ -159,7 +167,7 @@ run_result run_program(const run_options &options) {
     }
 
     size_t written = 0;
-    bool out_open = true, err_open = true, signalled = false, exited = false;
+    bool out_open = reads_stdout, err_open = true, signalled = false, exited = false;
     int status = 0;
     while (!exited) {
         pollfd fds[4];
@@ -210,7 +218,7 @@ run_result run_program(const run_options &options) {
         if (out_open) out_open = drain(out_pipe[0], result.out);
         if (err_open) err_open = drain(err_pipe[0], result.err);
     }
-    close(out_pipe[0]);
+    if (reads_stdout) close(out_pipe[0]);
     close(err_pipe[0]);
     if (tty.master >= 0) {
         drain(tty.master, result.tty);

@@ -27,6 +27,13 @@ struct run_options {
     std::string cwd;                     // working directory; the test's when empty
     std::string stdin_bytes;             // fed through a pipe, then closed
 
+    // Standard output is a pipe read into `out` unless one of these is set:
+    // a file opened for writing (created or truncated; /dev/full takes no
+    // byte), or a pipe whose reader has closed it before the start, so that
+    // a write gets SIGPIPE or EPIPE. `out` stays empty with either.
+    std::string stdout_path;
+    bool stdout_reader_closed = false;
+
     // Which streams are the pseudo-terminal's slave side instead of pipes.
     bool tty_stdin = false;
     bool tty_stdout = false;

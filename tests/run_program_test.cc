@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "temp_dir.h"
 
 namespace testkit {
@@ -107,6 +110,30 @@ TEST(RunProgram, WorkingDirectoryAndArgv0) {
     options.argv0 = "renamed";
     run_result r = run_program(options);
     EXPECT_EQ(r.out, "renamed\n" + dir.path() + "\n");
+}
+
+TEST(RunProgram, StandardOutputToAFile) {
+    temp_dir dir;
+    run_options options = probe({"out-checked:hello"});
+    options.stdout_path = dir.path() + "/out";
+    run_result r = run_program(options);
+    EXPECT_EQ(r.err, "written");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_file(options.stdout_path), "hello");
+
+    options.stdout_path = "/dev/full";
+    r = run_program(options);
+    EXPECT_EQ(r.err, strerror(ENOSPC));
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST(RunProgram, StandardOutputWithoutAReader) {
+    run_options options = probe({"out-checked:hello"});
+    options.stdout_reader_closed = true;
+    run_result r = run_program(options);
+    EXPECT_EQ(r.term_signal, SIGPIPE);  // the child starts with SIGPIPE at its default
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(TempDir, WritesAndRemoves) {

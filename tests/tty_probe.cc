@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,11 @@ int main(int argc, char **argv) {
         if (strncmp(action, "out:", 4) == 0) {
             fputs(action + 4, stdout);
             fflush(stdout);
+        } else if (strncmp(action, "out-checked:", 12) == 0) {
+            // What became of the write, on standard error.
+            fputs(action + 12, stdout);
+            fputs(fflush(stdout) == 0 ? "written" : strerror(errno), stderr);
+            fflush(stderr);
         } else if (strncmp(action, "err:", 4) == 0) {
             fputs(action + 4, stderr);
             fflush(stderr);
