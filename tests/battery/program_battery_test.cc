@@ -128,7 +128,9 @@ std::string without_library_warnings(const std::string &err) {
 
 // The library calls the programs make on an entry, alone in a child: load
 // it, look up the script's names, expand and send the strings. True when
-// the child ended by a signal, that is when the library faults by itself.
+// the child did not come to its end: a signal, or a sanitizer's report
+// (which exits with a failure status unless told to abort), that is when
+// the library faults by itself.
 bool library_faults_alone(const std::string &db, const std::string &name) {
     pid_t child = fork();
     if (child == 0) {
@@ -157,7 +159,7 @@ bool library_faults_alone(const std::string &db, const std::string &name) {
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return false;
-    return WIFSIGNALED(status);
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // What went wrong with a run, or "" when it ended as documented.
@@ -303,7 +305,8 @@ TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
                     library_checked = true;
                     if (library_fault) {
                         ++library_faults;
-                        printf("library fault: %s on %s, %s\n", program, v.sample.c_str(), v.what.c_str());
+                        printf("library fault: %s on %s, %s (our reader %s it)\n", program, v.sample.c_str(),
+                               v.what.c_str(), v.readable ? "reads" : "rejects");
                         continue;
                     }
                 }
