@@ -70,7 +70,9 @@ int main(int argc, char **argv) {
 
     termlist::settings settings;
     switch (termlist::parse_command_line(argc, argv, &settings)) {
-        case termlist::parse_outcome::version: printf("%s\n", ti::library_version()); return finish(0);
+        case termlist::parse_outcome::version:
+            printf("%s\n", ti::library_version());
+            return finish(0);
         case termlist::parse_outcome::usage_error: return print_usage();
         case termlist::parse_outcome::run: break;
     }

@@ -43,8 +43,9 @@ protected:
     std::string db_dir() const { return temp_.path() + "/terminfo"; }
 
     // `program` with standard output on /dev/full, TERMINFO at the fixtures.
-    testkit::run_options on_full_device(const std::string &program, const std::vector<std::string> &args,
-                                        const std::vector<std::string> &env = {"TERM=qe-out"}) const {
+    testkit::run_options on_full_device(
+        const std::string &program, const std::vector<std::string> &args,
+        const std::vector<std::string> &env = {"TERM=qe-out"}) const {
         testkit::run_options options;
         options.program = testkit::program_path(program);
         options.args = args;
@@ -74,7 +75,8 @@ TEST_F(WriteErrors, CapqueryLostAnswers) {
         {"a string expanded with parameters", {"cup", "1", "2"}, "", lost, message},
         {"the init sequence", {"init"}, "", lost, message},
         {"the reset sequence", {"reset"}, "", lost, message},
-        {"an init string lost at a flush before the exit", {"-T", "qe-is1", "init"}, "", lost, message},
+        {"an init string lost at a flush before the exit", {"-T", "qe-is1", "init"}, "", lost,
+         message},
         {"the version", {"-V"}, "", lost, message},
         {"a script with a failed request", {"-S"}, "hs\ncols\nbold\n", lost, message},
         {"a script that writes nothing keeps its count", {"-S"}, "hs\nam\n", 6, ""},
@@ -100,7 +102,8 @@ TEST_F(WriteErrors, TermlistVersionAndAListingCutByABadEntry) {
     // The lines of the first directory are lost at the flush before the
     // message for the bad entry; both failures are told, in that order.
     temp_.write_file("bad/c/corrupt", "not an entry");
-    testkit::run_result cut = testkit::run_program(on_full_device("termlist", {db_dir(), temp_.path() + "/bad"}));
+    testkit::run_result cut =
+        testkit::run_program(on_full_device("termlist", {db_dir(), temp_.path() + "/bad"}));
     EXPECT_EQ(cut.term_signal, 0);
     EXPECT_EQ(cut.exit_status, 1);
     EXPECT_EQ(cut.err, "termlist: couldn't open terminfo file corrupt.\n" + message);
@@ -148,7 +151,8 @@ TEST_F(WriteErrors, VarnPutsTheLineBackWhenItsOutputIsLost) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        testkit::run_options options = varn_on_terminal(on_full_device("varn", c.args, {}), c.as_reset);
+        testkit::run_options options =
+            varn_on_terminal(on_full_device("varn", c.args, {}), c.as_reset);
         options.stdout_path.clear();
         const testkit::run_result fine = testkit::run_program(options);
         ASSERT_EQ(fine.exit_status, 0) << fine.tty;
@@ -161,8 +165,8 @@ TEST_F(WriteErrors, VarnPutsTheLineBackWhenItsOutputIsLost) {
         EXPECT_TRUE(same_modes(full.final_modes, options.tty_modes));
         // The errno message and the failure exit's empty line, through the
         // terminal's newline conversion.
-        const std::string message =
-            std::string(c.as_reset ? "reset" : "varn") + ": standard output: " + NO_SPACE + "\r\n\r\n";
+        const std::string message = std::string(c.as_reset ? "reset" : "varn") +
+                                    ": standard output: " + NO_SPACE + "\r\n\r\n";
         ASSERT_GE(full.tty.size(), message.size()) << full.tty;
         EXPECT_EQ(full.tty.substr(full.tty.size() - message.size()), message);
 
@@ -219,7 +223,8 @@ TEST_F(WriteErrors, ClosedPipeEndsTheWritersBySigpipe) {
         options.stdout_reader_closed = true;
         options.stdin_bytes = c.script;
         const testkit::run_result r = testkit::run_program(options);
-        EXPECT_EQ(r.term_signal, SIGPIPE) << c.program << " " << c.args[0] << ": status " << r.exit_status;
+        EXPECT_EQ(r.term_signal, SIGPIPE)
+            << c.program << " " << c.args[0] << ": status " << r.exit_status;
         EXPECT_EQ(r.err, "") << c.program << " " << c.args[0];
     }
 }
