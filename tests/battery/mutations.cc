@@ -14,10 +14,11 @@ namespace battery {
 
 namespace {
 
-constexpr int LEGACY_MAGIC = 0432;
-constexpr int WIDE_MAGIC = 01036;
-constexpr size_t HEADER_SIZE = 12;
-constexpr size_t EXTENDED_HEADER_SIZE = 10;
+// The format's own constants, from the reader.
+using qe::EXT_HEADER_SIZE;
+using qe::HEADER_SIZE;
+using qe::LEGACY_MAGIC;
+constexpr int WIDE_MAGIC = qe::NUMBER32_MAGIC;
 constexpr int RANDOM_VARIANTS = 2500;
 constexpr int MARKED_ITEMS = 24;  // booleans, numbers and offsets given each marker
 
@@ -181,7 +182,7 @@ entry_layout parse_layout(const std::string &bytes) {
     if (layout.standard_end > bytes.size()) return layout;
     layout.valid = true;
     size_t extended_at = layout.standard_end + (layout.standard_end % 2);
-    if (bytes.size() >= extended_at + EXTENDED_HEADER_SIZE) {
+    if (bytes.size() >= extended_at + EXT_HEADER_SIZE) {
         layout.extended = true;
         layout.extended_at = extended_at;
         for (int i = 0; i < 5; ++i) layout.extended_header[i] = get16(bytes, extended_at + 2 * i);
@@ -332,7 +333,7 @@ void for_each_mutation(const std::string &original, const std::function<void(con
         }
         const int *x = layout.extended_header;
         if (x[0] >= 0 && x[1] >= 0 && x[2] >= 0) {
-            size_t offsets_at = layout.extended_at + EXTENDED_HEADER_SIZE + x[0] + (x[0] % 2) + x[1] * number_width;
+            size_t offsets_at = layout.extended_at + EXT_HEADER_SIZE + x[0] + (x[0] % 2) + x[1] * number_width;
             int offsets = x[0] + x[1] + 2 * x[2];
             for (int i : spread(offsets, MARKED_ITEMS)) {
                 for (int target : {-3, -2, x[4], x[4] + 1, 0x7fff}) {
