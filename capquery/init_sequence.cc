@@ -15,13 +15,12 @@ namespace {
 using ti::string_cap;
 
 constexpr int TAB_WIDTH = 8;
-constexpr int MAX_EXIT_STATUS = 255;
 
 const char *present(string_cap cap) { return ti::string(cap); }
 
 // The reset string when resetting and the description has one, else the init string.
 const char *reset_or_init(string_cap reset_cap, string_cap init_cap) {
-    const char *reset = reset_requested ? present(reset_cap) : nullptr;
+    const char *reset = requested_sequence == sequence_request::reset ? present(reset_cap) : nullptr;
     return reset != nullptr ? reset : present(init_cap);
 }
 
@@ -95,15 +94,13 @@ bool write_tab_stops(int right) {
 }
 
 [[noreturn]] void fail_to_open(const char *what, const char *path) {
-    const int status = 4 + errno;
-    exit_with_message(status < MAX_EXIT_STATUS ? status : MAX_EXIT_STATUS, "Can't open %s: '%s'",
-                      what, path);
+    qe::fatal(status_for_error(errno), "Can't open %s: '%s'", what, path);
 }
 
 // The reset file when resetting and the description has one, else the init
 // file; no fall-back from a reset file that cannot be opened.
 void copy_init_or_reset_file() {
-    const char *reset = reset_requested ? present(string_cap::reset_file) : nullptr;
+    const char *reset = requested_sequence == sequence_request::reset ? present(string_cap::reset_file) : nullptr;
     const char *path = reset != nullptr ? reset : present(string_cap::init_file);
     if (path == nullptr) return;
     FILE *file = fopen(path, "r");

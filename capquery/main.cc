@@ -1,10 +1,14 @@
 // capquery: answers requests about the current terminal's description, one
 // from the command line or, with -S, one per line of standard input.
+//
+// Statuses: 0 and 1 as the request's answer, 1 for a usage error, 2 without
+// a type, 3 for an unknown one, 4 for an unknown capability, 4 plus the
+// error number when a file cannot be opened or standard output takes
+// nothing, 5 and up for failed lines of a script.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "diagnostics.h"
 #include "helpers.h"
@@ -19,6 +23,11 @@ const char *program_name = "capquery";
 namespace {
 
 using namespace capquery;
+
+[[noreturn]] void print_usage() {
+    fprintf(stderr, "usage: %s [-V] [-S] [-T term] capname\n", program_name);
+    qe::exit_failure(1);
+}
 
 // Runs every line of standard input as a request and returns the status:
 // 0 when all went well, else 5 and one more per further failure, at most 255.
@@ -42,7 +51,7 @@ int run_script() {
 // sequence met it.
 [[noreturn]] void finish(int status) {
     const int error = qe::finish_stdout();
-    if (error != 0) exit_with_message(4 + error < 255 ? 4 + error : 255, "standard output: %s", strerror(error));
+    if (error != 0) qe::fatal(status_for_error(error), "standard output: %s", qe::error_text(error));
     exit(status);
 }
 
@@ -50,8 +59,8 @@ int run_script() {
 
 int main(int argc, char **argv) {
     if (argc > 0 && argv[0] != nullptr) program_name = qe::_qe_rootname(argv[0]);
-    init_requested = same_program_name(program_name, "init.exe");
-    reset_requested = same_program_name(program_name, "reset.exe");
+    requested_sequence = sequence_named(program_name);
+    const bool named_request = requested_sequence != sequence_request::none;
     const char *terminal_type = getenv("TERM");
     bool one_request = true;
 
@@ -78,7 +87,7 @@ int main(int argc, char **argv) {
     const int first = optind;
     const char *const *request = argv + first;
     int count = argc > first ? argc - first : 0;
-    if (init_requested || reset_requested) {
+    if (named_request) {
         if (count > 0) {
             argv[first - 1] = const_cast<char *>(program_name);
             request = argv + first - 1;
@@ -91,17 +100,17 @@ int main(int argc, char **argv) {
     }
 
     if (terminal_type == nullptr || terminal_type[0] == '\0') {
-        exit_with_message(2, "No value for $TERM and no -T specified");
+        qe::fatal(2, "No value for $TERM and no -T specified");
     }
     int setup_status = 0;
     if (ti::setup_terminal(terminal_type, 1, &setup_status) != 0 && setup_status <= 0) {
-        exit_with_message(3, "unknown terminal \"%s\"", terminal_type);
+        qe::fatal(3, "unknown terminal \"%s\"", terminal_type);
     }
     // A failure with a positive status goes on, but only with a description.
-    if (!ti::terminal_loaded()) exit_with_message(3, "unknown terminal \"%s\"", terminal_type);
+    if (!ti::terminal_loaded()) qe::fatal(3, "unknown terminal \"%s\"", terminal_type);
 
     if (one_request) {
-        if (count > 0 || init_requested || reset_requested) finish(run_request(count, request));
+        if (count > 0 || named_request) finish(run_request(count, request));
         print_usage();
     }
     finish(run_script());

@@ -13,8 +13,23 @@
 
 namespace capquery {
 
-bool init_requested = false;
-bool reset_requested = false;
+namespace {
+
+constexpr int MAX_EXIT_STATUS = 255;
+
+}  // namespace
+
+sequence_request requested_sequence = sequence_request::none;
+
+sequence_request sequence_named(const char *name) {
+    // Only a name that starts like one of the two can be it; the full
+    // comparison is left for those.
+    if (name[0] == 'i' && same_program_name(name, "init.exe")) return sequence_request::init;
+    if (name[0] == 'r' && same_program_name(name, "reset.exe")) return sequence_request::reset;
+    return sequence_request::none;
+}
+
+int status_for_error(int error) { return 4 + error < MAX_EXIT_STATUS ? 4 + error : MAX_EXIT_STATUS; }
 
 int send_string(const char *expanded) {
     if (expanded == nullptr) return 1;
@@ -26,11 +41,8 @@ int send_string(const char *expanded) {
 
 int run_request(int count, const char *const *words) {
     const char *name = words[0];
-    // Only a name that starts like one of the two can be it; the full
-    // comparison is left for those.
-    init_requested = name[0] == 'i' && same_program_name(name, "init.exe");
-    reset_requested = name[0] == 'r' && same_program_name(name, "reset.exe");
-    if (init_requested || reset_requested) {
+    requested_sequence = sequence_named(name);
+    if (requested_sequence != sequence_request::none) {
         send_init_or_reset();
         return 0;
     }
@@ -49,7 +61,7 @@ int run_request(int count, const char *const *words) {
     }
 
     const char *str = ti::get_string(name);
-    if (ti::no_such_string(str)) exit_with_message(4, "unknown terminfo capability '%s'", name);
+    if (ti::no_such_string(str)) qe::fatal(4, "unknown terminfo capability '%s'", name);
     if (ti::is_absent_string(str)) return 1;
     // Without parameters the string goes out as stored, % sequences and all.
     if (count == 1) return send_string(str);

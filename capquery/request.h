@@ -4,16 +4,26 @@
 
 namespace capquery {
 
-// Set from the program's name at start, and again from every request's name:
-// init, reset (a trailing ".exe" in any case ignored) select the sequences.
-extern bool init_requested;
-extern bool reset_requested;
+// Which of the two whole sequences a name asks for.
+enum class sequence_request { none, init, reset };
+
+// Set from the program's name at start (main), and again from every
+// request's name (run_request): init, reset (a trailing ".exe" in any case
+// ignored) select the sequences; send_init_or_reset reads it.
+extern sequence_request requested_sequence;
+
+// The sequence that `name` asks for, or none.
+sequence_request sequence_named(const char *name);
+
+// The exit status of a failure with a system cause: 4 plus the error
+// number, at most 255.
+int status_for_error(int error);
 
 // words[0] is the request's name, words[1 .. count-1] its parameters.
 // Returns 0 for success or a true boolean, 1 for a false or absent boolean, an
 // absent or cancelled string, or a string the library cannot expand. Ends the
 // process with status 4 for a name that is no capability, and with 4 + errno
-// when the init or reset file cannot be opened.
+// when the init or reset file cannot be opened (status_for_error).
 int run_request(int count, const char *const *words);
 
 // Sends an expanded string through the library's output (padding carried
