@@ -39,7 +39,12 @@ void warn(const char *format, ...) {
     putc('\n', stderr);
 }
 
-void write_error_line(const char *subject, int error) { fprintf(stderr, "%s: %s\n", subject, error_text(error)); }
+void write_error_line(const char *subject, int error) {
+    fputs(subject, stderr);
+    end_error_line(error);
+}
+
+void end_error_line(int error) { fprintf(stderr, ": %s\n", error_text(error)); }
 
 void exit_failure(int status) {
     if (the_failure_hook != nullptr) the_failure_hook();

@@ -28,6 +28,9 @@ void warn(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // program name in front.
 void write_error_line(const char *subject, int error);
 
+// Its end, for a subject the caller has written itself: ": <error text>\n".
+void end_error_line(int error);
+
 // Runs the failure hook, flushes standard error and exits with `status`.
 [[noreturn]] void exit_failure(int status);
 

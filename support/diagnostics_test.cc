@@ -53,6 +53,13 @@ TEST(DiagnosticsDeathTest, ErrorLinesHaveTheSystemsForm) {
             exit(0);
         },
         ExitedWithCode(0), "^realloc cwd_buf: " + std::string(strerror(ENOMEM)) + "\n$");
+    EXPECT_EXIT(
+        {
+            fputs("^[dir/", stderr);
+            qe::end_error_line(EACCES);
+            exit(0);
+        },
+        ExitedWithCode(0), "^\\^\\[dir/: " + std::string(strerror(EACCES)) + "\n$");
 }
 
 TEST(DiagnosticsDeathTest, FatalExitsWithTheStatusGiven) {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics.h"
 #include "entry_reader.h"
 #include "helpers.h"
 #include "output_status.h"
-#include "program_name.h"
 #include "visible_text.h"
 
 namespace termlist {
@@ -36,17 +36,17 @@ int open_start_directory() {
     return open(".", flags | O_DIRECTORY | O_CLOEXEC);
 }
 
-// perror with the subject in caret form: the subject may carry a name read
-// from the database.
+// The system's error line with the subject in caret form: the subject may
+// carry a name read from the database.
 void report_errno(const char *subject) {
-    int saved = errno;
+    const int saved = errno;
     write_visible(stderr, subject);
-    fprintf(stderr, ": %s\n", strerror(saved));
+    qe::end_error_line(saved);
 }
 
 void report_unopenable_directory(const char *dir) {
     qe::flush_stdout();
-    fprintf(stderr, "%s: can't open terminfo directory ", program_name);
+    qe::write_message("can't open terminfo directory ");
     write_visible(stderr, dir);
     putc('\n', stderr);
 }
@@ -61,7 +61,7 @@ int list_subdirectory(DIR *entries, entry_hook hook) {
         // Only the names are listed: the entry is checked whole but not decoded.
         if (qe::read_file_entry_names(name, &record) <= 0) {
             qe::flush_stdout();
-            fprintf(stderr, "%s: couldn't open terminfo file ", program_name);
+            qe::write_message("couldn't open terminfo file ");
             write_visible(stderr, name);
             fputs(".\n", stderr);
             return 1;
@@ -99,7 +99,7 @@ int walk_one_directory(const char *path, int start_fd, bool header, entry_hook h
         size_t size = path_length + name_length + 3;
         cwd_buf = static_cast<char *>(qe::_qe_doalloc(cwd_buf, size));
         if (cwd_buf == nullptr) {
-            perror("realloc cwd_buf");
+            qe::write_error_line("realloc cwd_buf", errno);
             continue;
         }
         if (is_dot_or_dotdot(sub->d_name)) continue;

@@ -1,11 +1,11 @@
 // termlist: lists the entries of compiled terminfo databases, or reports
 // the use relations of a terminfo source file (-u, -U).
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "db_locations.h"
+#include "diagnostics.h"
 #include "db_walk.h"
 #include "helpers.h"
 #include "options.h"
@@ -28,7 +28,7 @@ int print_usage() {
 int run_use_report(const termlist::settings &settings) {
     if (!termlist::read_source_file(settings.source_file)) {
         qe::flush_stdout();
-        fprintf(stderr, "%s: can't open %s\n", program_name, settings.source_file);
+        qe::warn("can't open %s", settings.source_file);
         return 1;
     }
     if (settings.report_uses) {
@@ -58,9 +58,8 @@ int run_listing(const termlist::settings &settings, int argc, char **argv) {
 // a failed write (a full disk, a closed stream) is a fatal error, status 1.
 int finish(int status) {
     const int error = qe::finish_stdout();
-    if (error == 0) return status;
-    fprintf(stderr, "%s: standard output: %s\n", program_name, strerror(error));
-    return 1;
+    if (error != 0) qe::fatal(1, "standard output: %s", qe::error_text(error));
+    return status;
 }
 
 }  // namespace
