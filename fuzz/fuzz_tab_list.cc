@@ -23,6 +23,8 @@
 #include "tab_list.h"
 #include "tab_setter.h"
 
+using namespace tabs;
+
 namespace {
 
 std::string sent;

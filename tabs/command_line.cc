@@ -5,6 +5,8 @@
 
 #include "tab_list.h"
 
+namespace tabs {
+
 const char FORTRAN_LIST[] = "1,7,11,15,19,23";
 const char PL1_LIST[] = "1,5,9,13,17,21,25,29,33,37,41,45,49,53,57,61";
 const char SNOBOL_LIST[] = "1,10,55";
@@ -122,3 +124,5 @@ void write_usage(FILE *out) {
     };
     for (const char *line : LINES) fprintf(out, "%s\n", line);
 }
+
+}  // namespace tabs

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace tabs {
+
 // The predefined formats, stored as list texts and checked like any other.
 extern const char FORTRAN_LIST[];  // -f
 extern const char PL1_LIST[];      // -p
@@ -32,3 +34,5 @@ void release_operands(command_line *parsed);
 
 // The usage text, 20 lines.
 void write_usage(FILE *out);
+
+}  // namespace tabs

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace tabs;
+
 // A writable argv like the one a process gets, "tabs" first.
 struct argument_vector {
     std::vector<std::string> storage;

@@ -1,48 +1,44 @@
 // tabs: clears the hardware tab stops of the terminal on standard output and
 // sets new ones from a list of columns, a repeat interval or a predefined
 // format; -d prints a ruler of the expected and the actual stops.
+//
+// The usage text is write_usage's (command_line.h), 20 lines. The command
+// line is read by hand, not with getopt. Statuses: 0 for a finished run, 1
+// for a usage error, a terminal that cannot clear or set tabs, or a bad list.
 #include <cstdio>
 #include <cstdlib>
 
 #include "command_line.h"
+#include "diagnostics.h"
+#include "program_name.h"
 #include "tab_list.h"
 #include "tab_setter.h"
 #include "terminfo.h"
 
+// Messages name the program as it was invoked: argv[0] as given.
+const char *program_name = "tabs";
+
 namespace {
 
-// The parsed command line, for the whole run.
-command_line parsed;
+using namespace tabs;
 
 [[noreturn]] void print_usage() {
     fflush(stdout);
     write_usage(stderr);
-    exit(1);
-}
-
-[[noreturn]] void finish(int status) {
-    release_operands(&parsed);
-    exit(status);
+    qe::exit_failure(1);
 }
 
 // The name setupterm loaded: -T as the last argument leaves no name, and the
 // library then takes TERM itself. Never a null pointer for a message.
-const char *loaded_type_name() {
+const char *loaded_type_name(const command_line &parsed) {
     if (parsed.term_type != nullptr) return parsed.term_type;
     const char *from_environment = getenv("TERM");
     return from_environment != nullptr ? from_environment : "";
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-    // A process started with no argv[0] at all still gets a name in messages.
-    const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : "tabs";
-
-    const char *term = getenv("TERM");
-    parsed.term_type = term != nullptr ? term : "ansi+tabs";
-    if (parse_command_line(argc, argv, &parsed) != parse_status::ok) print_usage();
-
+// Everything after the command line: the description, the checks of the
+// list, and the stops on the terminal. Returns the exit status.
+int set_tabs(const command_line &parsed) {
     // A null error pointer: on failure the library reports and ends the process.
     ti::setup_terminal(parsed.term_type, 1, nullptr);
 
@@ -52,18 +48,18 @@ int main(int argc, char **argv) {
     const char *clear_all_tabs = ti::string(ti::string_cap::clear_all_tabs);
     const char *set_tab = ti::string(ti::string_cap::set_tab);
     if (clear_all_tabs == nullptr) {
-        fprintf(stderr, "%s: terminal type '%s' cannot reset tabs\n", program, loaded_type_name());
-        finish(1);
+        qe::warn("terminal type '%s' cannot reset tabs", loaded_type_name(parsed));
+        return 1;
     }
     if (set_tab == nullptr) {
-        fprintf(stderr, "%s: terminal type '%s' cannot set tabs\n", program, loaded_type_name());
-        finish(1);
+        qe::warn("terminal type '%s' cannot set tabs", loaded_type_name(parsed));
+        return 1;
     }
 
     const list_check_result check = check_list_syntax(parsed.list_text);
     if (check.status != list_check::ok) {
-        report_list_error(stderr, program, parsed.list_text, check);
-        finish(1);
+        report_list_error(stderr, program_name, parsed.list_text, check);
+        return 1;
     }
 
     const stop_list_result built = build_stop_list(parsed.list_text, screen_width);
@@ -74,10 +70,26 @@ int main(int argc, char **argv) {
     if (built.stops == nullptr) {
         // Not increasing, or no memory: the old stops are cleared, none set.
         if (parsed.opt_debug) show_list_line(stdout, parsed.list_text);
-        finish(0);
+        return 0;
     }
     if (!parsed.opt_noop) set_stops(built.stops, screen_width, set_tab, put_to_stdout);
     if (parsed.opt_debug) show_ruler(stdout, parsed.list_text, built.stops, screen_width);
     free(built.stops);
-    finish(0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // A process started with no argv[0] at all still gets a name in messages.
+    if (argc > 0 && argv[0] != nullptr) program_name = argv[0];
+
+    command_line parsed;
+    const char *term = getenv("TERM");
+    parsed.term_type = term != nullptr ? term : "ansi+tabs";
+    if (parse_command_line(argc, argv, &parsed) != parse_status::ok) print_usage();
+
+    const int status = set_tabs(parsed);
+    release_operands(&parsed);
+    exit(status);
 }

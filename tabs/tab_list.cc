@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace tabs {
+
 const char NOT_INCREASING_MESSAGE[] = "tab-stops are not in increasing order\n";
 
 namespace {
@@ -138,3 +140,5 @@ stop_list_result build_stop_list(const char *list_text, int screen_width) {
     }
     return {stop_list_status::built, stops};
 }
+
+}  // namespace tabs

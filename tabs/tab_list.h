@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdio>
 
+namespace tabs {
+
 // Rewrites one list operand in place so that blanks become the separators
 // they stand for: leading blanks go, a blank after a digit counts as a comma,
 // runs of commas and blanks collapse into one comma, and a comma left at the
@@ -66,3 +68,5 @@ stop_list_result build_stop_list(const char *list_text, int screen_width);
 
 // The message that goes with stop_list_status::not_increasing.
 extern const char NOT_INCREASING_MESSAGE[];
+
+}  // namespace tabs

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace tabs;
+
 std::string squeezed(const std::string &operand) {
     std::vector<char> buffer(operand.begin(), operand.end());
     buffer.push_back('\0');

@@ -2,6 +2,8 @@
 
 #include "terminfo.h"
 
+namespace tabs {
+
 int put_to_stdout(int c) { return putc(c, stdout); }
 
 void set_stops(const int *stops, int screen_width, const char *set_tab, int (*put)(int)) {
@@ -53,3 +55,5 @@ void show_ruler(FILE *out, const char *list_text, const int *stops, int screen_w
     if (*stop <= 0) fputs("\t+", out);
     putc('\n', out);
 }
+
+}  // namespace tabs

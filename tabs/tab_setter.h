@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace tabs {
+
 // The output function handed to tputs: one character onto standard output,
 // the same buffered stream as everything else tabs writes.
 int put_to_stdout(int c);
@@ -21,3 +23,5 @@ void show_ruler(FILE *out, const char *list_text, const int *stops, int screen_w
 // Just the list line, "tabs <list>", the whole of -d's output when no stop
 // list could be built.
 void show_list_line(FILE *out, const char *list_text);
+
+}  // namespace tabs

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace tabs;
+
 std::string sent;
 
 int capture(int c) {
