@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "diagnostics.h"
-#include "helpers.h"
 #include "output_status.h"
 #include "program_name.h"
 #include "request.h"
@@ -58,7 +57,7 @@ int run_script() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 0 && argv[0] != nullptr) program_name = qe::_qe_rootname(argv[0]);
+    take_program_name(argc, argv);
     requested_sequence = sequence_named(program_name);
     const bool named_request = requested_sequence != sequence_request::none;
     const char *terminal_type = getenv("TERM");

@@ -3,6 +3,12 @@
 #include <cctype>
 #include <cstring>
 
+#include "helpers.h"
+
+void take_program_name(int argc, char *const *argv) {
+    if (argc > 0 && argv[0] != nullptr) program_name = qe::_qe_rootname(argv[0]);
+}
+
 void drop_exe_suffix(const char *name, size_t &length) {
     static const char SUFFIX[] = ".exe";
     const size_t suffix_length = sizeof SUFFIX - 1;

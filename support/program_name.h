@@ -7,6 +7,11 @@
 // defines it and sets it from argv[0]; it is never freed.
 extern const char *program_name;
 
+// Sets program_name to the last component of argv[0]. An empty argument
+// vector (argc 0, as some systems allow) names no program: the name the
+// program started with stays.
+void take_program_name(int argc, char *const *argv);
+
 // Shortens length by 4 when the first `length` characters of name end in
 // ".exe" in any letter case and at least one character stands before it.
 void drop_exe_suffix(const char *name, size_t &length);

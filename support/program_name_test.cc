@@ -56,3 +56,28 @@ TEST(DropExeSuffix, ShortensOnlyTheConsideredPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The name for messages comes from argv[0] without its directory; without
+// an argv[0] at all the name set at start stays, and nothing reads through
+// the missing one.
+TEST(TakeProgramName, LastComponentOrTheBuiltInName) {
+    const char *const before = program_name;
+    char path[] = "/usr/local/bin/reset";
+    char bare[] = "varn";
+    char *with_path[] = {path, nullptr};
+    char *without_path[] = {bare, nullptr};
+    char *empty[] = {nullptr};
+
+    program_name = "built-in";
+    take_program_name(0, empty);
+    EXPECT_STREQ(program_name, "built-in");
+    take_program_name(1, with_path);
+    EXPECT_STREQ(program_name, "reset");
+    take_program_name(1, without_path);
+    EXPECT_STREQ(program_name, "varn");
+    program_name = before;
+}
+
+}  // namespace

@@ -65,7 +65,7 @@ int finish(int status) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 0 && argv[0] != nullptr) program_name = qe::_qe_rootname(argv[0]);
+    take_program_name(argc, argv);
 
     termlist::settings settings;
     switch (termlist::parse_command_line(argc, argv, &settings)) {
