@@ -15,6 +15,8 @@
 
 #include "port_mapping.h"
 
+using namespace varn;
+
 namespace {
 
 bool inside(const char *p, const std::string &text) { return p >= text.data() && p <= text.data() + text.size(); }

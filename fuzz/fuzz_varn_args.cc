@@ -16,6 +16,8 @@
 #include "legacy_args.h"
 #include "line_modes.h"
 
+using namespace varn;
+
 namespace {
 
 const char *expected_rewrite(const std::vector<char *> &argv, size_t i) {

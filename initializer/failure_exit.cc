@@ -10,27 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics.h"
 #include "initializer_state.h"
 #include "program_name.h"
 
-namespace {
+namespace varn {
 
-// The summary names eleven of the options; the others are accepted all the same.
-const char *const usage_lines[] = {
-    "",
-    "Options:",
-    "  -c          set control characters",
-    "  -e ch       erase character",
-    "  -I          no initialization strings",
-    "  -i ch       interrupt character",
-    "  -k ch       kill character",
-    "  -m mapping  map identifier to type",
-    "  -Q          do not output control key settings",
-    "  -r          display term on stderr",
-    "  -s          output TERM set command",
-    "  -V          print curses-version",
-    "  -w          set window-size",
-};
+namespace {
 
 // Names at least this long (plus ": ") give way to the built-in name.
 constexpr size_t LONGEST_PREFIX = 1012;
@@ -39,7 +25,7 @@ const int failure_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
 
 // Only async-signal-safe calls: the handler may interrupt stdio or the pause.
 extern "C" void restore_and_exit(int) {
-    tcsetattr(STDERR_FILENO, TCSADRAIN, &saved_modes);
+    tcsetattr(STDERR_FILENO, TCSADRAIN, &state.saved_modes);
     const char newline = '\n';
     if (write(STDERR_FILENO, &newline, 1) < 0) {
         // Nothing more can be done about a terminal that takes no output.
@@ -49,18 +35,17 @@ extern "C" void restore_and_exit(int) {
 
 }  // namespace
 
-void fail_exit() {
-    if (modes_saved) tcsetattr(STDERR_FILENO, TCSADRAIN, &saved_modes);
+void restore_line() {
+    if (state.modes_saved) tcsetattr(STDERR_FILENO, TCSADRAIN, &state.saved_modes);
     putc('\n', stderr);
-    fflush(stderr);
-    exit(1);
 }
 
+void fail_exit() { qe::exit_failure(1); }
+
 void fail_message(const char *format, ...) {
-    fprintf(stderr, "%s: ", program_name);
     va_list args;
     va_start(args, format);
-    vfprintf(stderr, format, args);
+    qe::write_message_v(format, args);
     va_end(args);
     fail_exit();
 }
@@ -80,14 +65,7 @@ void fail_with_errno(const char *what) {
     int saved_errno = errno;
     char buffer[ERRNO_MESSAGE_SIZE];
     format_errno_message(buffer, program_name, what);
-    errno = saved_errno;
-    perror(buffer);
-    fail_exit();
-}
-
-void print_usage() {
-    fprintf(stderr, "Usage: %s [options] [terminal]\n", program_name);
-    for (const char *line : usage_lines) fprintf(stderr, "%s\n", line);
+    qe::write_error_line(buffer, saved_errno);
     fail_exit();
 }
 
@@ -102,3 +80,5 @@ void catch_failure_signals() {
         sigaction(sig, &action, nullptr);
     }
 }
+
+}  // namespace varn

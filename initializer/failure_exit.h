@@ -1,12 +1,18 @@
-// The initializer's exits on failure. Every failure of every step ends in
-// fail_exit, which puts back the line settings found at start once they were
-// saved. The interrupt signals end the same way.
+// The initializer's exits on failure, built on the diagnostics module. Every
+// failure of every step ends in fail_exit, whose failure hook puts back the
+// line settings found at start once they were saved and ends the line. The
+// interrupt signals end the same way.
 #pragma once
 
 #include <cstddef>
 
-// Writes saved_modes back when modes_saved, then a newline on standard
-// error, and exits with status 1.
+namespace varn {
+
+// The failure hook, set by main before anything can fail: writes
+// saved_modes back when modes_saved, then a newline on standard error.
+void restore_line();
+
+// The diagnostics module's failure exit with status 1: restore_line, then exit.
 [[noreturn]] void fail_exit();
 
 // "program_name: " and the formatted message (no newline of its own), then
@@ -15,9 +21,6 @@
 
 // perror("program_name: what"), then fail_exit: an empty line follows.
 [[noreturn]] void fail_with_errno(const char *what);
-
-// The usage text on standard error, then fail_exit.
-[[noreturn]] void print_usage();
 
 // From the moment the settings are saved, SIGINT, SIGQUIT, SIGTERM and SIGHUP
 // end the run as a failure does: saved settings back, a newline, status 1.
@@ -30,3 +33,5 @@ void catch_failure_signals();
 // rather than overflowing.
 constexpr size_t ERRNO_MESSAGE_SIZE = 1024;
 void format_errno_message(char buffer[ERRNO_MESSAGE_SIZE], const char *name, const char *what);
+
+}  // namespace varn

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace varn;
+
 std::string message_for(const std::string &name, const std::string &what) {
     char buffer[ERRNO_MESSAGE_SIZE + 16];
     memset(buffer, '#', sizeof buffer);

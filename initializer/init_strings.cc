@@ -10,6 +10,8 @@
 #include "initializer_state.h"
 #include "terminfo.h"
 
+namespace varn {
+
 namespace {
 
 constexpr int TAB_WIDTH = 8;
@@ -36,7 +38,7 @@ bool program_tab_stops() {
     if (set_tab == nullptr || clear_all_tabs == nullptr) return false;
     putc('\r', stderr);
     ti::put_string(clear_all_tabs, 0, put_to_stderr);
-    for (int column = TAB_WIDTH; column < term_columns; column += TAB_WIDTH) {
+    for (int column = TAB_WIDTH; column < state.term_columns; column += TAB_WIDTH) {
         fputs("        ", stderr);
         ti::put_string(set_tab, 0, put_to_stderr);
     }
@@ -67,12 +69,12 @@ void copy_file_to_stderr(const char *path) {
 }
 
 void send_init_sequences() {
-    if (previous_modes.c_oflag & KEPT_OUTPUT_FLAGS) {
-        previous_modes.c_oflag &= KEPT_OUTPUT_FLAGS;
-        tcsetattr(STDERR_FILENO, TCSADRAIN, &previous_modes);
+    if (state.previous_modes.c_oflag & KEPT_OUTPUT_FLAGS) {
+        state.previous_modes.c_oflag &= KEPT_OUTPUT_FLAGS;
+        tcsetattr(STDERR_FILENO, TCSADRAIN, &state.previous_modes);
     }
     bool settle = program_tab_stops();
-    if (reset_invoked) {
+    if (state.reset_invoked) {
         if (send_capability(ti::string_cap::reset_1string)) settle = true;
         if (send_capability(ti::string_cap::reset_2string)) settle = true;
         const char *file = ti::string(ti::string_cap::reset_file);
@@ -88,3 +90,5 @@ void send_init_sequences() {
         ti::pause_ms(SETTLE_MS);
     }
 }
+
+}  // namespace varn

@@ -4,6 +4,8 @@
 // Everything goes to standard error, with output processing off.
 #pragma once
 
+namespace varn {
+
 // The output function of every tputs call of the initializer.
 int put_to_stderr(int c);
 
@@ -19,3 +21,5 @@ void copy_file_to_stderr(const char *path);
 // The whole step: reduced output flags, tab stops, reset strings and file
 // in reset mode, and the pause when anything was sent.
 void send_init_sequences();
+
+}  // namespace varn

@@ -1,35 +1,52 @@
-// The initializer's program-wide state: one instance per process, alive
-// until exit. The run sequence fills it; the line-mode, string and report
-// steps read and change it; the failure exits restore from it.
+// The initializer's program-wide state: one record, one instance per
+// process, alive until exit. Each field says which step writes it; every
+// step may read it. program_name, shared by all programs, is in
+// program_name.h; the port mappings are port_mapping.h's.
 #pragma once
 
 #include <termios.h>
 
-// Characters given with -e, -i and -k; -1 when the option was not given.
-extern int erase_char_option;
-extern int interrupt_char_option;
-extern int kill_char_option;
+#include <string>
 
-// What the run does after the description is loaded: -c and -w, or both
-// when neither was given.
-extern bool do_control_chars;
-extern bool do_window_size;
+namespace varn {
 
-// Standard error's line settings. tty_modes is the working copy;
-// previous_modes is what the line had before this run (the string step may
-// reduce its output flags); saved_modes is written back by every failure
-// exit once modes_saved is set, and never changes.
-extern termios tty_modes;
-extern termios previous_modes;
-extern termios saved_modes;
-extern bool modes_saved;
+struct initializer_state {
+    // Characters given with -e, -i and -k; -1 when the option was not given.
+    // Written by the option parsing (main).
+    int erase_char_option = -1;
+    int interrupt_char_option = -1;
+    int kill_char_option = -1;
 
-// The program runs as `reset`.
-extern bool reset_invoked;
+    // What the run does after the description is loaded: -c and -w, or both
+    // when neither was given. Written by main.
+    bool do_control_chars = false;
+    bool do_window_size = false;
 
-// The loaded description's `lines` and `cols` (negative when absent).
-extern int term_lines;
-extern int term_columns;
+    // Standard error's line settings, read by main at start.
+    // tty_modes: the working copy; main, then the line-mode steps
+    // (line_modes) change it.
+    termios tty_modes{};
+    // What the line had before this run: main copies it; the string step
+    // (init_strings) may reduce its output flags.
+    termios previous_modes{};
+    // Written back by every failure exit once modes_saved is set: main
+    // copies it and sets modes_saved; nothing changes it afterwards.
+    termios saved_modes{};
+    bool modes_saved = false;
 
-// The first name of the loaded description; set once it is loaded.
-extern const char *type_name;
+    // The program runs as `reset`. Written by main.
+    bool reset_invoked = false;
+
+    // The loaded description's `lines` and `cols` (negative when absent).
+    // Written by main once the description is loaded.
+    int term_lines = -1;
+    int term_columns = -1;
+
+    // The first name of the loaded description, as select_terminal_type
+    // returns it. Written by main once the description is loaded.
+    std::string type_name;
+};
+
+extern initializer_state state;
+
+}  // namespace varn

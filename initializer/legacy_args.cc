@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace varn {
+
 namespace {
 
 // The replacement for a bare -e, -i or -k, or null for any other word.
@@ -32,3 +34,5 @@ bool rewrite_legacy_args(char **argv) {
     }
     return true;
 }
+
+}  // namespace varn

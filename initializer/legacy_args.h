@@ -3,8 +3,12 @@
 // backspace, control-C and control-U.
 #pragma once
 
+namespace varn {
+
 // Examines every word of the null-terminated vector, the invocation name
 // included, and replaces the legacy ones with newly allocated copies of
 // "-q", "-e^H", "-i^C" or "-k^U". Returns false when a copy cannot be made;
 // the words replaced so far stay replaced.
 bool rewrite_legacy_args(char **argv);
+
+}  // namespace varn

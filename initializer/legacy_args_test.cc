@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace varn;
+
 // Runs the rewrite over copies of `words` and returns the words afterwards.
 std::vector<std::string> rewritten(std::vector<std::string> words) {
     std::vector<char *> argv;

@@ -5,6 +5,8 @@
 #include "initializer_state.h"
 #include "terminfo.h"
 
+namespace varn {
+
 namespace {
 
 constexpr int DEL = 127;
@@ -64,8 +66,8 @@ void reset_line_settings(termios &modes) {
 }
 
 void apply_reset_modes() {
-    reset_line_settings(tty_modes);
-    tcsetattr(STDERR_FILENO, TCSADRAIN, &tty_modes);
+    reset_line_settings(state.tty_modes);
+    tcsetattr(STDERR_FILENO, TCSADRAIN, &state.tty_modes);
 }
 
 bool window_size_from_description(winsize &size, int lines, int columns) {
@@ -78,7 +80,7 @@ bool window_size_from_description(winsize &size, int lines, int columns) {
 void update_window_size() {
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return;
-    if (window_size_from_description(size, term_lines, term_columns)) {
+    if (window_size_from_description(size, state.term_lines, state.term_columns)) {
         ioctl(STDERR_FILENO, TIOCSWINSZ, &size);
     }
 }
@@ -103,10 +105,10 @@ int erase_char_default() {
 }
 
 void choose_control_chars() {
-    cc_t *chars = tty_modes.c_cc;
-    chars[VERASE] = choose_control_char(erase_char_option, chars[VERASE], erase_char_default());
-    chars[VINTR] = choose_control_char(interrupt_char_option, chars[VINTR], CONTROL_C);
-    chars[VKILL] = choose_control_char(kill_char_option, chars[VKILL], CONTROL_U);
+    cc_t *chars = state.tty_modes.c_cc;
+    chars[VERASE] = choose_control_char(state.erase_char_option, chars[VERASE], erase_char_default());
+    chars[VINTR] = choose_control_char(state.interrupt_char_option, chars[VINTR], CONTROL_C);
+    chars[VKILL] = choose_control_char(state.kill_char_option, chars[VKILL], CONTROL_U);
 }
 
 void set_newline_conversions(termios &modes, const char *newline) {
@@ -121,7 +123,7 @@ void set_newline_conversions(termios &modes, const char *newline) {
 }
 
 void apply_newline_conversions() {
-    set_newline_conversions(tty_modes, ti::string(ti::string_cap::newline));
+    set_newline_conversions(state.tty_modes, ti::string(ti::string_cap::newline));
 }
 
 bool modes_differ(const termios &a, const termios &b) {
@@ -142,5 +144,7 @@ bool modes_differ(const termios &a, const termios &b) {
 }
 
 void write_changed_modes() {
-    if (modes_differ(tty_modes, previous_modes)) tcsetattr(STDERR_FILENO, TCSADRAIN, &tty_modes);
+    if (modes_differ(state.tty_modes, state.previous_modes)) tcsetattr(STDERR_FILENO, TCSADRAIN, &state.tty_modes);
 }
+
+}  // namespace varn

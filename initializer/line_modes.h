@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+namespace varn {
+
 // The character an -e, -i or -k argument names: "^x" is control-x, "^?" is
 // DEL, a lone "^" is itself, anything else its first byte (0 when empty).
 // Bytes above 127 count as themselves, never as "not given".
@@ -51,3 +53,5 @@ bool modes_differ(const termios &a, const termios &b);
 
 // Writes tty_modes when it differs from previous_modes.
 void write_changed_modes();
+
+}  // namespace varn

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace varn;
+
 struct char_option_case {
     const char *text;
     int value;

@@ -9,6 +9,8 @@
 #include "failure_exit.h"
 #include "terminfo.h"
 
+namespace varn {
+
 port_mapping_list port_mappings = {nullptr, nullptr};
 
 // Searched from the top; the codes rise with the rate, so they compare as integers.
@@ -128,3 +130,5 @@ void append_port_mapping(const char *port_type, char *rule) {
 const char *map_terminal_type(const char *type) {
     return find_mapped_type(port_mappings.head, type, ti::output_speed());
 }
+
+}  // namespace varn

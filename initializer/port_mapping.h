@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace varn {
+
 // Speed tests, a bit set. CMP_NOT lives only while a rule is parsed.
 constexpr int32_t CMP_GREATER = 1;
 constexpr int32_t CMP_EQUAL = 2;
@@ -70,3 +72,5 @@ void append_port_mapping(const char *port_type, char *rule);
 
 // find_mapped_type over port_mappings at the library's ospeed.
 const char *map_terminal_type(const char *type);
+
+}  // namespace varn

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace varn;
+
 constexpr const char *ANY = nullptr;  // no port type
 
 struct parsed_rule {

@@ -9,6 +9,8 @@
 #include "initializer_state.h"
 #include "terminfo.h"
 
+namespace varn {
+
 namespace {
 
 constexpr unsigned char DEL = 127;
@@ -70,7 +72,7 @@ void write_control_char_report(FILE *out, const char *label, unsigned char new_c
 }
 
 void report_control_char(const char *label, int index, int usual) {
-    write_control_char_report(stderr, label, tty_modes.c_cc[index], previous_modes.c_cc[index],
+    write_control_char_report(stderr, label, state.tty_modes.c_cc[index], state.previous_modes.c_cc[index],
                               static_cast<unsigned char>(usual),
                               ti::string(ti::string_cap::key_backspace));
 }
@@ -98,4 +100,6 @@ void write_term_command(FILE *out, const char *shell, const char *name) {
     fputs(csh ? ";\nunset noglob;\n" : ";\n", out);
 }
 
-void print_term_command() { write_term_command(stdout, getenv("SHELL"), type_name); }
+void print_term_command() { write_term_command(stdout, getenv("SHELL"), state.type_name.c_str()); }
+
+}  // namespace varn

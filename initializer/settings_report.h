@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace varn {
+
 // One report line, e.g. "Erase is backspace." or "Kill set to control-X
 // (^X).", or nothing when the character is unchanged and the usual one.
 // key_backspace may be null.
@@ -29,3 +31,5 @@ void write_term_command(FILE *out, const char *shell, const char *name);
 
 // write_term_command for SHELL and type_name on standard output.
 void print_term_command();
+
+}  // namespace varn

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace varn;
+
 using testkit::captured_output;
 
 struct report_case {

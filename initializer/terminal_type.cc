@@ -6,13 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics.h"
 #include "failure_exit.h"
 #include "helpers.h"
 #include "port_mapping.h"
-#include "program_name.h"
 #include "terminfo.h"
 
 extern char **environ;
+
+namespace varn {
 
 namespace {
 
@@ -110,7 +112,7 @@ const char *ask_terminal_type(const char *default_type) {
     return answer;
 }
 
-const char *select_terminal_type(const char *user_type) {
+std::string select_terminal_type(const char *user_type) {
     const char *candidate = user_type;
     if (candidate == nullptr) {
         // An empty TERM is a type like any other, not an unset one.
@@ -127,13 +129,16 @@ const char *select_terminal_type(const char *user_type) {
     ti::use_environment(false);
     for (;;) {
         int error = 0;
-        if (ti::setup_terminal(candidate, STDOUT_FILENO, &error) == 0) return candidate;
+        if (ti::setup_terminal(candidate, STDOUT_FILENO, &error) == 0) {
+            return qe::_qe_first_name(ti::term_names());
+        }
         if (error == 0) {
-            fprintf(stderr, "%s: unknown terminal type %s\n", program_name, candidate);
+            qe::warn("unknown terminal type %s", candidate);
         } else {
-            fprintf(stderr, "%s: can't initialize terminal type %s (error %d)\n", program_name,
-                    candidate, error);
+            qe::warn("can't initialize terminal type %s (error %d)", candidate, error);
         }
         candidate = ask_terminal_type(nullptr);
     }
 }
+
+}  // namespace varn

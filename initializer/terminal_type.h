@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+
+namespace varn {
 
 // The system's terminal-type files: one line per device, the type, white
 // space, the device's base name. The second is read only when the first
@@ -20,10 +23,11 @@ constexpr size_t TTYTYPE_LINE_SIZE = 1024;
 // The last answer at the prompt, without its newline.
 constexpr size_t ANSWER_SIZE = 256;
 
-// Returns the name with which setupterm succeeded; cur_term is then loaded.
-// user_type is the operand or null. Ends the run through fail_exit when the
-// input ends at a prompt without a default.
-const char *select_terminal_type(const char *user_type);
+// Loads the description (cur_term) and returns the name the run uses for
+// it: the first name of the description that loaded, whichever of its names
+// was asked for. user_type is the operand or null. Ends the run through
+// fail_exit when the input ends at a prompt without a default.
+std::string select_terminal_type(const char *user_type);
 
 // Copies into `type` the first word of the first line of `file` whose second
 // word is `device`; false when no line names it.
@@ -55,3 +59,5 @@ const char *prompt_terminal_type(FILE *in, FILE *out, const char *default_type);
 // prompt_terminal_type on standard input and standard error; fail_exit when
 // it gives nothing.
 const char *ask_terminal_type(const char *default_type);
+
+}  // namespace varn

@@ -14,6 +14,8 @@ extern char **environ;
 
 namespace {
 
+using namespace varn;
+
 // The type find_device_type gives for `device` in a file holding `text`,
 // or "(none)".
 std::string type_in(const std::string &text, const char *device) {

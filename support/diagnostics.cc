@@ -1,6 +1,5 @@
 #include "diagnostics.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +12,12 @@ namespace {
 
 failure_hook the_failure_hook = nullptr;
 
-void write_prefixed(const char *format, va_list args) {
+}  // namespace
+
+void write_message_v(const char *format, va_list args) {
     fprintf(stderr, "%s: ", program_name);
     vfprintf(stderr, format, args);
 }
-
-}  // namespace
 
 void set_failure_hook(failure_hook hook) { the_failure_hook = hook; }
 
@@ -27,14 +26,14 @@ const char *error_text(int error) { return strerror(error); }
 void write_message(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    write_prefixed(format, args);
+    write_message_v(format, args);
     va_end(args);
 }
 
 void warn(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    write_prefixed(format, args);
+    write_message_v(format, args);
     va_end(args);
     putc('\n', stderr);
 }
@@ -55,7 +54,7 @@ void exit_failure(int status) {
 void fatal(int status, const char *format, ...) {
     va_list args;
     va_start(args, format);
-    write_prefixed(format, args);
+    write_message_v(format, args);
     va_end(args);
     putc('\n', stderr);
     exit_failure(status);

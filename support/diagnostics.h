@@ -5,6 +5,8 @@
 // exits; library code reports and returns.
 #pragma once
 
+#include <cstdarg>
+
 namespace qe {
 
 // Work a failure exit does before the process ends, after the message. varn
@@ -20,6 +22,7 @@ const char *error_text(int error);
 // "program_name: " and the formatted text on standard error, with no newline
 // of its own: the caller, or the failure hook, ends the line.
 void write_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void write_message_v(const char *format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // A warning: write_message and a newline.
 void warn(const char *format, ...) __attribute__((format(printf, 1, 2)));
