@@ -93,10 +93,6 @@ bool write_tab_stops(int right) {
     return true;
 }
 
-[[noreturn]] void fail_to_open(const char *what, const char *path) {
-    qe::fatal(status_for_error(errno), "Can't open %s: '%s'", what, path);
-}
-
 // The reset file when resetting and the description has one, else the init
 // file; no fall-back from a reset file that cannot be opened.
 void copy_init_or_reset_file() {
@@ -104,7 +100,10 @@ void copy_init_or_reset_file() {
     const char *path = reset != nullptr ? reset : present(string_cap::init_file);
     if (path == nullptr) return;
     FILE *file = fopen(path, "r");
-    if (file == nullptr) fail_to_open(reset != nullptr ? "reset_file" : "init_file", path);
+    if (file == nullptr) {
+        qe::fatal(status_for_error(errno), "Can't open %s: '%s'", reset != nullptr ? "reset_file" : "init_file",
+                  path);
+    }
     for (int c = getc(file); c != EOF; c = getc(file)) putc(c, stdout);
     fclose(file);
 }
