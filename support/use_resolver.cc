@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "source_diagnostics.h"
+
 namespace qe {
 
 namespace {
@@ -26,8 +28,7 @@ struct resolver {
 
     void error(int line, const std::string &message) {
         ++errors;
-        *messages +=
-            std::string(file_name) + ":" + std::to_string(line) + ": error: " + message + "\n";
+        *messages += diagnostic_line(file_name, line, "error", message);
     }
     outcome resolve(size_t index, int depth);
 };
