@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_format.h"
 #include "entry_reader.h"
 #include "battery_samples.h"
 #include "terminfo.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr size_t MAX_ENTRY_FILE = 64 * 1024;
+// Twice the largest entry, so that oversized files are seeds too.
+constexpr size_t MAX_ENTRY_FILE = 2 * qe::MAX_ENTRY_SIZE;
 constexpr size_t MAX_SOURCE_SEEDS = 400;
 constexpr size_t MAX_STRING_SEEDS = 3000;
 

@@ -1,4 +1,4 @@
-// Writer of compiled entries. The layout is the one entry_reader.cc
+// Writer of compiled entries. The layout is the one entry_format.h
 // describes; on top of it the writer keeps the conventions of existing
 // databases so its output is compact and predictable:
 //   - each section holds capabilities up to the last one that is not absent;
@@ -19,16 +19,13 @@
 #include <set>
 #include <vector>
 
+#include "entry_format.h"
 #include "entry_reader.h"
 #include "terminfo.h"
 
 namespace qe {
 
 namespace {
-
-constexpr int ABSENT_OFFSET = -1;
-constexpr int CANCELLED_OFFSET = -2;
-constexpr unsigned char CANCELLED_BOOLEAN_BYTE = 0xFE;
 
 bool fail(std::string *error, const std::string &message) {
     if (error != nullptr) *error = message;
@@ -48,7 +45,7 @@ void pad_to_even(std::string &out) {
     if (out.size() % 2 != 0) out.push_back('\0');
 }
 
-bool fits_16_bits(int value) { return value <= 32767; }
+bool fits_16_bits(int value) { return value <= MAX_NUMBER16; }
 
 // 1 + the index of the last value that is not absent.
 template <typename T, typename Absent>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cap_lookup.h"
-#include "entry_reader.h"
+#include "entry_format.h"
 #include "source_diagnostics.h"
 
 namespace qe {

@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "entry_format.h"
+
 namespace qe {
 
 // Joins the lines of an entry's text. The source's own newlines end its
 // lines, so in an entry's text this character always marks a join.
 constexpr char SOURCE_JOIN = '\n';
 
-// Numbers are stored as signed 32-bit values at most.
-constexpr long long MAX_NUMBER = 0x7fffffff;
-// A compiled entry holds at most 32768 bytes, its string offsets being
-// 16-bit: no single string can be longer.
-constexpr size_t MAX_STRING_LENGTH = 32767;
+// Numbers are stored as signed 32-bit values at most: MAX_NUMBER. A
+// compiled entry holds at most MAX_ENTRY_SIZE bytes, its string offsets being
+// 16-bit: no single string can be longer than this.
+constexpr size_t MAX_STRING_LENGTH = MAX_OFFSET;
 
 constexpr unsigned char STORED_NUL = 0x80;  // what \0 and NUL bytes become
 

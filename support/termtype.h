@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "entry_format.h"
+
 namespace qe {
 
 // Standard capabilities the record holds by index, in the library's order.
@@ -12,11 +14,9 @@ constexpr int STANDARD_BOOLEANS = 44;
 constexpr int STANDARD_NUMBERS = 39;
 constexpr int STANDARD_STRINGS = 414;
 
-// Boolean and number values besides a real value.
-constexpr signed char BOOLEAN_ABSENT = 0;
-constexpr signed char BOOLEAN_CANCELLED = -2;
-constexpr int NUMBER_ABSENT = -1;
-constexpr int NUMBER_CANCELLED = -2;
+// Boolean and number values besides a real value: BOOLEAN_ABSENT,
+// BOOLEAN_CANCELLED, NUMBER_ABSENT and NUMBER_CANCELLED, the compiled
+// format's own markers (entry_format.h).
 
 enum class value_state : unsigned char { absent, cancelled, present };
 
