@@ -299,13 +299,13 @@ void decode_entry(const entry_layout &e, termtype &t) {
         ext_capability &cap = t.extended[i];
         cap.name.assign(e.ext_names + load16<uint16_t>(e.ext_name_offsets + 2 * i));
         if (i < e.ext_boolean_count) {
-            cap.type = ext_type::boolean;
+            cap.type = cap_type::boolean;
             cap.number = boolean_from_byte(e.ext_booleans[i]);
         } else if (i < e.ext_boolean_count + e.ext_number_count) {
-            cap.type = ext_type::number;
+            cap.type = cap_type::number;
             cap.number = number_from_value(number_field(e.ext_numbers + (i - e.ext_boolean_count) * width, e.wide));
         } else {
-            cap.type = ext_type::string;
+            cap.type = cap_type::string;
             const size_t k = i - e.ext_boolean_count - e.ext_number_count;
             decode_string(e.ext_table, field16(e.ext_value_offsets + 2 * k), cap.str);
         }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using qe::ext_type;
+using qe::cap_type;
 using qe::termtype;
 using qe::value_state;
 using testkit::bytes_of;
@@ -346,11 +346,11 @@ termtype rich_record(bool wide) {
     t.strings[37] = {value_state::cancelled, ""};
     t.strings[146] = {value_state::present, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"};
     t.extended = {
-        {"AX", ext_type::boolean, 1, {}},
-        {"XT", ext_type::boolean, 1, {}},
-        {"U8", ext_type::number, 1, {}},
-        {"Cs", ext_type::string, 0, {value_state::present, "\033]12;%p1%s\007"}},
-        {"E3", ext_type::string, 0, {}},
+        {"AX", cap_type::boolean, 1, {}},
+        {"XT", cap_type::boolean, 1, {}},
+        {"U8", cap_type::number, 1, {}},
+        {"Cs", cap_type::string, 0, {value_state::present, "\033]12;%p1%s\007"}},
+        {"E3", cap_type::string, 0, {}},
     };
     return t;
 }

@@ -76,25 +76,13 @@ bool check_names(int line, const std::string &names) {
 
 // --- Capability fields -----------------------------------------------------
 
-const char *type_word(ti::cap_type type) {
+const char *type_word(cap_type type) {
     switch (type) {
-        case ti::cap_type::boolean:
+        case cap_type::boolean:
             return "boolean";
-        case ti::cap_type::number:
+        case cap_type::number:
             return "number";
-        case ti::cap_type::string:
-            return "string";
-    }
-    return "?";
-}
-
-const char *type_word(ext_type type) {
-    switch (type) {
-        case ext_type::boolean:
-            return "boolean";
-        case ext_type::number:
-            return "number";
-        case ext_type::string:
+        case cap_type::string:
             return "string";
     }
     return "?";
@@ -293,9 +281,9 @@ bool entry_parser::parse_field() {
     capability_id id;
     bool standard = find_capability(name.c_str(), &id);
     if (standard && syntax != '@') {
-        ti::cap_type written = syntax == '#'   ? ti::cap_type::number
-                               : syntax == '=' ? ti::cap_type::string
-                                               : ti::cap_type::boolean;
+        cap_type written = syntax == '#'   ? cap_type::number
+                               : syntax == '=' ? cap_type::string
+                                               : cap_type::boolean;
         if (written != id.type) {
             source_error(line, "capability '" + name + "' is a " + type_word(id.type) + ", not a " +
                                    type_word(written));
@@ -361,11 +349,11 @@ bool entry_parser::parse_string(size_t start, bool quiet, std::string *value) {
 
 size_t table_position(capability_id id) {
     switch (id.type) {
-        case ti::cap_type::boolean:
+        case cap_type::boolean:
             return static_cast<size_t>(id.index);
-        case ti::cap_type::number:
+        case cap_type::number:
             return static_cast<size_t>(STANDARD_BOOLEANS + id.index);
-        case ti::cap_type::string:
+        case cap_type::string:
             break;
     }
     return static_cast<size_t>(STANDARD_BOOLEANS + STANDARD_NUMBERS + id.index);
@@ -382,22 +370,19 @@ void entry_parser::store_standard(capability_id id, const std::string &name, boo
     seen_[position] = true;
     standard_value v{id.type, id.index, 0, string_value{}};
     switch (id.type) {
-        case ti::cap_type::boolean:
+        case cap_type::boolean:
             v.number = cancel ? BOOLEAN_CANCELLED : 1;
             break;
-        case ti::cap_type::number:
+        case cap_type::number:
             v.number = cancel ? NUMBER_CANCELLED : number;
             break;
-        case ti::cap_type::string:
+        case cap_type::string:
             v.str.state = cancel ? value_state::cancelled : value_state::present;
             v.str.text = std::move(*text);
             break;
     }
     values_.push_back(std::move(v));
-    written_kind kind = id.type == ti::cap_type::boolean  ? written_kind::boolean
-                        : id.type == ti::cap_type::number ? written_kind::number
-                                                          : written_kind::string;
-    written_.push_back(written_capability{kind, id.index});
+    written_.push_back(written_capability{false, id.type, id.index});
     if (source_tracing(TRACE_CAPABILITIES))
         source_trace(line,
                      std::string(cancel ? "cancelled " : "") + type_word(id.type) + " " + name);
@@ -417,17 +402,17 @@ void entry_parser::store_extended(const std::string &name, char syntax, int numb
     cap.name = name;
     bool cancel = syntax == '@';
     if (cancel) {
-        cap.type = ext_type::boolean;
+        cap.type = cap_type::boolean;
         cap.number = BOOLEAN_CANCELLED;
     } else if (syntax == '#') {
-        cap.type = ext_type::number;
+        cap.type = cap_type::number;
         cap.number = number;
     } else if (syntax == '=') {
-        cap.type = ext_type::string;
+        cap.type = cap_type::string;
         cap.str.state = value_state::present;
         cap.str.text = std::move(*text);
     } else {
-        cap.type = ext_type::boolean;
+        cap.type = cap_type::boolean;
         cap.number = 1;
     }
     if (source_tracing(TRACE_CAPABILITIES)) {
@@ -436,7 +421,7 @@ void entry_parser::store_extended(const std::string &name, char syntax, int numb
     }
     type.extended.push_back(std::move(cap));
     written_.push_back(
-        written_capability{written_kind::extended, static_cast<int>(type.extended.size() - 1)});
+        written_capability{true, cap_type::boolean, static_cast<int>(type.extended.size() - 1)});
 }
 
 // Each standard array ends after the last capability of its type written.
@@ -445,13 +430,13 @@ void entry_parser::build_arrays() {
     for (const standard_value &v : values_) {
         auto end = static_cast<size_t>(v.index) + 1;
         switch (v.type) {
-            case ti::cap_type::boolean:
+            case cap_type::boolean:
                 booleans = end > booleans ? end : booleans;
                 break;
-            case ti::cap_type::number:
+            case cap_type::number:
                 numbers = end > numbers ? end : numbers;
                 break;
-            case ti::cap_type::string:
+            case cap_type::string:
                 strings = end > strings ? end : strings;
                 break;
         }
@@ -463,13 +448,13 @@ void entry_parser::build_arrays() {
     for (standard_value &v : values_) {
         auto i = static_cast<size_t>(v.index);
         switch (v.type) {
-            case ti::cap_type::boolean:
+            case cap_type::boolean:
                 type.booleans[i] = static_cast<signed char>(v.number);
                 break;
-            case ti::cap_type::number:
+            case cap_type::number:
                 type.numbers[i] = v.number;
                 break;
-            case ti::cap_type::string:
+            case cap_type::string:
                 type.strings[i] = std::move(v.str);
                 break;
         }

@@ -33,7 +33,7 @@ struct entry_text {
 // A standard capability's value, held until the entry is complete so that
 // each array is allocated once, at its final size.
 struct standard_value {
-    ti::cap_type type;
+    cap_type type;
     int index;
     int number;  // booleans: 1 or BOOLEAN_CANCELLED; numbers: value or NUMBER_CANCELLED
     string_value str;

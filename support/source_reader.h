@@ -25,9 +25,9 @@ struct use_reference {
 
 // A capability that the entry itself writes, in source order: a standard
 // one by type and index, an extended one by its index in type.extended.
-enum class written_kind : unsigned char { boolean, number, string, extended };
 struct written_capability {
-    written_kind kind = written_kind::boolean;
+    bool extended = false;
+    cap_type type = cap_type::boolean;  // of a standard one
     int index = 0;
 };
 

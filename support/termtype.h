@@ -25,12 +25,13 @@ struct string_value {
     std::string text;  // the bytes, escapes already converted; may hold no NUL
 };
 
-enum class ext_type : unsigned char { boolean, number, string };
+// The three kinds of capability, for standard and user-defined ones alike.
+enum class cap_type : unsigned char { boolean, number, string };
 
 // A user-defined capability: its name, its type, and the value for that type.
 struct ext_capability {
     std::string name;
-    ext_type type = ext_type::boolean;
+    cap_type type = cap_type::boolean;
     int number = 0;  // booleans: 1 set, 0 absent, -2 cancelled; numbers as in `numbers`
     string_value str;
 };

@@ -478,7 +478,7 @@ void for_each_hostile_variant(const std::string &original,
         "%p1%p%%s",  "%'a%%p1%s",  "%{%%p1%s", "%p9%s",  nine_parameters,
         long_string, "",           "%",        "$<",     "$<5*/>x",
     };
-    auto index_of = [](ti::cap_type type, const char *capname) {
+    auto index_of = [](qe::cap_type type, const char *capname) {
         for (int i = 0; i < ti::standard_count(type); ++i) {
             const char *name = ti::cap_name(type, i);
             if (name != nullptr && strcmp(name, capname) == 0) return i;
@@ -494,7 +494,7 @@ void for_each_hostile_variant(const std::string &original,
             visit(mutation{mutation_kind::hostile_string, detail, bytes});
     };
     for (const char *capname : capnames) {
-        int index = index_of(ti::cap_type::string, capname);
+        int index = index_of(qe::cap_type::string, capname);
         if (index < 0) continue;
         for (size_t v = 0; v < sizeof values / sizeof values[0]; ++v) {
             emit_with(index, values[v], std::string(capname) + " hostile " + std::to_string(v));
@@ -502,14 +502,14 @@ void for_each_hostile_variant(const std::string &original,
     }
     // Files the reset sequence copies: missing, empty, a directory.
     for (const char *capname : {"rf", "if"}) {
-        int index = index_of(ti::cap_type::string, capname);
+        int index = index_of(qe::cap_type::string, capname);
         if (index < 0) continue;
         for (const char *path : {"/nonexistent/qe-battery", "/dev/null", "/", ""}) {
             emit_with(index, path, std::string(capname) + " = '" + path + "'");
         }
     }
     // A width that the loops over columns must survive.
-    int cols = index_of(ti::cap_type::number, "cols");
+    int cols = index_of(qe::cap_type::number, "cols");
     for (int width : {0, 1, 2, 9, 32767, 65536, 2147483647}) {
         qe::termtype changed = record;
         changed.numbers[cols] = width;
