@@ -366,7 +366,7 @@ int read_entry_bytes(const unsigned char *data, size_t size, termtype *record) {
     return 1;
 }
 
-int read_entry_names_bytes(const unsigned char *data, size_t size, termtype *record) {
+int read_entry_bytes_names(const unsigned char *data, size_t size, termtype *record) {
     if (record == nullptr) return ENTRY_MALFORMED;
     release_capabilities(*record);
     entry_layout layout;
@@ -378,7 +378,7 @@ int read_entry_names_bytes(const unsigned char *data, size_t size, termtype *rec
     return 1;
 }
 
-int _qe_read_file_entry(const char *file_name, termtype *record) {
+int read_entry_file(const char *file_name, termtype *record) {
     if (record == nullptr) return ENTRY_MALFORMED;
     unsigned char buffer[MAX_ENTRY_SIZE + 1];
     size_t size = 0;
@@ -388,12 +388,12 @@ int _qe_read_file_entry(const char *file_name, termtype *record) {
     return result;
 }
 
-int read_file_entry_names(const char *file_name, termtype *record) {
+int read_entry_file_names(const char *file_name, termtype *record) {
     if (record == nullptr) return ENTRY_MALFORMED;
     unsigned char buffer[MAX_ENTRY_SIZE + 1];
     size_t size = 0;
     int result = read_whole_file(file_name, buffer, size);
-    if (result > 0) return read_entry_names_bytes(buffer, size, record);
+    if (result > 0) return read_entry_bytes_names(buffer, size, record);
     _qe_free_termtype(record);
     return result;
 }

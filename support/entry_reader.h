@@ -17,17 +17,17 @@ constexpr int ENTRY_MALFORMED = -1;  // bad magic, truncated, out of range, too 
 // Reads the compiled entry in `file_name` into *record. Returns > 0 on
 // success; 0 or less for a file that cannot be read or is malformed, leaving
 // *record empty.
-int _qe_read_file_entry(const char *file_name, termtype *record);
+int read_entry_file(const char *file_name, termtype *record);
 
 // The same for bytes already in memory; the file reader is a thin wrapper.
 int read_entry_bytes(const unsigned char *data, size_t size, termtype *record);
 
-// For listers: read_file_entry_names checks the file exactly as
-// _qe_read_file_entry does and returns the same result, but fills only
+// For listers: read_entry_file_names checks the file exactly as
+// read_entry_file does and returns the same result, but fills only
 // record->names; the capability vectors stay empty. It decodes nothing
 // else, so it costs little more than reading the file.
-int read_file_entry_names(const char *file_name, termtype *record);
-int read_entry_names_bytes(const unsigned char *data, size_t size, termtype *record);
+int read_entry_file_names(const char *file_name, termtype *record);
+int read_entry_bytes_names(const unsigned char *data, size_t size, termtype *record);
 
 // Empties the record; it can be filled again. The names string keeps its
 // buffer for the next read (a walk reads thousands of entries into one

@@ -309,7 +309,7 @@ protected:
     }
     termtype read(const std::string &relative) const {
         termtype t;
-        qe::_qe_read_file_entry((dir.path() + "/" + relative).c_str(), &t);
+        qe::read_entry_file((dir.path() + "/" + relative).c_str(), &t);
         return t;
     }
 

@@ -254,7 +254,7 @@ TEST(FixtureDb, InstalledEntriesSurviveSourceAndBack) {
     std::vector<std::string> sources(1);
     for (const std::string &file : installed_entry_files()) {
         qe::termtype record;
-        if (qe::_qe_read_file_entry(file.c_str(), &record) <= 0) continue;
+        if (qe::read_entry_file(file.c_str(), &record) <= 0) continue;
         std::vector<std::string> names;
         size_t start = 0;
         for (size_t bar; (bar = record.names.find('|', start)) != std::string::npos;
@@ -290,7 +290,7 @@ TEST(FixtureDb, InstalledEntriesSurviveSourceAndBack) {
         for (const original &o : batches[b]) {
             std::string path = dir.path() + "/" + o.primary.substr(0, 1) + "/" + o.primary;
             qe::termtype back;
-            ASSERT_GT(qe::_qe_read_file_entry(path.c_str(), &back), 0) << path;
+            ASSERT_GT(qe::read_entry_file(path.c_str(), &back), 0) << path;
             EXPECT_EQ(back.names, o.record.names);
             EXPECT_EQ(back.booleans, o.record.booleans) << o.primary;
             EXPECT_EQ(back.numbers, o.record.numbers) << o.primary;
