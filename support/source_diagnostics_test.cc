@@ -87,8 +87,8 @@ TEST(SourceDiagnostics, TheTraceLevelIsBits13To16) {
         {2u << 13, true, true, false},
         {3u << 13, true, true, true},
         {15u << 13, true, true, true},
-        {0x1FFFu, false, false, false},        // bits below the level
-        {1u << 17, false, false, false},       // bits above it
+        {0x1FFFu, false, false, false},   // bits below the level
+        {1u << 17, false, false, false},  // bits above it
         {(2u << 13) | 0x1FFFu | (1u << 17), true, true, false},
     };
     unsigned saved = qe::_qe_tracing;

@@ -282,8 +282,8 @@ bool entry_parser::parse_field() {
     bool standard = find_capability(name.c_str(), &id);
     if (standard && syntax != '@') {
         cap_type written = syntax == '#'   ? cap_type::number
-                               : syntax == '=' ? cap_type::string
-                                               : cap_type::boolean;
+                           : syntax == '=' ? cap_type::string
+                                           : cap_type::boolean;
         if (written != id.type) {
             source_error(line, "capability '" + name + "' is a " + type_word(id.type) + ", not a " +
                                    type_word(written));
