@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "helpers.h"
+#include "tparm_analyze.h"
 
 namespace capquery {
 

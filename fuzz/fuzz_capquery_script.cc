@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "helpers.h"
+#include "tparm_analyze.h"
 #include "library_limits.h"
 #include "parameters.h"
 #include "script.h"

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     record.names = "left over";  // a rejected entry must clear it
     int result = qe::read_entry_bytes(data, size, &record);
     qe::termtype names_only;
-    int names_result = qe::read_entry_names_bytes(data, size, &names_only);
+    int names_result = qe::read_entry_bytes_names(data, size, &names_only);
     if ((result > 0) != (names_result > 0) || names_only.names != record.names) abort();
     if (result <= 0) {
         if (!fuzzing::empty_record(record)) abort();

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t diagnostic_bytes = 0;
     qe::set_diagnostic_sink(count_line, &diagnostic_bytes);
     qe::_qe_set_source("fuzz");
-    qe::_qe_tracing = static_cast<unsigned>(size & 3) << 13;
+    qe::_qe_tracing = static_cast<unsigned>(size & 3) << qe::TRACE_SHIFT;
 
     const char *text = reinterpret_cast<const char *>(data);
     if ((size & 4) != 0 && size > 0) {

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <string>
 
-#include "helpers.h"
+#include "tparm_analyze.h"
 #include "library_limits.h"
 #include "terminfo.h"
 

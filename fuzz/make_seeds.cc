@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_format.h"
 #include "entry_reader.h"
 #include "battery_samples.h"
 #include "terminfo.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr size_t MAX_ENTRY_FILE = 64 * 1024;
+// Twice the largest entry, so that oversized files are seeds too.
+constexpr size_t MAX_ENTRY_FILE = 2 * qe::MAX_ENTRY_SIZE;
 constexpr size_t MAX_SOURCE_SEEDS = 400;
 constexpr size_t MAX_STRING_SEEDS = 3000;
 
@@ -86,19 +88,19 @@ void append_field(std::string &out, const std::string &field) { out += "\t" + fi
 std::string record_as_source(const qe::termtype &record) {
     std::string out = record.names + ",\n";
     for (size_t i = 0; i < record.booleans.size(); ++i) {
-        const char *name = ti::cap_name(ti::cap_type::boolean, static_cast<int>(i));
+        const char *name = ti::cap_name(qe::cap_type::boolean, static_cast<int>(i));
         if (name == nullptr) continue;
         if (record.booleans[i] == qe::BOOLEAN_CANCELLED) append_field(out, std::string(name) + "@");
         else if (record.booleans[i] > 0) append_field(out, name);
     }
     for (size_t i = 0; i < record.numbers.size(); ++i) {
-        const char *name = ti::cap_name(ti::cap_type::number, static_cast<int>(i));
+        const char *name = ti::cap_name(qe::cap_type::number, static_cast<int>(i));
         if (name == nullptr) continue;
         if (record.numbers[i] == qe::NUMBER_CANCELLED) append_field(out, std::string(name) + "@");
         else if (record.numbers[i] >= 0) append_field(out, name + ("#" + std::to_string(record.numbers[i])));
     }
     for (size_t i = 0; i < record.strings.size(); ++i) {
-        const char *name = ti::cap_name(ti::cap_type::string, static_cast<int>(i));
+        const char *name = ti::cap_name(qe::cap_type::string, static_cast<int>(i));
         if (name == nullptr) continue;
         const qe::string_value &value = record.strings[i];
         if (value.state == qe::value_state::cancelled) {
@@ -111,15 +113,15 @@ std::string record_as_source(const qe::termtype &record) {
     }
     for (const qe::ext_capability &cap : record.extended) {
         switch (cap.type) {
-            case qe::ext_type::boolean:
+            case qe::cap_type::boolean:
                 if (cap.number == qe::BOOLEAN_CANCELLED) append_field(out, cap.name + "@");
                 else if (cap.number > 0) append_field(out, cap.name);
                 break;
-            case qe::ext_type::number:
+            case qe::cap_type::number:
                 if (cap.number == qe::NUMBER_CANCELLED) append_field(out, cap.name + "@");
                 else if (cap.number >= 0) append_field(out, cap.name + "#" + std::to_string(cap.number));
                 break;
-            case qe::ext_type::string:
+            case qe::cap_type::string:
                 if (cap.str.state == qe::value_state::cancelled) {
                     append_field(out, cap.name + "@");
                 } else if (cap.str.state == qe::value_state::present) {
@@ -138,7 +140,7 @@ void collect_strings(const qe::termtype &record, std::vector<std::string> &strin
         if (value.state == qe::value_state::present) strings.push_back(value.text);
     }
     for (const qe::ext_capability &cap : record.extended) {
-        if (cap.type == qe::ext_type::string && cap.str.state == qe::value_state::present) {
+        if (cap.type == qe::cap_type::string && cap.str.state == qe::value_state::present) {
             strings.push_back(cap.str.text);
         }
     }
@@ -152,11 +154,11 @@ void write_dictionary(const std::string &from, const std::string &to, name_form 
     std::string text = read_all(from);
     if (form != name_form::none) {
         text += "# Standard capability names, from the library's tables.\n";
-        const ti::cap_type types[] = {ti::cap_type::boolean, ti::cap_type::number, ti::cap_type::string};
-        for (ti::cap_type type : types) {
+        const qe::cap_type types[] = {qe::cap_type::boolean, qe::cap_type::number, qe::cap_type::string};
+        for (qe::cap_type type : types) {
             const char *suffix = "";
             if (form == name_form::source) {
-                suffix = type == ti::cap_type::boolean ? "," : type == ti::cap_type::number ? "#" : "=";
+                suffix = type == qe::cap_type::boolean ? "," : type == qe::cap_type::number ? "#" : "=";
             }
             for (int i = 0; i < ti::standard_count(type); ++i) {
                 const char *name = ti::cap_name(type, i);

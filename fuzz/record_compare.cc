@@ -14,7 +14,7 @@ bool same_value(const qe::string_value &a, const qe::string_value &b) {
 
 bool same_extended(const qe::ext_capability &a, const qe::ext_capability &b) {
     if (a.name != b.name || a.type != b.type) return false;
-    return a.type == qe::ext_type::string ? same_value(a.str, b.str) : a.number == b.number;
+    return a.type == qe::cap_type::string ? same_value(a.str, b.str) : a.number == b.number;
 }
 
 std::vector<qe::ext_capability> by_type_and_name(std::vector<qe::ext_capability> caps) {

@@ -38,11 +38,11 @@ void build_table() {
     // Only what the record can hold: a newer library's additions would be
     // unknown names, hence extended.
     const struct {
-        ti::cap_type type;
+        cap_type type;
         int count;
-    } types[] = {{ti::cap_type::boolean, STANDARD_BOOLEANS},
-                 {ti::cap_type::number, STANDARD_NUMBERS},
-                 {ti::cap_type::string, STANDARD_STRINGS}};
+    } types[] = {{cap_type::boolean, STANDARD_BOOLEANS},
+                 {cap_type::number, STANDARD_NUMBERS},
+                 {cap_type::string, STANDARD_STRINGS}};
     for (auto [type, count] : types) {
         for (int i = 0; i < count && i < ti::standard_count(type); ++i) {
             const char *name = ti::cap_name(type, i);

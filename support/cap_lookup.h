@@ -6,7 +6,7 @@
 namespace qe {
 
 struct capability_id {
-    ti::cap_type type = ti::cap_type::boolean;
+    cap_type type = cap_type::boolean;
     int index = -1;
 };
 

@@ -1,46 +1,9 @@
-// Compiled terminfo entries.
-//
-// A compiled entry is a little-endian binary file. Integers are signed and
-// 16 bits wide, except the numbers of the 32-bit format. Alignment is only
-// ever to 2 bytes, so everything is assembled byte by byte.
-//
-//   header      six 16-bit fields: magic (LEGACY_MAGIC, 0432, with 16-bit
-//               numbers; NUMBER32_MAGIC, 01036, with 32-bit numbers), the
-//               size of the names field, the count of booleans, of numbers
-//               and of string offsets, and the size of the string table
-//   names       "primary|alias|...|description" and a NUL, at most
-//               MAX_NAMES_SIZE bytes with the NUL
-//   booleans    one byte each: 1 set, 0 absent, 0xFE cancelled
-//   pad         one byte when the numbers would start at an odd offset
-//   numbers     2 or 4 bytes each: the value, -1 absent, -2 cancelled
-//   offsets     one per string, into the string table: -1 absent,
-//               -2 cancelled
-//   strings     the string table: NUL-terminated strings, escapes already
-//               converted, padding and parameters kept as written
-//
-// Capabilities are stored by index in the library's order. Newer databases
-// may hold more than we know (the extra values are skipped), older ones fewer
-// (the rest are absent).
-//
-// When bytes follow the standard part (after a pad byte to an even offset),
-// they are the extended section of user-defined capabilities:
-//
-//   header      five 16-bit fields: the count of booleans, numbers and
-//               strings, the count of strings in the table (not used here)
-//               and the size of the extended string table
-//   booleans    one byte each, then a pad byte if their count is odd
-//   numbers     as wide as the standard numbers
-//   offsets     one value offset per string, into the table; then one name
-//               offset per capability (booleans, numbers, strings), relative
-//               to where the names start: just past the last value
-//   table       the values, then the names
-//
-// A legacy entry is at most MAX_LEGACY_ENTRY_SIZE bytes, a 32-bit one at
-// most MAX_ENTRY_SIZE; the reader takes either up to MAX_ENTRY_SIZE and
-// reads files through that cap only. Every count and offset is checked
-// against the bytes actually there before it is used.
+// Reader of compiled entries. The layout, its limits and its markers are
+// described in entry_format.h.
 
 #include "entry_reader.h"
+
+#include "entry_format.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,9 +20,6 @@
 namespace qe {
 
 namespace {
-
-constexpr unsigned char CANCELLED_BOOLEAN_BYTE = 0xFE;
-constexpr int CANCELLED_OFFSET = -2;
 
 // A 16-bit field as T (int16_t or uint16_t), in a form the compiler turns
 // into a plain load where the host is little-endian.
@@ -339,13 +299,13 @@ void decode_entry(const entry_layout &e, termtype &t) {
         ext_capability &cap = t.extended[i];
         cap.name.assign(e.ext_names + load16<uint16_t>(e.ext_name_offsets + 2 * i));
         if (i < e.ext_boolean_count) {
-            cap.type = ext_type::boolean;
+            cap.type = cap_type::boolean;
             cap.number = boolean_from_byte(e.ext_booleans[i]);
         } else if (i < e.ext_boolean_count + e.ext_number_count) {
-            cap.type = ext_type::number;
+            cap.type = cap_type::number;
             cap.number = number_from_value(number_field(e.ext_numbers + (i - e.ext_boolean_count) * width, e.wide));
         } else {
-            cap.type = ext_type::string;
+            cap.type = cap_type::string;
             const size_t k = i - e.ext_boolean_count - e.ext_number_count;
             decode_string(e.ext_table, field16(e.ext_value_offsets + 2 * k), cap.str);
         }
@@ -406,7 +366,7 @@ int read_entry_bytes(const unsigned char *data, size_t size, termtype *record) {
     return 1;
 }
 
-int read_entry_names_bytes(const unsigned char *data, size_t size, termtype *record) {
+int read_entry_bytes_names(const unsigned char *data, size_t size, termtype *record) {
     if (record == nullptr) return ENTRY_MALFORMED;
     release_capabilities(*record);
     entry_layout layout;
@@ -418,7 +378,7 @@ int read_entry_names_bytes(const unsigned char *data, size_t size, termtype *rec
     return 1;
 }
 
-int _qe_read_file_entry(const char *file_name, termtype *record) {
+int read_entry_file(const char *file_name, termtype *record) {
     if (record == nullptr) return ENTRY_MALFORMED;
     unsigned char buffer[MAX_ENTRY_SIZE + 1];
     size_t size = 0;
@@ -428,12 +388,12 @@ int _qe_read_file_entry(const char *file_name, termtype *record) {
     return result;
 }
 
-int read_file_entry_names(const char *file_name, termtype *record) {
+int read_entry_file_names(const char *file_name, termtype *record) {
     if (record == nullptr) return ENTRY_MALFORMED;
     unsigned char buffer[MAX_ENTRY_SIZE + 1];
     size_t size = 0;
     int result = read_whole_file(file_name, buffer, size);
-    if (result > 0) return read_entry_names_bytes(buffer, size, record);
+    if (result > 0) return read_entry_bytes_names(buffer, size, record);
     _qe_free_termtype(record);
     return result;
 }

@@ -1,26 +1,14 @@
 // Reader of compiled terminfo entry files (legacy and 32-bit-number formats,
-// with or without the extended section). The format is described at the top
-// of entry_reader.cc.
+// with or without the extended section). The format, and its constants, are
+// in entry_format.h.
 #pragma once
 
 #include <cstddef>
 
+#include "entry_format.h"
 #include "termtype.h"
 
 namespace qe {
-
-// The format's magic numbers and limits (see entry_reader.cc).
-constexpr int LEGACY_MAGIC = 0432;      // 16-bit numbers
-constexpr int NUMBER32_MAGIC = 01036;   // 32-bit numbers
-constexpr size_t HEADER_SIZE = 12;      // six 16-bit fields
-constexpr size_t EXT_HEADER_SIZE = 10;  // five 16-bit fields
-// The names field with its NUL. The format's documents give 128, but the
-// installed database holds longer ones and the library loads names of up to
-// 512 bytes whole, so that is the limit here, for reading and writing.
-constexpr size_t MAX_NAMES_SIZE = 513;
-constexpr size_t MAX_LEGACY_ENTRY_SIZE = 4096;
-constexpr size_t MAX_ENTRY_SIZE = 32768;  // 32-bit format; also the read cap
-constexpr int MAX_OFFSET = 32767;         // string offsets are signed 16-bit
 
 // Results of the readers besides success (1).
 constexpr int ENTRY_UNREADABLE = 0;  // no such file, not a regular file, I/O error
@@ -29,17 +17,17 @@ constexpr int ENTRY_MALFORMED = -1;  // bad magic, truncated, out of range, too 
 // Reads the compiled entry in `file_name` into *record. Returns > 0 on
 // success; 0 or less for a file that cannot be read or is malformed, leaving
 // *record empty.
-int _qe_read_file_entry(const char *file_name, termtype *record);
+int read_entry_file(const char *file_name, termtype *record);
 
 // The same for bytes already in memory; the file reader is a thin wrapper.
 int read_entry_bytes(const unsigned char *data, size_t size, termtype *record);
 
-// For listers: read_file_entry_names checks the file exactly as
-// _qe_read_file_entry does and returns the same result, but fills only
+// For listers: read_entry_file_names checks the file exactly as
+// read_entry_file does and returns the same result, but fills only
 // record->names; the capability vectors stay empty. It decodes nothing
 // else, so it costs little more than reading the file.
-int read_file_entry_names(const char *file_name, termtype *record);
-int read_entry_names_bytes(const unsigned char *data, size_t size, termtype *record);
+int read_entry_file_names(const char *file_name, termtype *record);
+int read_entry_bytes_names(const unsigned char *data, size_t size, termtype *record);
 
 // Empties the record; it can be filled again. The names string keeps its
 // buffer for the next read (a walk reads thousands of entries into one

@@ -13,7 +13,7 @@
 
 namespace {
 
-using qe::ext_type;
+using qe::cap_type;
 using qe::termtype;
 using qe::value_state;
 using testkit::bytes_of;
@@ -25,7 +25,7 @@ int read_bytes(const std::string &bytes, termtype &record) {
 }
 
 int read_names(const std::string &bytes, termtype &record) {
-    return qe::read_entry_names_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record);
+    return qe::read_entry_bytes_names(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record);
 }
 
 // A record as the names reader leaves it: the names and nothing else.
@@ -285,8 +285,8 @@ TEST(EntryNamesReader, RejectsWhatTheFullReaderRejects) {
         EXPECT_TRUE(testkit::is_empty_record(record)) << size;
     }
     termtype record;
-    EXPECT_EQ(qe::read_entry_names_bytes(nullptr, 0, &record), qe::ENTRY_MALFORMED);
-    EXPECT_LE(qe::read_entry_names_bytes(reinterpret_cast<const unsigned char *>(full.data()), full.size(), nullptr), 0);
+    EXPECT_EQ(qe::read_entry_bytes_names(nullptr, 0, &record), qe::ENTRY_MALFORMED);
+    EXPECT_LE(qe::read_entry_bytes_names(reinterpret_cast<const unsigned char *>(full.data()), full.size(), nullptr), 0);
 }
 
 TEST(EntryNamesReader, AcceptsWhatTheFullReaderAccepts) {
@@ -346,11 +346,11 @@ termtype rich_record(bool wide) {
     t.strings[37] = {value_state::cancelled, ""};
     t.strings[146] = {value_state::present, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"};
     t.extended = {
-        {"AX", ext_type::boolean, 1, {}},
-        {"XT", ext_type::boolean, 1, {}},
-        {"U8", ext_type::number, 1, {}},
-        {"Cs", ext_type::string, 0, {value_state::present, "\033]12;%p1%s\007"}},
-        {"E3", ext_type::string, 0, {}},
+        {"AX", cap_type::boolean, 1, {}},
+        {"XT", cap_type::boolean, 1, {}},
+        {"U8", cap_type::number, 1, {}},
+        {"Cs", cap_type::string, 0, {value_state::present, "\033]12;%p1%s\007"}},
+        {"E3", cap_type::string, 0, {}},
     };
     return t;
 }
@@ -497,11 +497,11 @@ protected:
 
 TEST_F(EntryFileTest, ReadsAFileAndALinkToIt) {
     const std::string path = dir.write_file("d/dumb", testkit::dumb_entry_bytes());
-    ASSERT_EQ(qe::_qe_read_file_entry(path.c_str(), &record), 1);
+    ASSERT_EQ(qe::read_entry_file(path.c_str(), &record), 1);
     EXPECT_EQ(testkit::first_difference(record, testkit::dumb_record()), "");
     ASSERT_EQ(symlink("dumb", (dir.path() + "/d/dumb-alias").c_str()), 0);
     _qe_free_termtype(&record);
-    ASSERT_EQ(qe::_qe_read_file_entry((dir.path() + "/d/dumb-alias").c_str(), &record), 1);
+    ASSERT_EQ(qe::read_entry_file((dir.path() + "/d/dumb-alias").c_str(), &record), 1);
     EXPECT_EQ(record.names, "dumb|80-column dumb tty");
 }
 
@@ -512,10 +512,10 @@ TEST_F(EntryFileTest, FilesThatCannotBeReadLeaveTheRecordEmpty) {
     const std::string unreadable[] = {dir.path() + "/missing", dir.path(), fifo, dir.path() + "/dangling", "/dev/null"};
     for (const std::string &path : unreadable) {
         record = testkit::dumb_record();
-        EXPECT_EQ(qe::_qe_read_file_entry(path.c_str(), &record), qe::ENTRY_UNREADABLE) << path;
+        EXPECT_EQ(qe::read_entry_file(path.c_str(), &record), qe::ENTRY_UNREADABLE) << path;
         EXPECT_TRUE(testkit::is_empty_record(record)) << path;
     }
-    EXPECT_EQ(qe::_qe_read_file_entry(nullptr, &record), qe::ENTRY_UNREADABLE);
+    EXPECT_EQ(qe::read_entry_file(nullptr, &record), qe::ENTRY_UNREADABLE);
 }
 
 TEST_F(EntryFileTest, MalformedFilesLeaveTheRecordEmpty) {
@@ -528,7 +528,7 @@ TEST_F(EntryFileTest, MalformedFilesLeaveTheRecordEmpty) {
     };
     for (const std::string &path : files) {
         record = testkit::dumb_record();
-        EXPECT_EQ(qe::_qe_read_file_entry(path.c_str(), &record), qe::ENTRY_MALFORMED) << path;
+        EXPECT_EQ(qe::read_entry_file(path.c_str(), &record), qe::ENTRY_MALFORMED) << path;
         EXPECT_TRUE(testkit::is_empty_record(record)) << path;
     }
 }
@@ -552,14 +552,14 @@ TEST_F(EntryFileTest, NamesReaderGivesTheFullReadersResultForFiles) {
     };
     for (const std::string &path : files) {
         termtype full;
-        const int expected = qe::_qe_read_file_entry(path.c_str(), &full);
+        const int expected = qe::read_entry_file(path.c_str(), &full);
         record = testkit::dumb_record();
-        EXPECT_EQ(qe::read_file_entry_names(path.c_str(), &record), expected) << path;
+        EXPECT_EQ(qe::read_entry_file_names(path.c_str(), &record), expected) << path;
         EXPECT_TRUE(holds_only_names(record, full.names)) << path;
     }
-    EXPECT_EQ(qe::read_file_entry_names(nullptr, &record), qe::ENTRY_UNREADABLE);
+    EXPECT_EQ(qe::read_entry_file_names(nullptr, &record), qe::ENTRY_UNREADABLE);
     EXPECT_TRUE(testkit::is_empty_record(record));
-    EXPECT_LE(qe::read_file_entry_names(good.c_str(), nullptr), 0);
+    EXPECT_LE(qe::read_entry_file_names(good.c_str(), nullptr), 0);
 }
 
 // Files are read whole into a buffer one byte over the cap: an entry of
@@ -572,12 +572,12 @@ TEST_F(EntryFileTest, ReadsAnEntryOfExactlyTheSizeCap) {
     ASSERT_EQ(bytes.size(), qe::MAX_ENTRY_SIZE);
     const std::string fits = dir.write_file("fits", bytes);
     const std::string over = dir.write_file("over", bytes + "x");
-    ASSERT_EQ(qe::_qe_read_file_entry(fits.c_str(), &record), 1);
+    ASSERT_EQ(qe::read_entry_file(fits.c_str(), &record), 1);
     EXPECT_EQ(testkit::first_difference(record, expected_base_record()), "");
-    ASSERT_EQ(qe::read_file_entry_names(fits.c_str(), &record), 1);
+    ASSERT_EQ(qe::read_entry_file_names(fits.c_str(), &record), 1);
     EXPECT_TRUE(holds_only_names(record, "t|test"));
-    EXPECT_EQ(qe::_qe_read_file_entry(over.c_str(), &record), qe::ENTRY_MALFORMED);
-    EXPECT_EQ(qe::read_file_entry_names(over.c_str(), &record), qe::ENTRY_MALFORMED);
+    EXPECT_EQ(qe::read_entry_file(over.c_str(), &record), qe::ENTRY_MALFORMED);
+    EXPECT_EQ(qe::read_entry_file_names(over.c_str(), &record), qe::ENTRY_MALFORMED);
     EXPECT_TRUE(testkit::is_empty_record(record));
 }
 

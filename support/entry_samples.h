@@ -127,10 +127,10 @@ inline qe::termtype expected_base_record() {
     t.strings[1] = {qe::value_state::present, "\a"};
     t.strings[2] = {qe::value_state::present, "\r"};
     t.extended = {
-        {"AX", qe::ext_type::boolean, 1, {}},
-        {"U8", qe::ext_type::number, 1, {}},
-        {"E3", qe::ext_type::string, 0, {qe::value_state::present, "\033[3J"}},
-        {"kcbt2", qe::ext_type::string, 0, {qe::value_state::present, "\033[Z"}},
+        {"AX", qe::cap_type::boolean, 1, {}},
+        {"U8", qe::cap_type::number, 1, {}},
+        {"E3", qe::cap_type::string, 0, {qe::value_state::present, "\033[3J"}},
+        {"kcbt2", qe::cap_type::string, 0, {qe::value_state::present, "\033[Z"}},
     };
     return t;
 }
@@ -160,7 +160,7 @@ inline std::string first_difference(const qe::termtype &a, const qe::termtype &b
     for (size_t i = 0; i < a.extended.size(); ++i) {
         const qe::ext_capability &x = a.extended[i], &y = b.extended[i];
         bool same = x.name == y.name && x.type == y.type &&
-                    (x.type == qe::ext_type::string ? x.str.state == y.str.state && x.str.text == y.str.text
+                    (x.type == qe::cap_type::string ? x.str.state == y.str.state && x.str.text == y.str.text
                                                     : x.number == y.number);
         if (!same) return "extended " + std::to_string(i) + " (" + x.name + " vs " + y.name + ")";
     }

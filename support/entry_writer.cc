@@ -1,4 +1,4 @@
-// Writer of compiled entries. The layout is the one entry_reader.cc
+// Writer of compiled entries. The layout is the one entry_format.h
 // describes; on top of it the writer keeps the conventions of existing
 // databases so its output is compact and predictable:
 //   - each section holds capabilities up to the last one that is not absent;
@@ -19,16 +19,13 @@
 #include <set>
 #include <vector>
 
+#include "entry_format.h"
 #include "entry_reader.h"
 #include "terminfo.h"
 
 namespace qe {
 
 namespace {
-
-constexpr int ABSENT_OFFSET = -1;
-constexpr int CANCELLED_OFFSET = -2;
-constexpr unsigned char CANCELLED_BOOLEAN_BYTE = 0xFE;
 
 bool fail(std::string *error, const std::string &message) {
     if (error != nullptr) *error = message;
@@ -48,7 +45,7 @@ void pad_to_even(std::string &out) {
     if (out.size() % 2 != 0) out.push_back('\0');
 }
 
-bool fits_16_bits(int value) { return value <= 32767; }
+bool fits_16_bits(int value) { return value <= MAX_NUMBER16; }
 
 // 1 + the index of the last value that is not absent.
 template <typename T, typename Absent>
@@ -78,7 +75,7 @@ int string_offset(std::string &table, const string_value &value) {
 }
 
 bool is_standard_name(const std::string &name) {
-    for (ti::cap_type type : {ti::cap_type::boolean, ti::cap_type::number, ti::cap_type::string}) {
+    for (cap_type type : {cap_type::boolean, cap_type::number, cap_type::string}) {
         for (int i = 0; i < ti::standard_count(type); ++i) {
             const char *capname = ti::cap_name(type, i);
             if (capname != nullptr && name == capname) return true;
@@ -121,13 +118,13 @@ bool check_record(const termtype &record, std::string *error) {
         if (cap.name.find('\0') != std::string::npos) return fail(error, "an extended capability name holds a NUL byte");
         if (!seen.insert(cap.name).second) return fail(error, "extended capability " + cap.name + " is given twice");
         if (is_standard_name(cap.name)) return fail(error, "extended capability " + cap.name + " has a standard name");
-        if (cap.type == ext_type::boolean && cap.number != 0 && cap.number != 1 && cap.number != BOOLEAN_CANCELLED) {
+        if (cap.type == cap_type::boolean && cap.number != 0 && cap.number != 1 && cap.number != BOOLEAN_CANCELLED) {
             return fail(error, "extended boolean " + cap.name + " has the value " + std::to_string(cap.number));
         }
-        if (cap.type == ext_type::number && cap.number < NUMBER_CANCELLED) {
+        if (cap.type == cap_type::number && cap.number < NUMBER_CANCELLED) {
             return fail(error, "extended number " + cap.name + " has the value " + std::to_string(cap.number));
         }
-        if (cap.type == ext_type::string && cap.str.text.find('\0') != std::string::npos) {
+        if (cap.type == cap_type::string && cap.str.text.find('\0') != std::string::npos) {
             return fail(error, "extended string " + cap.name + " holds a NUL byte");
         }
     }
@@ -139,7 +136,7 @@ bool needs_32_bit_numbers(const termtype &record) {
         if (!fits_16_bits(value)) return true;
     }
     for (const ext_capability &cap : record.extended) {
-        if (cap.type == ext_type::number && !fits_16_bits(cap.number)) return true;
+        if (cap.type == cap_type::number && !fits_16_bits(cap.number)) return true;
     }
     return false;
 }
@@ -170,7 +167,7 @@ bool encode_extended(const termtype &record, bool wide, std::string &out, std::s
     std::vector<int> value_offsets;
     int stored = 0;
     for (const ext_capability *cap : caps) {
-        if (cap->type != ext_type::string) continue;
+        if (cap->type != cap_type::string) continue;
         int offset = string_offset(values, cap->str);
         if (cap->str.state == value_state::present) {
             if (offset < 0) return fail(error, "the extended string table is too large");
@@ -197,11 +194,11 @@ bool encode_extended(const termtype &record, bool wide, std::string &out, std::s
     put16(out, stored + count[0] + count[1] + count[2]);
     put16(out, static_cast<int>(values.size() + names.size()));
     for (const ext_capability *cap : caps) {
-        if (cap->type == ext_type::boolean) put_boolean(out, cap->number);
+        if (cap->type == cap_type::boolean) put_boolean(out, cap->number);
     }
     pad_to_even(out);
     for (const ext_capability *cap : caps) {
-        if (cap->type == ext_type::number) put_number(out, wide, cap->number);
+        if (cap->type == cap_type::number) put_number(out, wide, cap->number);
     }
     for (int offset : value_offsets) put16(out, offset);
     for (int offset : name_offsets) put16(out, offset);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using qe::ext_type;
+using qe::cap_type;
 using qe::string_value;
 using qe::termtype;
 using qe::value_state;
@@ -75,32 +75,32 @@ const record_case RECORDS[] = {
      [](termtype &t) {
          t.numbers[0] = 80;
          t.extended = {
-             {"AX", ext_type::boolean, 1, {}},
-             {"XA", ext_type::boolean, 0, {}},
-             {"XC", ext_type::boolean, qe::BOOLEAN_CANCELLED, {}},
-             {"N1", ext_type::number, 0, {}},
-             {"N2", ext_type::number, qe::NUMBER_ABSENT, {}},
-             {"N3", ext_type::number, qe::NUMBER_CANCELLED, {}},
-             {"N4", ext_type::number, 32767, {}},
-             {"Cs", ext_type::string, 0, present("\033]12;%p1%s\007")},
-             {"E3", ext_type::string, 0, {}},
-             {"Ms", ext_type::string, 0, present("\033]52;%p1%s;%p2%s\007")},
-             {"S0", ext_type::string, 0, CANCELLED_STRING},
-             {"kDC3", ext_type::string, 0, present("")},
+             {"AX", cap_type::boolean, 1, {}},
+             {"XA", cap_type::boolean, 0, {}},
+             {"XC", cap_type::boolean, qe::BOOLEAN_CANCELLED, {}},
+             {"N1", cap_type::number, 0, {}},
+             {"N2", cap_type::number, qe::NUMBER_ABSENT, {}},
+             {"N3", cap_type::number, qe::NUMBER_CANCELLED, {}},
+             {"N4", cap_type::number, 32767, {}},
+             {"Cs", cap_type::string, 0, present("\033]12;%p1%s\007")},
+             {"E3", cap_type::string, 0, {}},
+             {"Ms", cap_type::string, 0, present("\033]52;%p1%s;%p2%s\007")},
+             {"S0", cap_type::string, 0, CANCELLED_STRING},
+             {"kDC3", cap_type::string, 0, present("")},
          };
      }},
     {"an extended number alone needs the 32-bit format",
-     [](termtype &t) { t.extended = {{"RGB", ext_type::number, 100000, {}}}; }},
+     [](termtype &t) { t.extended = {{"RGB", cap_type::number, 100000, {}}}; }},
     {"an odd count of extended booleans before numbers",
      [](termtype &t) {
-         t.extended = {{"AX", ext_type::boolean, 1, {}}, {"U8", ext_type::number, 1, {}},
-                       {"E3", ext_type::string, 0, present("\033[3J")}};
+         t.extended = {{"AX", cap_type::boolean, 1, {}}, {"U8", cap_type::number, 1, {}},
+                       {"E3", cap_type::string, 0, present("\033[3J")}};
      }},
     {"a names field far over 128 bytes, as in the installed database",
      [](termtype &t) { t.names += ", " + std::string(400, 'd'); }},
     {"many extended strings",
      [](termtype &t) {
-         for (int i = 100; i < 300; ++i) t.extended.push_back({"x" + std::to_string(i), ext_type::string, 0, present("v")});
+         for (int i = 100; i < 300; ++i) t.extended.push_back({"x" + std::to_string(i), cap_type::string, 0, present("v")});
      }},
 };
 
@@ -153,7 +153,7 @@ TEST(EntryWriter, ChoosesTheNumberFormat) {
         termtype t = qe::empty_termtype();
         t.names = "f|format";
         t.numbers[0] = c.standard;
-        t.extended = {{"XN", ext_type::number, c.extended, {}}};
+        t.extended = {{"XN", cap_type::number, c.extended, {}}};
         std::string bytes, error;
         ASSERT_TRUE(qe::encode_entry(t, bytes, &error)) << error;
         EXPECT_EQ(magic_of(bytes), c.magic) << c.standard << " " << c.extended;
@@ -202,9 +202,9 @@ TEST(EntryWriter, StoresExtendedCapabilitiesByTypeThenName) {
     termtype t = qe::empty_termtype();
     t.names = "s|sorted";
     t.extended = {
-        {"Zs", ext_type::string, 0, present("z")}, {"XT", ext_type::boolean, 1, {}},
-        {"Bn", ext_type::number, 2, {}},           {"As", ext_type::string, 0, present("a")},
-        {"AX", ext_type::boolean, 1, {}},          {"An", ext_type::number, 1, {}},
+        {"Zs", cap_type::string, 0, present("z")}, {"XT", cap_type::boolean, 1, {}},
+        {"Bn", cap_type::number, 2, {}},           {"As", cap_type::string, 0, present("a")},
+        {"AX", cap_type::boolean, 1, {}},          {"An", cap_type::number, 1, {}},
     };
     std::string bytes, error;
     ASSERT_TRUE(qe::encode_entry(t, bytes, &error)) << error;
@@ -239,19 +239,19 @@ TEST(EntryWriter, RefusesWhatCannotBeStored) {
         {"a NUL in a string", [](termtype &t) { t.strings[9] = present(std::string("a\0b", 3)); },
          "string 9 holds a NUL byte"},
         {"an extended capability without a name",
-         [](termtype &t) { t.extended = {{"", ext_type::boolean, 1, {}}}; }, "an extended capability has no name"},
+         [](termtype &t) { t.extended = {{"", cap_type::boolean, 1, {}}}; }, "an extended capability has no name"},
         {"an extended name twice",
-         [](termtype &t) { t.extended = {{"XX", ext_type::boolean, 1, {}}, {"XX", ext_type::string, 0, present("x")}}; },
+         [](termtype &t) { t.extended = {{"XX", cap_type::boolean, 1, {}}, {"XX", cap_type::string, 0, present("x")}}; },
          "extended capability XX is given twice"},
         {"an extended capability with a standard name",
-         [](termtype &t) { t.extended = {{"cols", ext_type::number, 80, {}}}; },
+         [](termtype &t) { t.extended = {{"cols", cap_type::number, 80, {}}}; },
          "extended capability cols has a standard name"},
         {"an extended boolean of another value",
-         [](termtype &t) { t.extended = {{"XB", ext_type::boolean, 3, {}}}; }, "extended boolean XB has the value 3"},
+         [](termtype &t) { t.extended = {{"XB", cap_type::boolean, 3, {}}}; }, "extended boolean XB has the value 3"},
         {"a negative extended number",
-         [](termtype &t) { t.extended = {{"XN", ext_type::number, -9, {}}}; }, "extended number XN has the value -9"},
+         [](termtype &t) { t.extended = {{"XN", cap_type::number, -9, {}}}; }, "extended number XN has the value -9"},
         {"a NUL in an extended string",
-         [](termtype &t) { t.extended = {{"XS", ext_type::string, 0, present(std::string("\0", 1))}}; },
+         [](termtype &t) { t.extended = {{"XS", cap_type::string, 0, present(std::string("\0", 1))}}; },
          "extended string XS holds a NUL byte"},
         {"a legacy entry over its size limit",
          [](termtype &t) {
@@ -268,7 +268,7 @@ TEST(EntryWriter, RefusesWhatCannotBeStored) {
          [](termtype &t) {
              t.numbers[0] = 100000;
              for (int i = 0; i < 400; ++i) {
-                 t.extended.push_back({"x" + std::to_string(i), ext_type::string, 0, present(std::string(99, 'x'))});
+                 t.extended.push_back({"x" + std::to_string(i), cap_type::string, 0, present(std::string(99, 'x'))});
              }
          },
          "the extended string table is too large"},
@@ -309,7 +309,7 @@ protected:
     }
     termtype read(const std::string &relative) const {
         termtype t;
-        qe::_qe_read_file_entry((dir.path() + "/" + relative).c_str(), &t);
+        qe::read_entry_file((dir.path() + "/" + relative).c_str(), &t);
         return t;
     }
 

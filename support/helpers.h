@@ -29,10 +29,4 @@ bool _qe_is_file_path(const char *path);  // stat says regular file
 // returned. A null block allocates.
 void *_qe_doalloc(void *block, size_t size);
 
-// Scans a parameterized string and sets string_params[k-1] non-null when
-// parameter k is pushed with %pk and taken by %s or %l. Sets *param_count to
-// the highest parameter number pushed. Returns the number of string
-// parameters found.
-int _qe_tparm_analyze(const char *str, char *string_params[9], int *param_count);
-
 }  // namespace qe

@@ -80,7 +80,7 @@ TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
     for (const entry_file &file : files) {
         if (file.link) ++links;
         qe::termtype record;
-        int result = qe::_qe_read_file_entry(file.path.c_str(), &record);
+        int result = qe::read_entry_file(file.path.c_str(), &record);
         if (result <= 0) {
             ++unreadable;
             ADD_FAILURE() << file.path << ": our reader returns " << result;
@@ -124,8 +124,8 @@ TEST(InstalledDatabase, TheNamesReaderAgreesWithTheFullReaderOnEveryFile) {
     qe::termtype names_only;  // one record for all, as a walk uses it
     for (const entry_file &file : files) {
         qe::termtype full;
-        const int expected = qe::_qe_read_file_entry(file.path.c_str(), &full);
-        EXPECT_EQ(qe::read_file_entry_names(file.path.c_str(), &names_only), expected) << file.path;
+        const int expected = qe::read_entry_file(file.path.c_str(), &full);
+        EXPECT_EQ(qe::read_entry_file_names(file.path.c_str(), &names_only), expected) << file.path;
         EXPECT_EQ(names_only.names, full.names) << file.path;
         EXPECT_TRUE(names_only.strings.empty() && names_only.extended.empty()) << file.path;
         qe::_qe_free_termtype(&names_only);
@@ -143,7 +143,7 @@ TEST(InstalledDatabase, OurWriterReproducesEveryInstalledFile) {
         if (file.link) continue;
         const std::string original = testkit::read_file(file.path);
         qe::termtype record;
-        if (qe::_qe_read_file_entry(file.path.c_str(), &record) <= 0) {
+        if (qe::read_entry_file(file.path.c_str(), &record) <= 0) {
             ADD_FAILURE() << file.path << ": our reader refuses it";
             continue;
         }

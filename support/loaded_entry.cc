@@ -11,7 +11,7 @@ namespace testkit {
 
 namespace {
 
-using ti::cap_type;
+using qe::cap_type;
 
 std::string shown(const char *value) {
     if (value == nullptr) return "(absent)";
@@ -102,7 +102,7 @@ std::vector<std::string> differences_from_loaded(const qe::termtype &record) {
     }
 
     const cap_type types[] = {cap_type::boolean, cap_type::number, cap_type::string};
-    const qe::ext_type ours_types[] = {qe::ext_type::boolean, qe::ext_type::number, qe::ext_type::string};
+    const qe::cap_type ours_types[] = {qe::cap_type::boolean, qe::cap_type::number, qe::cap_type::string};
     for (int k = 0; k < 3; ++k) {
         std::vector<std::string> theirs, ours;
         for (int i = 0; i < ti::extended_count(types[k]); ++i) theirs.push_back(ti::extended_name(types[k], i));
@@ -118,9 +118,9 @@ std::vector<std::string> differences_from_loaded(const qe::termtype &record) {
     }
     for (const qe::ext_capability &cap : record.extended) {
         switch (cap.type) {
-            case qe::ext_type::boolean: compare_flag(cap.name, cap.number, out); break;
-            case qe::ext_type::number: compare_number(cap.name, cap.number, out); break;
-            case qe::ext_type::string: compare_string(cap.name, cap.str, out); break;
+            case qe::cap_type::boolean: compare_flag(cap.name, cap.number, out); break;
+            case qe::cap_type::number: compare_number(cap.name, cap.number, out); break;
+            case qe::cap_type::string: compare_string(cap.name, cap.str, out); break;
         }
     }
     return out;

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "cap_lookup.h"
-#include "entry_reader.h"
+#include "entry_format.h"
+#include "source_diagnostics.h"
 
 namespace qe {
 
@@ -14,15 +15,6 @@ namespace {
 constexpr size_t MAX_NAMES_LENGTH = MAX_NAMES_SIZE - 1;
 // Standard names have at most 8 characters; user-defined ones are short too.
 constexpr size_t MAX_CAPNAME_LENGTH = 32;
-// A compiled entry holds at most 32768 bytes, its string offsets being
-// 16-bit: no single string can be longer.
-constexpr size_t MAX_STRING_LENGTH = 32767;
-// Numbers are stored as signed 32-bit values at most.
-constexpr long long MAX_NUMBER = 0x7fffffff;
-
-constexpr unsigned char ESCAPE = 0x1B;
-constexpr unsigned char STORED_NUL = 0x80;  // what \0 and NUL bytes become
-
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -84,25 +76,13 @@ bool check_names(int line, const std::string &names) {
 
 // --- Capability fields -----------------------------------------------------
 
-const char *type_word(ti::cap_type type) {
+const char *type_word(cap_type type) {
     switch (type) {
-        case ti::cap_type::boolean:
+        case cap_type::boolean:
             return "boolean";
-        case ti::cap_type::number:
+        case cap_type::number:
             return "number";
-        case ti::cap_type::string:
-            return "string";
-    }
-    return "?";
-}
-
-const char *type_word(ext_type type) {
-    switch (type) {
-        case ext_type::boolean:
-            return "boolean";
-        case ext_type::number:
-            return "number";
-        case ext_type::string:
+        case cap_type::string:
             return "string";
     }
     return "?";
@@ -127,11 +107,6 @@ bool valid_capability_char(unsigned char c) {
 // Ends a capability name: a separator, a type character, a blank or a join.
 bool ends_capability_name(char c) {
     return c == ',' || c == '=' || c == '#' || c == '@' || c == SOURCE_JOIN || is_blank(c);
-}
-
-// Characters that a string value copies as they are.
-bool plain_string_char(char c) {
-    return c != ',' && c != '\\' && c != '^' && c != '\0' && c != SOURCE_JOIN;
 }
 
 class entry_parser {
@@ -173,6 +148,7 @@ private:
     std::vector<standard_value> &values_;
     std::vector<written_capability> &written_;  // moved to the entry at the end
     std::set<std::string> &unknown_reported_;
+    std::vector<value_note> notes_;  // of the string value being read
     std::bitset<STANDARD_BOOLEANS + STANDARD_NUMBERS + STANDARD_STRINGS>
         seen_;  // by table_position
 };
@@ -305,9 +281,9 @@ bool entry_parser::parse_field() {
     capability_id id;
     bool standard = find_capability(name.c_str(), &id);
     if (standard && syntax != '@') {
-        ti::cap_type written = syntax == '#'   ? ti::cap_type::number
-                               : syntax == '=' ? ti::cap_type::string
-                                               : ti::cap_type::boolean;
+        cap_type written = syntax == '#'   ? cap_type::number
+                           : syntax == '=' ? cap_type::string
+                                           : cap_type::boolean;
         if (written != id.type) {
             source_error(line, "capability '" + name + "' is a " + type_word(id.type) + ", not a " +
                                    type_word(written));
@@ -339,188 +315,45 @@ bool entry_parser::parse_number(size_t start, const std::string &name, int *valu
     std::string digits(t_ + start, end - start);
     pos_ = end;
     int line = line_at(start);
-    int base = 10;
-    size_t first = 0;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        base = 16;
-        first = 2;
-    } else if (digits.size() > 1 && digits[0] == '0') {
-        base = 8;
-        first = 1;
-    }
-    long long result = 0;
-    bool ok = !digits.empty();
-    for (size_t i = first; ok && i < digits.size(); ++i) {
-        char c = digits[i];
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : 99;
-        if (digit >= base) {
-            ok = false;
-            break;
-        }
-        result = result * base + digit;
-        if (result > MAX_NUMBER) {
+    switch (decode_number(digits.data(), digits.size(), value)) {
+        case number_status::ok:
+            return true;
+        case number_status::out_of_range:
             source_error(line, "number out of range in " + name + "#" + quoted_source(digits) +
                                    " (at most " + std::to_string(MAX_NUMBER) + ")");
             return false;
-        }
+        case number_status::malformed:
+            break;
     }
-    if (!ok) {
-        source_error(line, "bad number in " + name + "#" + quoted_source(digits));
-        return false;
-    }
-    *value = static_cast<int>(result);
-    return true;
+    source_error(line, "bad number in " + name + "#" + quoted_source(digits));
+    return false;
 }
 
 // Reads a string value from `start` to the next unescaped comma (left for
-// finish_field) or the end of the entry; joins between lines are dropped.
+// finish_field) or the end of the entry, and reports what the decoder found.
 // `quiet` only finds the end, without diagnostics.
 bool entry_parser::parse_string(size_t start, bool quiet, std::string *value) {
-    size_t p = start;
-    auto warn = [&](size_t at, const std::string &message) {
-        if (!quiet) source_warning(line_at(at), message);
-    };
-    while (p < n_ && t_[p] != ',') {
-        if (value->size() > MAX_STRING_LENGTH) {
-            if (!quiet) {
-                source_error(line_at(start), "string value too long (over " +
-                                                 std::to_string(MAX_STRING_LENGTH) + " bytes)");
-                return false;
-            }
-            value->clear();
-        }
-        size_t run = p;
-        while (run < n_ && plain_string_char(t_[run])) ++run;
-        if (run > p) {
-            value->append(t_ + p, run - p);
-            p = run;
-            continue;
-        }
-        auto c = static_cast<unsigned char>(t_[p]);
-        if (c == static_cast<unsigned char>(SOURCE_JOIN)) {
-            ++p;
-            continue;
-        }
-        if (c == 0) {
-            warn(p, "NUL byte in a string, stored as \\200");
-            *value += static_cast<char>(STORED_NUL);
-            ++p;
-            continue;
-        }
-        if (c == '^') {
-            if (p + 1 >= n_ || t_[p + 1] == ',' || t_[p + 1] == SOURCE_JOIN) {
-                warn(p, "caret at the end of a string, kept as '^'");
-                *value += '^';
-                ++p;
-                continue;
-            }
-            auto d = static_cast<unsigned char>(t_[p + 1]);
-            if (d == '?') {
-                *value += static_cast<char>(0x7F);
-            } else if (d > 0x20 && d < 0x7F) {
-                int control = d & 0x1F;
-                if (control == 0)
-                    warn(p, "^" + quoted_source(t_ + p + 1, 1) + " is NUL, stored as \\200");
-                *value += static_cast<char>(control == 0 ? STORED_NUL : control);
-            } else {
-                warn(p, "bad caret escape '^" + quoted_source(t_ + p + 1, 1) + "', kept as '^'");
-                *value += '^';
-                ++p;
-                continue;
-            }
-            p += 2;
-            continue;
-        }
-        // A backslash.
-        if (p + 1 >= n_ || t_[p + 1] == SOURCE_JOIN) {
-            warn(p, "backslash at the end of a string, dropped");
-            ++p;
-            continue;
-        }
-        auto d = static_cast<unsigned char>(t_[p + 1]);
-        p += 2;
-        switch (d) {
-            case 'E':
-            case 'e':
-                *value += static_cast<char>(ESCAPE);
-                continue;
-            case 'n':
-            case 'l':
-                *value += '\n';
-                continue;
-            case 'r':
-                *value += '\r';
-                continue;
-            case 't':
-                *value += '\t';
-                continue;
-            case 'b':
-                *value += '\b';
-                continue;
-            case 'f':
-                *value += '\f';
-                continue;
-            case 's':
-                *value += ' ';
-                continue;
-            case '^':
-            case '\\':
-            case ',':
-            case ':':
-                *value += static_cast<char>(d);
-                continue;
-            default:
-                break;
-        }
-        if (d >= '0' && d <= '7') {
-            size_t digits_start = p - 1;
-            int octal = d - '0';
-            int digits = 1;
-            while (digits < 3 && p < n_ && t_[p] >= '0' && t_[p] <= '7') {
-                octal = octal * 8 + (t_[p] - '0');
-                ++digits;
-                ++p;
-            }
-            std::string written =
-                "\\" + std::string(t_ + digits_start, static_cast<size_t>(digits));
-            if (octal > 0xFF) {
-                if (quiet) continue;
-                source_error(line_at(digits_start), "octal escape " + written + " out of range");
-                return false;
-            }
-            if (digits < 3 && !(digits == 1 && octal == 0)) {
-                warn(digits_start, "octal escape " + written + " has fewer than three digits");
-            }
-            *value += static_cast<char>(octal == 0 ? STORED_NUL : octal);
-            continue;
-        }
-        if (d == 0) {
-            warn(p - 2, "NUL byte in a string, stored as \\200");
+    notes_.clear();
+    size_t end = start;
+    bool ok = decode_string(t_, n_, start, quiet, value, &end, &notes_);
+    for (const value_note &note : notes_) {
+        if (note.error) {
+            source_error(line_at(note.offset), note.message);
         } else {
-            warn(p - 2, "unknown escape '\\" + quoted_source(t_ + p - 1, 1) + "', kept as '" +
-                            quoted_source(t_ + p - 1, 1) + "'");
+            source_warning(line_at(note.offset), note.message);
         }
-        *value += static_cast<char>(d == 0 ? STORED_NUL : d);
     }
-    if (!quiet && value->size() > MAX_STRING_LENGTH) {
-        source_error(line_at(start), "string value too long (over " +
-                                         std::to_string(MAX_STRING_LENGTH) + " bytes)");
-        return false;
-    }
-    pos_ = p;
-    return true;
+    if (ok) pos_ = end;
+    return ok;
 }
 
 size_t table_position(capability_id id) {
     switch (id.type) {
-        case ti::cap_type::boolean:
+        case cap_type::boolean:
             return static_cast<size_t>(id.index);
-        case ti::cap_type::number:
+        case cap_type::number:
             return static_cast<size_t>(STANDARD_BOOLEANS + id.index);
-        case ti::cap_type::string:
+        case cap_type::string:
             break;
     }
     return static_cast<size_t>(STANDARD_BOOLEANS + STANDARD_NUMBERS + id.index);
@@ -537,22 +370,19 @@ void entry_parser::store_standard(capability_id id, const std::string &name, boo
     seen_[position] = true;
     standard_value v{id.type, id.index, 0, string_value{}};
     switch (id.type) {
-        case ti::cap_type::boolean:
+        case cap_type::boolean:
             v.number = cancel ? BOOLEAN_CANCELLED : 1;
             break;
-        case ti::cap_type::number:
+        case cap_type::number:
             v.number = cancel ? NUMBER_CANCELLED : number;
             break;
-        case ti::cap_type::string:
+        case cap_type::string:
             v.str.state = cancel ? value_state::cancelled : value_state::present;
             v.str.text = std::move(*text);
             break;
     }
     values_.push_back(std::move(v));
-    written_kind kind = id.type == ti::cap_type::boolean  ? written_kind::boolean
-                        : id.type == ti::cap_type::number ? written_kind::number
-                                                          : written_kind::string;
-    written_.push_back(written_capability{kind, id.index});
+    written_.push_back(written_capability{false, id.type, id.index});
     if (source_tracing(TRACE_CAPABILITIES))
         source_trace(line,
                      std::string(cancel ? "cancelled " : "") + type_word(id.type) + " " + name);
@@ -572,17 +402,17 @@ void entry_parser::store_extended(const std::string &name, char syntax, int numb
     cap.name = name;
     bool cancel = syntax == '@';
     if (cancel) {
-        cap.type = ext_type::boolean;
+        cap.type = cap_type::boolean;
         cap.number = BOOLEAN_CANCELLED;
     } else if (syntax == '#') {
-        cap.type = ext_type::number;
+        cap.type = cap_type::number;
         cap.number = number;
     } else if (syntax == '=') {
-        cap.type = ext_type::string;
+        cap.type = cap_type::string;
         cap.str.state = value_state::present;
         cap.str.text = std::move(*text);
     } else {
-        cap.type = ext_type::boolean;
+        cap.type = cap_type::boolean;
         cap.number = 1;
     }
     if (source_tracing(TRACE_CAPABILITIES)) {
@@ -591,7 +421,7 @@ void entry_parser::store_extended(const std::string &name, char syntax, int numb
     }
     type.extended.push_back(std::move(cap));
     written_.push_back(
-        written_capability{written_kind::extended, static_cast<int>(type.extended.size() - 1)});
+        written_capability{true, cap_type::boolean, static_cast<int>(type.extended.size() - 1)});
 }
 
 // Each standard array ends after the last capability of its type written.
@@ -600,13 +430,13 @@ void entry_parser::build_arrays() {
     for (const standard_value &v : values_) {
         auto end = static_cast<size_t>(v.index) + 1;
         switch (v.type) {
-            case ti::cap_type::boolean:
+            case cap_type::boolean:
                 booleans = end > booleans ? end : booleans;
                 break;
-            case ti::cap_type::number:
+            case cap_type::number:
                 numbers = end > numbers ? end : numbers;
                 break;
-            case ti::cap_type::string:
+            case cap_type::string:
                 strings = end > strings ? end : strings;
                 break;
         }
@@ -618,13 +448,13 @@ void entry_parser::build_arrays() {
     for (standard_value &v : values_) {
         auto i = static_cast<size_t>(v.index);
         switch (v.type) {
-            case ti::cap_type::boolean:
+            case cap_type::boolean:
                 type.booleans[i] = static_cast<signed char>(v.number);
                 break;
-            case ti::cap_type::number:
+            case cap_type::number:
                 type.numbers[i] = v.number;
                 break;
-            case ti::cap_type::string:
+            case cap_type::string:
                 type.strings[i] = std::move(v.str);
                 break;
         }

@@ -50,7 +50,8 @@
 // Nothing is read past the end of the text, every loop advances, and use=
 // references are only recorded, so no input can make the reader recurse.
 //
-// The entry's fields are parsed by source_fields.cc.
+// The entry's fields are parsed by source_fields.cc, their values decoded by
+// source_values.cc; source_diagnostics.cc counts and writes the reports.
 //
 // Tracing: the level is (_qe_tracing >> 13) & 15. Each level adds to the one
 // below, one "FILE:LINE: trace: ..." line per event on standard error:
@@ -65,47 +66,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "source_diagnostics.h"
 #include "source_fields.h"
 
 namespace qe {
 
 source_entry *_qe_head = nullptr;
-unsigned _qe_tracing = 0;
 
 namespace {
-
-// The longest piece of source text quoted in a message.
-constexpr size_t MAX_QUOTED = 40;
 
 // The largest source a stream may hold. Whole databases are a few megabytes;
 // the bound keeps /dev/zero or a runaway file from taking all memory.
 constexpr size_t MAX_SOURCE_SIZE = size_t{256} << 20;
-
-constexpr unsigned TRACE_SHIFT = 13;
-constexpr unsigned TRACE_MASK = 0xF;
-
-char *source_name = nullptr;  // from _qe_set_source, owned
-diagnostic_sink current_sink = nullptr;
-void *sink_context = nullptr;
-source_counts counts;      // of the read in progress, then of the last one
-bool silent_read = false;  // the read in progress drops its warnings
-
-const char *file_name() {
-    return source_name != nullptr ? source_name : "-";
-}
-
-void emit(const std::string &line) {
-    if (current_sink != nullptr) {
-        current_sink(line.data(), line.size(), sink_context);
-    } else {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-    }
-}
-
-void report(int line, const char *kind, const std::string &message) {
-    emit(std::string(file_name()) + ":" + std::to_string(line) + ": " + kind + ": " + message +
-         "\n");
-}
 
 struct reader {
     int (*hook)(source_entry *) = nullptr;
@@ -146,8 +118,7 @@ void finish_entry(reader &r, entry_text &e, parse_scratch &scratch) {
 }
 
 int read_source(const char *text, size_t size, bool silent, int (*hook)(source_entry *)) {
-    counts = source_counts{};
-    silent_read = silent;
+    start_source_read(silent);
     reader r;
     r.hook = hook;
     for (source_entry *e = _qe_head; e != nullptr; e = e->next) r.tail = e;
@@ -196,65 +167,16 @@ int read_source(const char *text, size_t size, bool silent, int (*hook)(source_e
             source_trace(line, std::string(kind) + ", " + std::to_string(length) + " bytes");
     }
     finish_entry(r, entry, scratch);
+    source_counts counts = last_read_counts();
     if (source_tracing(TRACE_ENTRIES)) {
-        emit(std::string(file_name()) + ": trace: " + std::to_string(r.entries) + " entries, " +
-             std::to_string(counts.errors) + " errors, " + std::to_string(counts.warnings) +
-             " warnings\n");
+        source_file_trace(std::to_string(r.entries) + " entries, " + std::to_string(counts.errors) +
+                          " errors, " + std::to_string(counts.warnings) + " warnings");
     }
-    silent_read = false;
+    finish_source_read();
     return counts.errors;
 }
 
 }  // namespace
-
-void source_warning(int line, const std::string &message) {
-    ++counts.warnings;
-    if (!silent_read) report(line, "warning", message);
-}
-
-void source_error(int line, const std::string &message) {
-    ++counts.errors;
-    report(line, "error", message);
-}
-
-bool source_tracing(int level) {
-    return static_cast<int>((_qe_tracing >> TRACE_SHIFT) & TRACE_MASK) >= level;
-}
-
-void source_trace(int line, const std::string &message) {
-    report(line, "trace", message);
-}
-
-std::string quoted_source(const char *text, size_t length) {
-    std::string out;
-    size_t shown = length < MAX_QUOTED ? length : MAX_QUOTED;
-    for (size_t i = 0; i < shown; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c == 0x7F) {
-            out += "^?";
-        } else if (c < 0x20) {
-            out += '^';
-            out += static_cast<char>(c + '@');
-        } else if (c >= 0x80) {
-            char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", c);
-            out += octal;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (shown < length) out += "...";
-    return out;
-}
-
-void _qe_set_source(const char *name) {
-    std::free(source_name);
-    source_name = name != nullptr ? strdup(name) : nullptr;
-}
-
-const char *current_source() {
-    return source_name;
-}
 
 int read_source_text(const char *text, size_t size) {
     return read_source(text, size, false, nullptr);
@@ -262,8 +184,9 @@ int read_source_text(const char *text, size_t size) {
 
 void _qe_read_entry_source(FILE *stream, char *, int, int silent, int (*hook)(source_entry *)) {
     if (stream == nullptr) {
-        counts = source_counts{0, 1};
-        emit(std::string(file_name()) + ": error: no file to read\n");
+        start_source_read(false);
+        source_file_error("no file to read");
+        finish_source_read();
         return;
     }
     std::string text;
@@ -271,9 +194,10 @@ void _qe_read_entry_source(FILE *stream, char *, int, int silent, int (*hook)(so
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
         if (got > MAX_SOURCE_SIZE - text.size()) {
-            counts = source_counts{0, 1};
-            emit(std::string(file_name()) + ": error: larger than " +
-                 std::to_string(MAX_SOURCE_SIZE >> 20) + " MiB; not read\n");
+            start_source_read(false);
+            source_file_error("larger than " + std::to_string(MAX_SOURCE_SIZE >> 20) +
+                              " MiB; not read");
+            finish_source_read();
             return;
         }
         text.append(chunk, got);
@@ -281,11 +205,7 @@ void _qe_read_entry_source(FILE *stream, char *, int, int silent, int (*hook)(so
     bool failed = std::ferror(stream) != 0;
     int saved_errno = errno;
     read_source(text.data(), text.size(), silent != 0, hook);
-    if (failed) {
-        ++counts.errors;
-        emit(std::string(file_name()) + ": error: read failed: " + std::strerror(saved_errno) +
-             "\n");
-    }
+    if (failed) source_file_error(std::string("read failed: ") + std::strerror(saved_errno));
 }
 
 void free_source_entries() {
@@ -296,20 +216,6 @@ void free_source_entries() {
         entry = next;
     }
     _qe_head = nullptr;
-}
-
-void set_diagnostic_sink(diagnostic_sink sink, void *context) {
-    current_sink = sink;
-    sink_context = context;
-}
-
-diagnostic_sink current_diagnostic_sink(void **context) {
-    *context = sink_context;
-    return current_sink;
-}
-
-source_counts last_read_counts() {
-    return counts;
 }
 
 }  // namespace qe

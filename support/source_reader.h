@@ -2,6 +2,7 @@
 // booleans, numbers, strings with their escapes, cancels and use=
 // references. Diagnostics go to standard error as "FILE:LINE: warning: ..."
 // or "FILE:LINE: error: ..."; source_reader.cc lists which faults are which.
+// Where they go, their counts and the trace level: source_diagnostics.h.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "source_diagnostics.h"
 #include "termtype.h"
 
 namespace qe {
@@ -23,9 +25,9 @@ struct use_reference {
 
 // A capability that the entry itself writes, in source order: a standard
 // one by type and index, an extended one by its index in type.extended.
-enum class written_kind : unsigned char { boolean, number, string, extended };
 struct written_capability {
-    written_kind kind = written_kind::boolean;
+    bool extended = false;
+    cap_type type = cap_type::boolean;  // of a standard one
     int index = 0;
 };
 
@@ -48,14 +50,6 @@ struct source_entry {
 // The entries read so far, in file order.
 extern source_entry *_qe_head;
 
-// Diagnostic level in bits 13 to 16 (what each level adds: source_reader.cc).
-extern unsigned _qe_tracing;
-
-// Names the file that diagnostics refer to (copied); null forgets it.
-void _qe_set_source(const char *file_name);
-// That name, or null when none is set.
-const char *current_source();
-
 // Reads every entry of `stream` and appends it to the list at _qe_head.
 // `buffer` and `literal` are accepted for the library's calling convention
 // and ignored. A nonzero `silent` drops the warnings (errors are still
@@ -72,20 +66,5 @@ int read_source_text(const char *text, size_t size);
 
 // Releases every entry of the list and empties it.
 void free_source_entries();
-
-// Where diagnostics and trace lines go: standard error unless a sink is set
-// (the tests and the fixture compiler collect them). Each call gets one whole
-// line, newline included. A null sink restores standard error.
-using diagnostic_sink = void (*)(const char *line, size_t length, void *context);
-void set_diagnostic_sink(diagnostic_sink sink, void *context);
-// The sink set now (null: standard error) and its context.
-diagnostic_sink current_diagnostic_sink(void **context);
-
-// The warnings and errors of the last read.
-struct source_counts {
-    int warnings = 0;
-    int errors = 0;
-};
-source_counts last_read_counts();
 
 }  // namespace qe

@@ -15,7 +15,7 @@ using source_testing::read;
 using source_testing::read_result;
 using source_testing::shown;
 
-constexpr unsigned TRACE_SHIFT = 13;
+using qe::TRACE_SHIFT;
 
 TEST(SourceReader, TextOutsideAnyEntryIsReportedOncePerRun) {
     read_result r = read("\tam,\n  bw,\n# c\na|d,\n\tam,\n");

@@ -27,13 +27,6 @@ inline std::string shown(const std::string &bytes) {
     return out;
 }
 
-inline const char *standard_name(qe::written_kind kind, int index) {
-    ti::cap_type type = kind == qe::written_kind::boolean  ? ti::cap_type::boolean
-                        : kind == qe::written_kind::number ? ti::cap_type::number
-                                                           : ti::cap_type::string;
-    return ti::cap_name(type, index);
-}
-
 // One entry as text: its line and names, then every capability in the order
 // written and the use= references where they stand among them. A value in
 // the record that `written` does not account for shows as "stray".
@@ -52,35 +45,35 @@ inline std::string describe(const qe::source_entry &e) {
         put_uses_before(w);
         const qe::written_capability &cap = e.written[w];
         auto i = static_cast<size_t>(cap.index);
-        switch (cap.kind) {
-            case qe::written_kind::boolean:
+        if (cap.extended) {
+            const qe::ext_capability &x = e.type.extended.at(i);
+            out += "  ext " + x.name;
+            if (x.type == qe::cap_type::boolean)
+                out += x.number == qe::BOOLEAN_CANCELLED ? "@" : "";
+            if (x.type == qe::cap_type::number) out += "#" + std::to_string(x.number);
+            if (x.type == qe::cap_type::string) out += "=" + shown(x.str.text);
+            out += "\n";
+            continue;
+        }
+        switch (cap.type) {
+            case qe::cap_type::boolean:
                 ++standard_written;
-                out += std::string("  ") + standard_name(cap.kind, cap.index) +
+                out += std::string("  ") + ti::cap_name(cap.type, cap.index) +
                        (e.type.booleans.at(i) == qe::BOOLEAN_CANCELLED ? "@" : "") + "\n";
                 break;
-            case qe::written_kind::number:
+            case qe::cap_type::number:
                 ++standard_written;
-                out += std::string("  ") + standard_name(cap.kind, cap.index) +
+                out += std::string("  ") + ti::cap_name(cap.type, cap.index) +
                        (e.type.numbers.at(i) == qe::NUMBER_CANCELLED
                             ? "@"
                             : "#" + std::to_string(e.type.numbers[i])) +
                        "\n";
                 break;
-            case qe::written_kind::string: {
+            case qe::cap_type::string: {
                 ++standard_written;
                 const qe::string_value &v = e.type.strings.at(i);
-                out += std::string("  ") + standard_name(cap.kind, cap.index) +
+                out += std::string("  ") + ti::cap_name(cap.type, cap.index) +
                        (v.state == qe::value_state::cancelled ? "@" : "=" + shown(v.text)) + "\n";
-                break;
-            }
-            case qe::written_kind::extended: {
-                const qe::ext_capability &x = e.type.extended.at(i);
-                out += "  ext " + x.name;
-                if (x.type == qe::ext_type::boolean)
-                    out += x.number == qe::BOOLEAN_CANCELLED ? "@" : "";
-                if (x.type == qe::ext_type::number) out += "#" + std::to_string(x.number);
-                if (x.type == qe::ext_type::string) out += "=" + shown(x.str.text);
-                out += "\n";
                 break;
             }
         }

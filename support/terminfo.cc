@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "helpers.h"
+#include "tparm_analyze.h"
 
 #include <curses.h>
 #include <term.h>

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "termtype.h"
+
 namespace ti {
 
 // Standard capabilities read straight from the loaded description. Each value
@@ -96,7 +98,8 @@ void set_output_speed(short speed);
 
 // --- The library's name tables ----------------------------------------------
 
-enum class cap_type { boolean, number, string };
+// The one enum of capability kinds is qe::cap_type (termtype.h).
+using qe::cap_type;
 int standard_count(cap_type type);          // entries in the table
 const char *cap_name(cap_type type, int index);       // capname, e.g. "cup"
 const char *cap_code(cap_type type, int index);       // termcap code, e.g. "cm"

@@ -8,7 +8,7 @@
 
 namespace {
 
-using ti::cap_type;
+using qe::cap_type;
 
 struct named_index {
     cap_type type;

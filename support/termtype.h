@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "entry_format.h"
+
 namespace qe {
 
 // Standard capabilities the record holds by index, in the library's order.
@@ -12,11 +14,9 @@ constexpr int STANDARD_BOOLEANS = 44;
 constexpr int STANDARD_NUMBERS = 39;
 constexpr int STANDARD_STRINGS = 414;
 
-// Boolean and number values besides a real value.
-constexpr signed char BOOLEAN_ABSENT = 0;
-constexpr signed char BOOLEAN_CANCELLED = -2;
-constexpr int NUMBER_ABSENT = -1;
-constexpr int NUMBER_CANCELLED = -2;
+// Boolean and number values besides a real value: BOOLEAN_ABSENT,
+// BOOLEAN_CANCELLED, NUMBER_ABSENT and NUMBER_CANCELLED, the compiled
+// format's own markers (entry_format.h).
 
 enum class value_state : unsigned char { absent, cancelled, present };
 
@@ -25,12 +25,13 @@ struct string_value {
     std::string text;  // the bytes, escapes already converted; may hold no NUL
 };
 
-enum class ext_type : unsigned char { boolean, number, string };
+// The three kinds of capability, for standard and user-defined ones alike.
+enum class cap_type : unsigned char { boolean, number, string };
 
 // A user-defined capability: its name, its type, and the value for that type.
 struct ext_capability {
     std::string name;
-    ext_type type = ext_type::boolean;
+    cap_type type = cap_type::boolean;
     int number = 0;  // booleans: 1 set, 0 absent, -2 cancelled; numbers as in `numbers`
     string_value str;
 };

@@ -13,16 +13,15 @@
 // before any code; %p, %P and %g take the next character whatever it is, and
 // %'c' and %{nn} take one closing character whatever it is. (Fuzzing against
 // the library found each of these; docs/hardening.md has the cases.)
+#include "tparm_analyze.h"
+
 #include <cctype>
 #include <cstring>
-
-#include "helpers.h"
 
 namespace qe {
 
 namespace {
 
-constexpr int MAX_PARAMS = 9;
 constexpr int NOT_A_PARAM = 0;
 
 // A character of the format prefix; "-" only after a ":", or it is the
@@ -34,8 +33,8 @@ bool is_prefix_char(char c, bool colon_seen) {
 
 }  // namespace
 
-int _qe_tparm_analyze(const char *str, char *string_params[MAX_PARAMS], int *param_count) {
-    for (int k = 0; k < MAX_PARAMS; ++k) string_params[k] = nullptr;
+int _qe_tparm_analyze(const char *str, char *string_params[MAX_TPARM_PARAMS], int *param_count) {
+    for (int k = 0; k < MAX_TPARM_PARAMS; ++k) string_params[k] = nullptr;
     *param_count = 0;
     if (str == nullptr) return 0;
 

@@ -1,4 +1,4 @@
-#include "helpers.h"
+#include "tparm_analyze.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "source_diagnostics.h"
+
 namespace qe {
 
 namespace {
@@ -26,21 +28,20 @@ struct resolver {
 
     void error(int line, const std::string &message) {
         ++errors;
-        *messages +=
-            std::string(file_name) + ":" + std::to_string(line) + ": error: " + message + "\n";
+        *messages += diagnostic_line(file_name, line, "error", message);
     }
     outcome resolve(size_t index, int depth);
 };
 
 bool is_untyped_cancel(const ext_capability &cap) {
-    return cap.type == ext_type::boolean && cap.number == BOOLEAN_CANCELLED;
+    return cap.type == cap_type::boolean && cap.number == BOOLEAN_CANCELLED;
 }
 
-void cancel_as(ext_capability &cap, ext_type type) {
+void cancel_as(ext_capability &cap, cap_type type) {
     cap.type = type;
-    cap.number = type == ext_type::number ? NUMBER_CANCELLED : BOOLEAN_CANCELLED;
+    cap.number = type == cap_type::number ? NUMBER_CANCELLED : BOOLEAN_CANCELLED;
     cap.str = string_value{};
-    if (type == ext_type::string) cap.str.state = value_state::cancelled;
+    if (type == cap_type::string) cap.str.state = value_state::cancelled;
 }
 
 // Adds an extended capability unless the record has one of that name. An
@@ -61,19 +62,20 @@ void take_extended(partial &into, const ext_capability &cap, bool untyped) {
 void take_written(partial &into, const source_entry &entry, const written_capability &w) {
     const termtype &from = entry.type;
     auto i = static_cast<size_t>(w.index);
-    switch (w.kind) {
-        case written_kind::boolean:
+    if (w.extended) {
+        take_extended(into, from.extended[i], is_untyped_cancel(from.extended[i]));
+        return;
+    }
+    switch (w.type) {
+        case cap_type::boolean:
             if (into.type.booleans[i] == BOOLEAN_ABSENT) into.type.booleans[i] = from.booleans[i];
             break;
-        case written_kind::number:
+        case cap_type::number:
             if (into.type.numbers[i] == NUMBER_ABSENT) into.type.numbers[i] = from.numbers[i];
             break;
-        case written_kind::string:
+        case cap_type::string:
             if (into.type.strings[i].state == value_state::absent)
                 into.type.strings[i] = from.strings[i];
-            break;
-        case written_kind::extended:
-            take_extended(into, from.extended[i], is_untyped_cancel(from.extended[i]));
             break;
     }
 }

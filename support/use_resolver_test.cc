@@ -23,30 +23,30 @@ std::string describe(const qe::resolved_entry &r) {
         out += " (short arrays)";
     for (size_t i = 0; i < t.booleans.size(); ++i) {
         if (t.booleans[i] == qe::BOOLEAN_ABSENT) continue;
-        out += std::string(" ") + ti::cap_name(ti::cap_type::boolean, static_cast<int>(i)) +
+        out += std::string(" ") + ti::cap_name(qe::cap_type::boolean, static_cast<int>(i)) +
                (t.booleans[i] == qe::BOOLEAN_CANCELLED ? "@" : "");
     }
     for (size_t i = 0; i < t.numbers.size(); ++i) {
         if (t.numbers[i] == qe::NUMBER_ABSENT) continue;
-        out += std::string(" ") + ti::cap_name(ti::cap_type::number, static_cast<int>(i)) +
+        out += std::string(" ") + ti::cap_name(qe::cap_type::number, static_cast<int>(i)) +
                (t.numbers[i] == qe::NUMBER_CANCELLED ? "@" : "#" + std::to_string(t.numbers[i]));
     }
     for (size_t i = 0; i < t.strings.size(); ++i) {
         if (t.strings[i].state == qe::value_state::absent) continue;
-        out += std::string(" ") + ti::cap_name(ti::cap_type::string, static_cast<int>(i)) +
+        out += std::string(" ") + ti::cap_name(qe::cap_type::string, static_cast<int>(i)) +
                (t.strings[i].state == qe::value_state::cancelled ? "@"
                                                                  : "=" + shown(t.strings[i].text));
     }
     for (const qe::ext_capability &x : t.extended) {
         out += " " + x.name;
         switch (x.type) {
-            case qe::ext_type::boolean:
+            case qe::cap_type::boolean:
                 out += x.number == qe::BOOLEAN_CANCELLED ? "@?" : "?";
                 break;
-            case qe::ext_type::number:
+            case qe::cap_type::number:
                 out += x.number == qe::NUMBER_CANCELLED ? "@#" : "#" + std::to_string(x.number);
                 break;
-            case qe::ext_type::string:
+            case qe::cap_type::string:
                 out += x.str.state == qe::value_state::cancelled ? "@=" : "=" + shown(x.str.text);
                 break;
         }

@@ -59,7 +59,7 @@ int list_subdirectory(DIR *entries, entry_hook hook) {
         const char *name = file->d_name;
         if (is_dot_or_dotdot(name) || !qe::_qe_is_file_path(name)) continue;
         // Only the names are listed: the entry is checked whole but not decoded.
-        if (qe::read_file_entry_names(name, &record) <= 0) {
+        if (qe::read_entry_file_names(name, &record) <= 0) {
             qe::flush_stdout();
             qe::write_message("couldn't open terminfo file ");
             write_visible(stderr, name);

@@ -505,7 +505,7 @@ std::vector<std::string> installed_listing(size_t *files_read) {
                 std::string file = path + "/" + f->d_name;
                 if (f->d_name[0] == '.' || !qe::_qe_is_file_path(file.c_str())) continue;
                 qe::termtype record;
-                EXPECT_GT(qe::_qe_read_file_entry(file.c_str(), &record), 0) << file;
+                EXPECT_GT(qe::read_entry_file(file.c_str(), &record), 0) << file;
                 ++*files_read;
                 std::string first = record.names.substr(0, record.names.find('|'));
                 if (first != f->d_name) continue;

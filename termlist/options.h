@@ -2,6 +2,8 @@
 // digit options building the diagnostic level as a decimal number.
 #pragma once
 
+#include "source_diagnostics.h"
+
 namespace termlist {
 
 constexpr const char *OPTION_STRING = "0123456789ahu:vU:V";
@@ -11,8 +13,8 @@ constexpr const char *OPTION_STRING = "0123456789ahu:vU:V";
 constexpr int MAX_VERBOSITY_LEVEL = 2147483647;
 
 // Bits 13 to 16 of the library's diagnostic word hold the level.
-constexpr unsigned TRACE_SHIFT = 13;
-constexpr unsigned TRACE_LEVEL_BITS = 0xFu << TRACE_SHIFT;
+using qe::TRACE_SHIFT;
+constexpr unsigned TRACE_LEVEL_BITS = qe::TRACE_MASK << TRACE_SHIFT;
 
 struct settings {
     bool all_locations = false;       // -a

@@ -172,28 +172,28 @@ std::string source_string(const std::string &bytes) {
 std::string source_entry_text(const qe::termtype &t) {
     std::string out = t.names + ",\n";
     for (size_t i = 0; i < t.booleans.size(); ++i) {
-        const char *name = ti::cap_name(ti::cap_type::boolean, static_cast<int>(i));
+        const char *name = ti::cap_name(qe::cap_type::boolean, static_cast<int>(i));
         if (t.booleans[i] == 1) out += std::string("\t") + name + ",\n";
         if (t.booleans[i] == qe::BOOLEAN_CANCELLED) out += std::string("\t") + name + "@,\n";
     }
     for (size_t i = 0; i < t.numbers.size(); ++i) {
-        const char *name = ti::cap_name(ti::cap_type::number, static_cast<int>(i));
+        const char *name = ti::cap_name(qe::cap_type::number, static_cast<int>(i));
         if (t.numbers[i] >= 0)
             out += std::string("\t") + name + "#" + std::to_string(t.numbers[i]) + ",\n";
         if (t.numbers[i] == qe::NUMBER_CANCELLED) out += std::string("\t") + name + "@,\n";
     }
     for (size_t i = 0; i < t.strings.size(); ++i) {
-        const char *name = ti::cap_name(ti::cap_type::string, static_cast<int>(i));
+        const char *name = ti::cap_name(qe::cap_type::string, static_cast<int>(i));
         const qe::string_value &v = t.strings[i];
         if (v.state == qe::value_state::present)
             out += std::string("\t") + name + "=" + source_string(v.text) + ",\n";
         if (v.state == qe::value_state::cancelled) out += std::string("\t") + name + "@,\n";
     }
     for (const qe::ext_capability &x : t.extended) {
-        if (x.type == qe::ext_type::boolean && x.number == 1) out += "\t" + x.name + ",\n";
-        if (x.type == qe::ext_type::number && x.number >= 0)
+        if (x.type == qe::cap_type::boolean && x.number == 1) out += "\t" + x.name + ",\n";
+        if (x.type == qe::cap_type::number && x.number >= 0)
             out += "\t" + x.name + "#" + std::to_string(x.number) + ",\n";
-        if (x.type == qe::ext_type::string && x.str.state == qe::value_state::present) {
+        if (x.type == qe::cap_type::string && x.str.state == qe::value_state::present) {
             out += "\t" + x.name + "=" + source_string(x.str.text) + ",\n";
         }
     }
@@ -204,8 +204,8 @@ std::string source_entry_text(const qe::termtype &t) {
 std::vector<std::tuple<std::string, int, int, std::string>> extended_values(const qe::termtype &t) {
     std::vector<std::tuple<std::string, int, int, std::string>> out;
     for (const qe::ext_capability &x : t.extended) {
-        bool has_value = x.type == qe::ext_type::string   ? x.str.state == qe::value_state::present
-                         : x.type == qe::ext_type::number ? x.number >= 0
+        bool has_value = x.type == qe::cap_type::string   ? x.str.state == qe::value_state::present
+                         : x.type == qe::cap_type::number ? x.number >= 0
                                                           : x.number == 1;
         if (has_value) out.emplace_back(x.name, static_cast<int>(x.type), x.number, x.str.text);
     }
@@ -254,7 +254,7 @@ TEST(FixtureDb, InstalledEntriesSurviveSourceAndBack) {
     std::vector<std::string> sources(1);
     for (const std::string &file : installed_entry_files()) {
         qe::termtype record;
-        if (qe::_qe_read_file_entry(file.c_str(), &record) <= 0) continue;
+        if (qe::read_entry_file(file.c_str(), &record) <= 0) continue;
         std::vector<std::string> names;
         size_t start = 0;
         for (size_t bar; (bar = record.names.find('|', start)) != std::string::npos;
@@ -290,7 +290,7 @@ TEST(FixtureDb, InstalledEntriesSurviveSourceAndBack) {
         for (const original &o : batches[b]) {
             std::string path = dir.path() + "/" + o.primary.substr(0, 1) + "/" + o.primary;
             qe::termtype back;
-            ASSERT_GT(qe::_qe_read_file_entry(path.c_str(), &back), 0) << path;
+            ASSERT_GT(qe::read_entry_file(path.c_str(), &back), 0) << path;
             EXPECT_EQ(back.names, o.record.names);
             EXPECT_EQ(back.booleans, o.record.booleans) << o.primary;
             EXPECT_EQ(back.numbers, o.record.numbers) << o.primary;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_format.h"
 #include "entry_reader.h"
 #include "entry_writer.h"
 #include "terminfo.h"
@@ -14,7 +15,7 @@ namespace battery {
 
 namespace {
 
-// The format's own constants, from the reader.
+// The format's own constants.
 using qe::EXT_HEADER_SIZE;
 using qe::HEADER_SIZE;
 using qe::LEGACY_MAGIC;
@@ -62,7 +63,8 @@ std::vector<int> spread(int count, int wanted) {
         for (int i = 0; i < count; ++i) picks.push_back(i);
         return picks;
     }
-    for (int i = 0; i < wanted; ++i) picks.push_back(static_cast<int>(static_cast<int64_t>(i) * count / wanted));
+    for (int i = 0; i < wanted; ++i)
+        picks.push_back(static_cast<int>(static_cast<int64_t>(i) * count / wanted));
     return picks;
 }
 
@@ -70,7 +72,7 @@ struct extended_cap {
     std::string name;
     int type;  // 0 boolean, 1 number, 2 string
     int value;  // booleans and numbers
-    std::string text;  // strings; "\x01absent" or "\x01cancelled" for the markers
+    std::string text;  // strings; "\001absent" or "\001cancelled" for the markers
 };
 
 // A well-formed extended section for the given capabilities, to be put at an
@@ -82,10 +84,10 @@ std::string build_extended(const std::vector<extended_cap> &caps, bool wide_numb
     std::vector<int> value_offsets, name_offsets;
     int present = 0;
     for (const extended_cap *cap : by_type[2]) {
-        if (cap->text == "\x01" "absent") {
-            value_offsets.push_back(-1);
-        } else if (cap->text == "\x01" "cancelled") {
-            value_offsets.push_back(-2);
+        if (cap->text == "\001absent") {
+            value_offsets.push_back(qe::ABSENT_OFFSET);
+        } else if (cap->text == "\001cancelled") {
+            value_offsets.push_back(qe::CANCELLED_OFFSET);
         } else {
             value_offsets.push_back(static_cast<int>(values.size()));
             values += cap->text + '\0';
@@ -131,7 +133,8 @@ std::string standard_part(const std::string &original, const entry_layout &layou
 }
 
 // The entry with a new names section (`names` without its NUL).
-std::string with_names(const std::string &original, const entry_layout &layout, const std::string &names) {
+std::string with_names(const std::string &original, const entry_layout &layout,
+                       const std::string &names) {
     std::string out = original.substr(0, HEADER_SIZE);
     set16(out, 2, static_cast<int>(names.size() + 1));
     out += names + '\0';
@@ -176,7 +179,8 @@ entry_layout parse_layout(const std::string &bytes) {
     layout.booleans_at = HEADER_SIZE + layout.names_size;
     layout.numbers_at = layout.booleans_at + layout.boolean_count;
     if (layout.numbers_at % 2 != 0) ++layout.numbers_at;
-    layout.offsets_at = layout.numbers_at + static_cast<size_t>(layout.number_count) * (layout.wide_numbers ? 4 : 2);
+    layout.offsets_at = layout.numbers_at +
+                        static_cast<size_t>(layout.number_count) * (layout.wide_numbers ? 4 : 2);
     layout.table_at = layout.offsets_at + static_cast<size_t>(layout.string_count) * 2;
     layout.standard_end = layout.table_at + layout.table_size;
     if (layout.standard_end > bytes.size()) return layout;
@@ -190,19 +194,22 @@ entry_layout parse_layout(const std::string &bytes) {
     return layout;
 }
 
-void for_each_mutation(const std::string &original, const std::function<void(const mutation &)> &visit) {
+void for_each_mutation(const std::string &original,
+                       const std::function<void(const mutation &)> &visit) {
     auto emit = [&](mutation_kind kind, const std::string &detail, const std::string &bytes) {
         if (bytes != original) visit(mutation{kind, detail, bytes});
     };
 
     for (size_t length = 0; length < original.size(); ++length) {
-        emit(mutation_kind::truncated, "cut at " + std::to_string(length), original.substr(0, length));
+        emit(mutation_kind::truncated, "cut at " + std::to_string(length),
+             original.substr(0, length));
     }
     for (size_t at = 0; at < original.size(); ++at) {
         for (int mask : {0x01, 0x80, 0xff}) {
             std::string bytes = original;
             bytes[at] = static_cast<char>(bytes[at] ^ mask);
-            emit(mutation_kind::flipped, "byte " + std::to_string(at) + " ^ " + std::to_string(mask), bytes);
+            emit(mutation_kind::flipped,
+                 "byte " + std::to_string(at) + " ^ " + std::to_string(mask), bytes);
         }
     }
     lcg random{original.size() * 2654435761ULL + 1};
@@ -216,7 +223,8 @@ void for_each_mutation(const std::string &original, const std::function<void(con
             if (random.below(2) == 0) {
                 bytes[at] = static_cast<char>(random.next());
             } else {
-                set16(bytes, at & ~static_cast<size_t>(1), edges16[random.below(sizeof edges16 / sizeof edges16[0])]);
+                set16(bytes, at & ~static_cast<size_t>(1),
+                      edges16[random.below(sizeof edges16 / sizeof edges16[0])]);
             }
         }
         emit(mutation_kind::flipped, "random variant " + std::to_string(i), bytes);
@@ -233,15 +241,18 @@ void for_each_mutation(const std::string &original, const std::function<void(con
         set16(bytes, 0, magic);
         emit(mutation_kind::header_field, "magic " + std::to_string(magic), bytes);
     }
-    const char *field_names[] = {"", "names size", "boolean count", "number count", "string count", "table size"};
+    const char *field_names[] = {
+        "", "names size", "boolean count", "number count", "string count", "table size"};
     for (int field = 1; field <= 5; ++field) {
         int value = get16(original, 2 * field);
-        const int edge_values[] = {0, 1, -1, -2, -0x8000, 0x7fff, value - 1, value + 1, value * 2, 129, 4096, 414, 500};
+        const int edge_values[] = {0,         1,         -1,  -2,   -0x8000, 0x7fff, value - 1,
+                                   value + 1, value * 2, 129, 4096, 414,     500};
         for (int edge : edge_values) {
             if (edge == value) continue;
             std::string bytes = original;
             set16(bytes, 2 * field, edge);
-            emit(mutation_kind::header_field, std::string(field_names[field]) + " " + std::to_string(edge), bytes);
+            emit(mutation_kind::header_field,
+                 std::string(field_names[field]) + " " + std::to_string(edge), bytes);
         }
     }
 
@@ -250,7 +261,8 @@ void for_each_mutation(const std::string &original, const std::function<void(con
         for (int marker : {0xfe, 0x02, 0x80, 0xff}) {
             std::string bytes = original;
             bytes[layout.booleans_at + i] = static_cast<char>(marker);
-            emit(mutation_kind::marker, "boolean " + std::to_string(i) + " = " + std::to_string(marker), bytes);
+            emit(mutation_kind::marker,
+                 "boolean " + std::to_string(i) + " = " + std::to_string(marker), bytes);
         }
     }
     const size_t number_width = layout.wide_numbers ? 4 : 2;
@@ -262,35 +274,37 @@ void for_each_mutation(const std::string &original, const std::function<void(con
             size_t at = layout.numbers_at + i * number_width;
             if (layout.wide_numbers) set32(bytes, at, marker);
             else set16(bytes, at, static_cast<int>(marker));
-            emit(mutation_kind::marker, "number " + std::to_string(i) + " = " + std::to_string(marker), bytes);
+            emit(mutation_kind::marker,
+                 "number " + std::to_string(i) + " = " + std::to_string(marker), bytes);
         }
     }
     for (int i : spread(layout.string_count, MARKED_ITEMS)) {
         for (int marker : {-1, -2, -3, -0x8000}) {
             std::string bytes = original;
             set16(bytes, layout.offsets_at + 2 * i, marker);
-            emit(mutation_kind::marker, "string " + std::to_string(i) + " = " + std::to_string(marker), bytes);
+            emit(mutation_kind::marker,
+                 "string " + std::to_string(i) + " = " + std::to_string(marker), bytes);
         }
     }
     {
         std::string cancelled = original, absent = original;
         for (int i = 0; i < layout.boolean_count; ++i) {
-            cancelled[layout.booleans_at + i] = static_cast<char>(0xfe);
-            absent[layout.booleans_at + i] = 0;
+            cancelled[layout.booleans_at + i] = static_cast<char>(qe::CANCELLED_BOOLEAN_BYTE);
+            absent[layout.booleans_at + i] = qe::BOOLEAN_ABSENT;
         }
         for (int i = 0; i < layout.number_count; ++i) {
             size_t at = layout.numbers_at + i * number_width;
             if (layout.wide_numbers) {
-                set32(cancelled, at, -2);
-                set32(absent, at, -1);
+                set32(cancelled, at, qe::NUMBER_CANCELLED);
+                set32(absent, at, qe::NUMBER_ABSENT);
             } else {
-                set16(cancelled, at, -2);
-                set16(absent, at, -1);
+                set16(cancelled, at, qe::NUMBER_CANCELLED);
+                set16(absent, at, qe::NUMBER_ABSENT);
             }
         }
         for (int i = 0; i < layout.string_count; ++i) {
-            set16(cancelled, layout.offsets_at + 2 * i, -2);
-            set16(absent, layout.offsets_at + 2 * i, -1);
+            set16(cancelled, layout.offsets_at + 2 * i, qe::CANCELLED_OFFSET);
+            set16(absent, layout.offsets_at + 2 * i, qe::ABSENT_OFFSET);
         }
         emit(mutation_kind::marker, "every value cancelled", cancelled);
         emit(mutation_kind::marker, "every value absent", absent);
@@ -304,11 +318,13 @@ void for_each_mutation(const std::string &original, const std::function<void(con
     for (int pick : spread(static_cast<int>(present.size()), MARKED_ITEMS)) {
         int i = present[pick];
         int offset = get16(original, layout.offsets_at + 2 * i);
-        const int targets[] = {layout.table_size, layout.table_size - 1, layout.table_size + 1, 0x7fff, offset + 1};
+        const int targets[] = {layout.table_size, layout.table_size - 1, layout.table_size + 1,
+                               0x7fff, offset + 1};
         for (int target : targets) {
             std::string bytes = original;
             set16(bytes, layout.offsets_at + 2 * i, target);
-            emit(mutation_kind::string_offset, "string " + std::to_string(i) + " at " + std::to_string(target), bytes);
+            emit(mutation_kind::string_offset,
+                 "string " + std::to_string(i) + " at " + std::to_string(target), bytes);
         }
     }
     if (layout.table_size > 0) {
@@ -323,24 +339,28 @@ void for_each_mutation(const std::string &original, const std::function<void(con
                                    "extended items", "extended table size"};
         for (int field = 0; field < 5; ++field) {
             int value = layout.extended_header[field];
-            const int edge_values[] = {0, 1, -1, -2, -0x8000, 0x7fff, value - 1, value + 1, value * 2};
+            const int edge_values[] = {0,      1,         -1,        -2,       -0x8000,
+                                       0x7fff, value - 1, value + 1, value * 2};
             for (int edge : edge_values) {
                 if (edge == value) continue;
                 std::string bytes = original;
                 set16(bytes, layout.extended_at + 2 * field, edge);
-                emit(mutation_kind::extended_header, std::string(ext_names[field]) + " " + std::to_string(edge), bytes);
+                emit(mutation_kind::extended_header,
+                     std::string(ext_names[field]) + " " + std::to_string(edge), bytes);
             }
         }
         const int *x = layout.extended_header;
         if (x[0] >= 0 && x[1] >= 0 && x[2] >= 0) {
-            size_t offsets_at = layout.extended_at + EXT_HEADER_SIZE + x[0] + (x[0] % 2) + x[1] * number_width;
+            size_t offsets_at =
+                layout.extended_at + EXT_HEADER_SIZE + x[0] + (x[0] % 2) + x[1] * number_width;
             int offsets = x[0] + x[1] + 2 * x[2];
             for (int i : spread(offsets, MARKED_ITEMS)) {
                 for (int target : {-3, -2, x[4], x[4] + 1, 0x7fff}) {
                     std::string bytes = original;
                     set16(bytes, offsets_at + 2 * i, target);
                     emit(mutation_kind::extended_header,
-                         "extended offset " + std::to_string(i) + " = " + std::to_string(target), bytes);
+                         "extended offset " + std::to_string(i) + " = " + std::to_string(target),
+                         bytes);
                 }
             }
         }
@@ -354,7 +374,8 @@ void for_each_mutation(const std::string &original, const std::function<void(con
              base + std::string(stray, static_cast<char>(0x41 + stray)));
     }
     {
-        std::vector<extended_cap> caps = {{"XT", 0, 1, ""}, {"U8", 1, 1, ""}, {"E3", 2, 0, "\x1b[3J"}};
+        std::vector<extended_cap> caps = {
+            {"XT", 0, 1, ""}, {"U8", 1, 1, ""}, {"E3", 2, 0, "\x1b[3J"}};
         std::string section = build_extended(caps, layout.wide_numbers);
         emit(mutation_kind::extended_trailer, "small extended section", base + section);
         std::string claims = section;
@@ -363,25 +384,37 @@ void for_each_mutation(const std::string &original, const std::function<void(con
         std::string counts = section;
         set16(counts, 4, 2000);
         emit(mutation_kind::extended_trailer, "string count past the end", base + counts);
-        emit(mutation_kind::extended_trailer, "extended section cut short", base + section.substr(0, section.size() - 3));
+        emit(mutation_kind::extended_trailer, "extended section cut short",
+             base + section.substr(0, section.size() - 3));
     }
     {
         std::vector<extended_cap> many;
-        for (int i = 0; i < 3000; ++i) many.push_back({"x" + std::to_string(i), 2, 0, std::string(8, 'v')});
+        for (int i = 0; i < 3000; ++i)
+            many.push_back({"x" + std::to_string(i), 2, 0, std::string(8, 'v')});
         emit(mutation_kind::extended_trailer, "extended section over the size limit",
              base + build_extended(many, layout.wide_numbers));
         std::vector<extended_cap> numbers;
         for (int i = 0; i < 300; ++i) numbers.push_back({"n" + std::to_string(i), 1, 0x7fff, ""});
-        emit(mutation_kind::extended_trailer, "300 extended numbers", base + build_extended(numbers, layout.wide_numbers));
+        emit(mutation_kind::extended_trailer, "300 extended numbers",
+             base + build_extended(numbers, layout.wide_numbers));
     }
     {
         const std::vector<std::vector<extended_cap>> odd_sets = {
-            {{"AX", 0, 1, ""}, {"AX", 0, 1, ""}, {"AX", 2, 0, "dup"}},           // duplicate names
-            {{"am", 2, 0, "x"}, {"cols", 0, 1, ""}, {"cup", 1, 7, ""}},          // standard names, other types
-            {{"", 0, 1, ""}, {"", 2, 0, "empty name"}},                          // empty names
-            {{"Q1", 0, 0xfe, ""}, {"Q2", 1, -2, ""}, {"Q3", 2, 0, "\x01" "cancelled"},
-             {"Q4", 2, 0, "\x01" "absent"}, {"Q5", 1, -3, ""}, {"Q6", 0, 7, ""}},  // markers and illegal values
-            {{std::string(300, 'N'), 2, 0, std::string(3000, 'S')}},             // long name and value
+            // Duplicate names.
+            {{"AX", 0, 1, ""}, {"AX", 0, 1, ""}, {"AX", 2, 0, "dup"}},
+            // Standard names, other types.
+            {{"am", 2, 0, "x"}, {"cols", 0, 1, ""}, {"cup", 1, 7, ""}},
+            // Empty names.
+            {{"", 0, 1, ""}, {"", 2, 0, "empty name"}},
+            // Markers and illegal values.
+            {{"Q1", 0, 0xfe, ""},
+             {"Q2", 1, -2, ""},
+             {"Q3", 2, 0, "\001cancelled"},
+             {"Q4", 2, 0, "\001absent"},
+             {"Q5", 1, -3, ""},
+             {"Q6", 0, 7, ""}},
+            // A long name and value.
+            {{std::string(300, 'N'), 2, 0, std::string(3000, 'S')}},
         };
         for (size_t i = 0; i < odd_sets.size(); ++i) {
             emit(mutation_kind::extended_trailer, "odd extended set " + std::to_string(i),
@@ -426,21 +459,26 @@ void for_each_mutation(const std::string &original, const std::function<void(con
     }
 }
 
-void for_each_hostile_variant(const std::string &original, const std::function<void(const mutation &)> &visit) {
+void for_each_hostile_variant(const std::string &original,
+                              const std::function<void(const mutation &)> &visit) {
     qe::termtype record;
-    if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(original.data()), original.size(), &record) <= 0) {
+    if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(original.data()),
+                             original.size(), &record) <= 0) {
         return;
     }
     // The strings the programs send or expand themselves.
-    const char *const capnames[] = {"hts", "tbc", "cuf", "smglr", "smglp", "smgrp", "mgc", "smgl", "smgr",
-                                    "cr", "rs1", "rs2", "is2", "kbs", "nel", "cup"};
+    const char *const capnames[] = {"hts",  "tbc", "cuf", "smglr", "smglp", "smgrp", "mgc", "smgl",
+                                    "smgr", "cr",  "rs1", "rs2",   "is2",   "kbs",   "nel", "cup"};
     std::string long_string;
     for (int i = 0; i < 1000; ++i) long_string += "%p1%d";
+    const std::string nine_parameters =
+        "\x1b[%p1%d;%p2%d;%p3%d;%p4%d;%p5%d;%p6%d;%p7%d;%p8%d;%p9%dH";
     const std::string values[] = {
-        "%p1%s", "%p2%s%p1%d", "%p1%l%d", "%0p1%s", "%:p1%5.5.5s", "%p1%p%%s", "%'a%%p1%s", "%{%%p1%s",
-        "%p9%s", "\x1b[%p1%d;%p2%d;%p3%d;%p4%d;%p5%d;%p6%d;%p7%d;%p8%d;%p9%dH", long_string, "", "%", "$<", "$<5*/>x",
+        "%p1%s",     "%p2%s%p1%d", "%p1%l%d",  "%0p1%s", "%:p1%5.5.5s",
+        "%p1%p%%s",  "%'a%%p1%s",  "%{%%p1%s", "%p9%s",  nine_parameters,
+        long_string, "",           "%",        "$<",     "$<5*/>x",
     };
-    auto index_of = [](ti::cap_type type, const char *capname) {
+    auto index_of = [](qe::cap_type type, const char *capname) {
         for (int i = 0; i < ti::standard_count(type); ++i) {
             const char *name = ti::cap_name(type, i);
             if (name != nullptr && strcmp(name, capname) == 0) return i;
@@ -452,10 +490,11 @@ void for_each_hostile_variant(const std::string &original, const std::function<v
         changed.strings[index].state = qe::value_state::present;
         changed.strings[index].text = value;
         std::string bytes, error;
-        if (qe::encode_entry(changed, bytes, &error)) visit(mutation{mutation_kind::hostile_string, detail, bytes});
+        if (qe::encode_entry(changed, bytes, &error))
+            visit(mutation{mutation_kind::hostile_string, detail, bytes});
     };
     for (const char *capname : capnames) {
-        int index = index_of(ti::cap_type::string, capname);
+        int index = index_of(qe::cap_type::string, capname);
         if (index < 0) continue;
         for (size_t v = 0; v < sizeof values / sizeof values[0]; ++v) {
             emit_with(index, values[v], std::string(capname) + " hostile " + std::to_string(v));
@@ -463,14 +502,14 @@ void for_each_hostile_variant(const std::string &original, const std::function<v
     }
     // Files the reset sequence copies: missing, empty, a directory.
     for (const char *capname : {"rf", "if"}) {
-        int index = index_of(ti::cap_type::string, capname);
+        int index = index_of(qe::cap_type::string, capname);
         if (index < 0) continue;
         for (const char *path : {"/nonexistent/qe-battery", "/dev/null", "/", ""}) {
             emit_with(index, path, std::string(capname) + " = '" + path + "'");
         }
     }
     // A width that the loops over columns must survive.
-    int cols = index_of(ti::cap_type::number, "cols");
+    int cols = index_of(qe::cap_type::number, "cols");
     for (int width : {0, 1, 2, 9, 32767, 65536, 2147483647}) {
         qe::termtype changed = record;
         changed.numbers[cols] = width;
