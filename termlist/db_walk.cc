@@ -40,14 +40,14 @@ int open_start_directory() {
 // carry a name read from the database.
 void report_errno(const char *subject) {
     const int saved = errno;
-    write_visible(stderr, subject);
+    qe::write_visible(stderr, subject);
     qe::end_error_line(saved);
 }
 
 void report_unopenable_directory(const char *dir) {
     qe::flush_stdout();
     qe::write_message("can't open terminfo directory ");
-    write_visible(stderr, dir);
+    qe::write_visible(stderr, dir);
     putc('\n', stderr);
 }
 
@@ -62,7 +62,7 @@ int list_subdirectory(DIR *entries, entry_hook hook) {
         if (qe::read_entry_file_names(name, &record) <= 0) {
             qe::flush_stdout();
             qe::write_message("couldn't open terminfo file ");
-            write_visible(stderr, name);
+            qe::write_visible(stderr, name);
             fputs(".\n", stderr);
             return 1;
         }
@@ -88,7 +88,7 @@ int walk_one_directory(const char *path, int start_fd, bool header, entry_hook h
     }
     if (header) {
         fputs("#\n#", stdout);
-        write_visible(stdout, path);
+        qe::write_visible(stdout, path);
         fputs(":\n#\n", stdout);
     }
     size_t path_length = strlen(path);
@@ -166,14 +166,14 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
 void write_entry_line(FILE *out, const char *first_name, const char *names) {
     const char *bar = strrchr(names, '|');
     const char *description = bar != nullptr && bar[1] != '\0' ? bar + 1 : NO_DESCRIPTION;
-    if (!has_control_chars(first_name) && !has_control_chars(description)) {
+    if (!qe::has_control_chars(first_name) && !qe::has_control_chars(description)) {
         fprintf(out, "%-*s\t%s\n", NAME_FIELD_WIDTH, first_name, description);
         return;
     }
-    write_visible(out, first_name);
-    for (size_t width = visible_length(first_name); width < NAME_FIELD_WIDTH; ++width) putc(' ', out);
+    qe::write_visible(out, first_name);
+    for (size_t width = qe::visible_length(first_name); width < NAME_FIELD_WIDTH; ++width) putc(' ', out);
     putc('\t', out);
-    write_visible(out, description);
+    qe::write_visible(out, description);
     putc('\n', out);
 }
 

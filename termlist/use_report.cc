@@ -25,11 +25,11 @@ std::string_view c_text(const std::string &s) { return std::string_view(s.c_str(
 void report_uses(const qe::source_entry *head, FILE *out) {
     for (const qe::source_entry *entry = head; entry != nullptr; entry = entry->next) {
         if (entry->uses.empty()) continue;
-        write_visible(out, qe::_qe_first_name(entry->type.names.c_str()));
+        qe::write_visible(out, qe::_qe_first_name(entry->type.names.c_str()));
         putc(':', out);
         for (const qe::use_reference &use : entry->uses) {
             putc(' ', out);
-            write_visible(out, use.name.c_str());
+            qe::write_visible(out, use.name.c_str());
         }
         putc('\n', out);
     }
@@ -75,11 +75,11 @@ void report_users(const qe::source_entry *head, FILE *out) {
             std::sort(merged.begin(), merged.end());
             users = &merged;
         }
-        write_visible(out, first_names[index].c_str());
+        qe::write_visible(out, first_names[index].c_str());
         putc(':', out);
         for (uint32_t user : *users) {
             putc(' ', out);
-            write_visible(out, first_names[user].c_str());
+            qe::write_visible(out, first_names[user].c_str());
         }
         putc('\n', out);
     }

@@ -43,12 +43,12 @@ void report_users_quadratic(const qe::source_entry *head, FILE *out) {
             for (const qe::use_reference &r : u->uses) {
                 if (!qe::_qe_name_match(e->type.names.c_str(), r.name.c_str(), "|")) continue;
                 if (!matched) {
-                    write_visible(out, qe::_qe_first_name(e->type.names.c_str()));
+                    qe::write_visible(out, qe::_qe_first_name(e->type.names.c_str()));
                     putc(':', out);
                     matched = true;
                 }
                 putc(' ', out);
-                write_visible(out, qe::_qe_first_name(u->type.names.c_str()));
+                qe::write_visible(out, qe::_qe_first_name(u->type.names.c_str()));
             }
         }
         if (matched) putc('\n', out);
