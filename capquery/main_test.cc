@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "capquery_runner.h"
+#include "capquery_fixture.h"
 #include "terminfo.h"
 
 namespace {
 
-using capquery_test::exited_with;
+using testkit::exited_with;
 
 const char *const SOURCE =
     "qe-plain|qe plain test terminal,\n"
@@ -28,7 +28,7 @@ const char *const SOURCE =
 
 const char *const USAGE = "usage: capquery [-V] [-S] [-T term] capname\n";
 
-class CapqueryMain : public capquery_test::capquery_run {
+class CapqueryMain : public testkit::capquery_run {
 protected:
     void SetUp() override { compile(SOURCE); }
 };

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "terminfo.h"
-#include "varn_testing.h"
+#include "varn_fixture.h"
 
 namespace {
 
 using testkit::run_options;
 using testkit::run_program;
 using testkit::run_result;
-using varn_testing::database;
-using varn_testing::expect_modes;
-using varn_testing::printable;
+using testkit::varn_database;
+using testkit::expect_modes;
+using testkit::printable;
 
 const std::string USAGE_LINES =
     " [options] [terminal]\n"
@@ -105,31 +105,31 @@ TEST(VarnCommandLine, UsageText) {
 }
 
 TEST(VarnRun, SaneLineInInitModeNeedsNothing) {
-    database db;
-    run_result r = run_program(varn_testing::run_options("varn", db, {}));
+    varn_database db;
+    run_result r = run_program(testkit::varn_run_options("varn", db, {}));
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.term_signal, 0);
     EXPECT_EQ(r.tty, "");
     EXPECT_EQ(r.out, "");
     expect_modes(r.final_modes, testkit::sane_modes(), "sane line");
-    varn_testing::expect_no_pause(r, "sane line");
+    testkit::expect_no_pause(r, "sane line");
 }
 
 TEST(VarnRun, ResetRepairsABrokenLine) {
-    database db;
-    run_options options = varn_testing::run_options("reset", db, {});
-    options.tty_modes = varn_testing::broken_modes();
+    varn_database db;
+    run_options options = testkit::varn_run_options("reset", db, {});
+    options.tty_modes = testkit::broken_modes();
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(printable(r.tty),
               "Erase is #.\\x0d\\x0aKill is @.\\x0d\\x0aInterrupt is control-X (^X).\\x0d\\x0a");
     EXPECT_EQ(r.out, "");
-    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "reset");
-    varn_testing::expect_no_pause(r, "reset");
+    expect_modes(r.final_modes, testkit::reset_of_broken_modes(), "reset");
+    testkit::expect_no_pause(r, "reset");
 }
 
 TEST(VarnRun, ResetModeByInvocationName) {
-    database db;
+    varn_database db;
     struct name_case {
         std::string argv0;
         bool reset;
@@ -140,9 +140,9 @@ TEST(VarnRun, ResetModeByInvocationName) {
         {"resetexe", false},
     };
     for (const name_case &c : cases) {
-        run_options options = varn_testing::run_options("varn", db, {"-Q"});
+        run_options options = testkit::varn_run_options("varn", db, {"-Q"});
         options.argv0 = c.argv0;
-        options.tty_modes = varn_testing::broken_modes();
+        options.tty_modes = testkit::broken_modes();
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, 0) << c.argv0;
         EXPECT_EQ(r.final_modes.c_oflag & OPOST, c.reset ? static_cast<tcflag_t>(OPOST) : 0u)
@@ -152,31 +152,31 @@ TEST(VarnRun, ResetModeByInvocationName) {
 }
 
 TEST(VarnRun, TypeNameOnly) {
-    database db;
+    varn_database db;
     // A lone "-" is -q: the type name and nothing else, not even in reset mode's report.
     for (const char *flag : {"-q", "-"}) {
-        run_result r = run_program(varn_testing::run_options("varn", db, {flag}, "qe-tabs"));
+        run_result r = run_program(testkit::varn_run_options("varn", db, {flag}, "qe-tabs"));
         EXPECT_EQ(r.exit_status, 0) << flag;
         EXPECT_EQ(r.out, "qe-tabs\n") << flag;
         EXPECT_EQ(r.tty, "") << flag;
         expect_modes(r.final_modes, testkit::sane_modes(), flag);
-        varn_testing::expect_no_pause(r, flag);
+        testkit::expect_no_pause(r, flag);
     }
 
     // As reset, -q still applies the reset settings first.
-    run_options options = varn_testing::run_options("reset", db, {"-q"}, "qe-tabs");
-    options.tty_modes = varn_testing::broken_modes();
+    run_options options = testkit::varn_run_options("reset", db, {"-q"}, "qe-tabs");
+    options.tty_modes = testkit::broken_modes();
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, "qe-tabs\n");
     EXPECT_EQ(r.tty, "");
-    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "reset -q");
+    expect_modes(r.final_modes, testkit::reset_of_broken_modes(), "reset -q");
 }
 
 // Every way a run fails after the settings were saved puts back the settings
 // found at start and ends with status 1.
 TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
-    database db(
+    varn_database db(
         "qe-norf|reset file missing,\n\tcols#80, rs1=\\Ec, rf=/nonexistent/qe-reset-file,\n"
         "qe-dirrf|reset file a directory,\n\tcols#80, rf=/,\n");
     const std::string reset_file = db.write_file("reset-file", std::string(4096, 'r'));
@@ -215,8 +215,8 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         {"write failure", {}, "qe-rf", 0, "", false, true},
     };
     for (const failure_case &c : cases) {
-        run_options options = varn_testing::run_options("reset", db, c.args, c.term);
-        options.tty_modes = varn_testing::broken_modes();
+        run_options options = testkit::varn_run_options("reset", db, c.args, c.term);
+        options.tty_modes = testkit::broken_modes();
         if (c.signal != 0) {
             options.signal = c.signal;
             options.signal_delay_ms = 300;
@@ -232,10 +232,10 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         EXPECT_FALSE(r.timed_out) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
         ASSERT_TRUE(r.has_tty) << c.name;
-        expect_modes(r.final_modes, varn_testing::broken_modes(), c.name);
+        expect_modes(r.final_modes, testkit::broken_modes(), c.name);
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.name;
         if (c.pause) {
-            varn_testing::expect_pause(r, c.name);
+            testkit::expect_pause(r, c.name);
         } else {
             // A signal comes during the settle pause and cuts it short.
             EXPECT_LT(r.elapsed_seconds, 0.9) << c.name;
@@ -245,18 +245,18 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
 
 TEST(VarnRun, SignalIgnoredAtStartStaysIgnored) {
     // As under nohup: the hangup does not end the run.
-    database db;
-    run_options options = varn_testing::run_options("reset", db, {"-Q"}, "qe-tabs");
+    varn_database db;
+    run_options options = testkit::varn_run_options("reset", db, {"-Q"}, "qe-tabs");
     options.program = "/bin/sh";
     options.args = {"-c", "trap '' HUP; exec \"$0\" -Q", testkit::program_path("reset")};
-    options.tty_modes = varn_testing::broken_modes();
+    options.tty_modes = testkit::broken_modes();
     options.signal = SIGHUP;
     options.signal_delay_ms = 300;
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.term_signal, 0);
-    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "ignored hangup");
-    varn_testing::expect_pause(r, "ignored hangup");
+    expect_modes(r.final_modes, testkit::reset_of_broken_modes(), "ignored hangup");
+    testkit::expect_pause(r, "ignored hangup");
 }
 
 TEST(VarnRun, LongInvocationNameGivesWayInErrnoMessages) {

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "varn_testing.h"
+#include "varn_fixture.h"
 
 namespace {
 
 using testkit::run_options;
 using testkit::run_program;
 using testkit::run_result;
-using varn_testing::database;
-using varn_testing::printable;
+using testkit::varn_database;
+using testkit::printable;
 
 struct type_case {
     std::string name;
@@ -26,9 +26,9 @@ struct type_case {
 };
 
 void run_cases(const std::vector<type_case> &cases, const char *program = "varn") {
-    database db;
+    varn_database db;
     for (const type_case &c : cases) {
-        run_options options = varn_testing::run_options(program, db, c.args, c.term);
+        run_options options = testkit::varn_run_options(program, db, c.args, c.term);
         options.stdin_bytes = c.input;
         options.tty_speed = c.speed;
         run_result r = run_program(options);
@@ -38,7 +38,7 @@ void run_cases(const std::vector<type_case> &cases, const char *program = "varn"
         termios expected = testkit::sane_modes();
         cfsetospeed(&expected, c.speed);
         cfsetispeed(&expected, c.speed);
-        varn_testing::expect_modes(r.final_modes, expected, c.name);
+        testkit::expect_modes(r.final_modes, expected, c.name);
     }
 }
 
@@ -120,8 +120,8 @@ TEST(VarnTerminalType, UnsetAndEmptyTerm) {
     });
     // An empty TERM is a type of its own, mapped like any other and handed to
     // the library, never taken for an unset one.
-    database db;
-    run_options options = varn_testing::run_options("varn", db, {"-q", "-m", "unknown:qe-bs"}, "");
+    varn_database db;
+    run_options options = testkit::varn_run_options("varn", db, {"-q", "-m", "unknown:qe-bs"}, "");
     options.env.push_back("TERM=");
     options.stdin_bytes = "qe-tabs\n";
     run_result r = run_program(options);
@@ -136,8 +136,8 @@ TEST(VarnTerminalType, UnsetAndEmptyTerm) {
 }
 
 TEST(VarnTerminalType, AnswerTypedAtTheTerminal) {
-    database db;
-    run_options options = varn_testing::run_options("reset", db, {"-q", "?"});
+    varn_database db;
+    run_options options = testkit::varn_run_options("reset", db, {"-q", "?"});
     options.tty_stdin = true;
     options.tty_input = "qe-bs\n";
     run_result r = run_program(options);
@@ -148,7 +148,7 @@ TEST(VarnTerminalType, AnswerTypedAtTheTerminal) {
     EXPECT_NE(r.tty.find("qe-bs\r\n"), std::string::npos) << printable(r.tty);
     termios expected = testkit::sane_modes();
     expected.c_iflag |= IGNPAR;  // the one reset flag a sane line lacks
-    varn_testing::expect_modes(r.final_modes, expected, "typed answer");
+    testkit::expect_modes(r.final_modes, expected, "typed answer");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include "fixture_db.h"
 #include "run_program.h"
-#include "tabs_testing.h"
+#include "tabs_usage.h"
 #include "temp_dir.h"
 
 namespace {
@@ -97,7 +97,7 @@ void expect_run(const testkit::run_result &result, int status, const std::string
     EXPECT_EQ(result.err, err) << where;
 }
 
-using tabs_testing::USAGE;
+using testkit::TABS_USAGE;
 
 TEST_F(Tabs, WorkedExampleListOnTwentyFiveColumns) {
     expect_run(run({"-d", "1,10,20"}, "qe25"), 0,
@@ -183,22 +183,22 @@ TEST_F(Tabs, ListErrorsAndUsage) {
         {{"-8x"}, "tabs: unexpected character found 'x'\n"},
         {{"1,a"}, "tabs: unexpected character found 'a'\n"},
         {{"-n", "1,a"}, "tabs: unexpected character found 'a'\n"},
-        {{"1", "+10"}, USAGE},
-        {{"+m5"}, USAGE},
-        {{"+x"}, USAGE},
-        {{"-a"}, USAGE},
-        {{"-a2"}, USAGE},
-        {{"-c3"}, USAGE},
-        {{"-h"}, USAGE},
-        {{"--"}, USAGE},
-        {{"-d", "-x", "1,5"}, USAGE},
+        {{"1", "+10"}, TABS_USAGE},
+        {{"+m5"}, TABS_USAGE},
+        {{"+x"}, TABS_USAGE},
+        {{"-a"}, TABS_USAGE},
+        {{"-a2"}, TABS_USAGE},
+        {{"-c3"}, TABS_USAGE},
+        {{"-h"}, TABS_USAGE},
+        {{"--"}, TABS_USAGE},
+        {{"-d", "-x", "1,5"}, TABS_USAGE},
     };
     for (const auto &c : cases) expect_run(run(c.args, "qe25"), 1, "", c.err, describe(c.args));
 }
 
 TEST_F(Tabs, UsageComesBeforeTheTerminalIsLoaded) {
     // No such type: the usage error ends the run before setupterm is reached.
-    expect_run(run({"-h"}, "qe-no-such-type"), 1, "", USAGE, "-h on an unknown type");
+    expect_run(run({"-h"}, "qe-no-such-type"), 1, "", TABS_USAGE, "-h on an unknown type");
 }
 
 TEST_F(Tabs, TypeOptionAndListOperands) {
@@ -388,7 +388,7 @@ TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
     expect_run(run_there({"1"}, "qe-nohts"), 1, "",
                "./dir/tabs: terminal type 'qe-nohts' cannot set tabs\n", "no hts");
     // The usage text names the program tabs whatever it was started as.
-    expect_run(run_there({"-a"}, "qe25"), 1, "", USAGE, "usage");
+    expect_run(run_there({"-a"}, "qe25"), 1, "", TABS_USAGE, "usage");
     // The increasing-order message has no name in front.
     expect_run(run_there({"5,1"}, "qe25"), 0, TBC, "tab-stops are not in increasing order\n",
                "not increasing");

@@ -1,12 +1,11 @@
-#include "varn_testing.h"
+#include "varn_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include "fixture_db.h"
 
-namespace varn_testing {
+namespace testkit {
 
-const char *const BASE_SOURCE =
+const char *const VARN_SOURCE =
     "qe-plain|plain test terminal,\n"
     "\tcols#80, lines#24,\n"
     "qe-tabs|test terminal with tab stops,\n"
@@ -28,24 +27,9 @@ const char *const BASE_SOURCE =
     "unknown|unknown test terminal,\n"
     "\tcols#80, lines#24,\n";
 
-database::database(const std::string &extra) {
-    std::string error;
-    const bool compiled = testkit::compile_terminfo(dir_.path(), std::string(BASE_SOURCE) + extra, &error);
-    EXPECT_TRUE(compiled) << error;
-}
-
-void database::add(const std::string &source) const {
-    std::string error;
-    const bool compiled = testkit::compile_terminfo(dir_.path(), source, &error);
-    EXPECT_TRUE(compiled) << error;
-}
-
-testkit::run_options run_options(const std::string &program, const database &db,
-                                 const std::vector<std::string> &args, const std::string &term) {
-    testkit::run_options options;
-    options.program = testkit::program_path(program);
-    options.args = args;
-    options.env = {"TERMINFO=" + db.path()};
+run_options varn_run_options(const std::string &program, const fixture_db &db,
+                             const std::vector<std::string> &args, const std::string &term) {
+    run_options options = db.options(program, args);
     if (!term.empty()) options.env.push_back("TERM=" + term);
     options.tty_stderr = true;
     options.tty_speed = B38400;
@@ -54,7 +38,7 @@ testkit::run_options run_options(const std::string &program, const database &db,
 }
 
 termios broken_modes() {
-    termios t = testkit::sane_modes();
+    termios t = sane_modes();
     t.c_iflag = IGNBRK | INLCR | IGNCR | ISTRIP | IXOFF | IXANY | INPCK | PARMRK;
     t.c_oflag = 0;  // no output processing at all
     // A pseudo-terminal always reads back CS8 and no PARENB, so those cannot be broken here.
@@ -170,15 +154,15 @@ void expect_modes(const termios &actual, const termios &expected, const std::str
     EXPECT_EQ(cfgetispeed(&actual), cfgetispeed(&expected)) << context << ": input speed";
 }
 
-void expect_no_pause(const testkit::run_result &r, const std::string &context) {
+void expect_no_pause(const run_result &r, const std::string &context) {
     EXPECT_LT(r.elapsed_seconds, 0.5) << context << ": no pause expected";
 }
 
-void expect_pause(const testkit::run_result &r, const std::string &context) {
+void expect_pause(const run_result &r, const std::string &context) {
     EXPECT_GE(r.elapsed_seconds, 0.9) << context << ": the settle pause expected";
 }
 
-void expect_pause_if(const testkit::run_result &r, bool pause, const std::string &context) {
+void expect_pause_if(const run_result &r, bool pause, const std::string &context) {
     if (pause) {
         expect_pause(r, context);
     } else {
@@ -202,4 +186,4 @@ std::string printable(const std::string &bytes) {
     return out;
 }
 
-}  // namespace varn_testing
+}  // namespace testkit
