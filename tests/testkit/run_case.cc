@@ -27,8 +27,13 @@ void expect_case(const run_result &result, const run_case &row) {
     expect_result(result, row.what, row.status, row.out, row.err);
 }
 
-void expect_cases(const fixture_db &db, const std::string &program, const std::vector<run_case> &rows) {
-    for (const run_case &row : rows) expect_case(db.run(program, row.args, row.env, row.input), row);
+void expect_cases(const fixture_db &db, const std::string &program, const std::vector<run_case> &rows,
+                  void (*adjust)(run_options &)) {
+    for (const run_case &row : rows) {
+        run_options options = db.options(program, row.args, row.env, row.input);
+        if (adjust != nullptr) adjust(options);
+        expect_case(run_program(options), row);
+    }
 }
 
 }  // namespace testkit

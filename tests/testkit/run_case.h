@@ -35,7 +35,9 @@ void expect_result(const run_result &result, const std::string &what, int status
 // The run's result against the row.
 void expect_case(const run_result &result, const run_case &row);
 
-// Runs `program` against `db` for every row and checks each.
-void expect_cases(const fixture_db &db, const std::string &program, const std::vector<run_case> &rows);
+// Runs `program` against `db` for every row and checks each; `adjust`, when
+// given, changes the options of each run first (a terminal, a full device).
+void expect_cases(const fixture_db &db, const std::string &program, const std::vector<run_case> &rows,
+                  void (*adjust)(run_options &) = nullptr);
 
 }  // namespace testkit
