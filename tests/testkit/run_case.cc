@@ -28,10 +28,10 @@ void expect_case(const run_result &result, const run_case &row) {
 }
 
 void expect_cases(const fixture_db &db, const std::string &program, const std::vector<run_case> &rows,
-                  void (*adjust)(run_options &)) {
+                  const std::function<void(run_options &)> &adjust) {
     for (const run_case &row : rows) {
         run_options options = db.options(program, row.args, row.env, row.input);
-        if (adjust != nullptr) adjust(options);
+        if (adjust) adjust(options);
         expect_case(run_program(options), row);
     }
 }
