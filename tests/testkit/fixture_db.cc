@@ -1,5 +1,7 @@
 #include "fixture_db.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace testkit {
@@ -10,6 +12,16 @@ void fixture_db::add(const std::string &source) const {
     std::string error;
     const bool compiled = compile_terminfo(path(), source, &error);
     EXPECT_TRUE(compiled) << error;
+}
+
+std::string fixture_db::add_database(const std::string &relative, const std::string &source) const {
+    const std::string path = dir() + "/" + relative;
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+        mkdir((dir() + "/" + relative.substr(0, slash)).c_str(), 0755);
+    std::string error;
+    const bool compiled = compile_terminfo(path, source, &error);
+    EXPECT_TRUE(compiled) << error;
+    return path;
 }
 
 run_options fixture_db::options(const std::string &program, const std::vector<std::string> &args,

@@ -27,6 +27,9 @@ public:
 
     // Compiles more entries into the same database, e.g. ones naming files beside it.
     void add(const std::string &source) const;
+    // Compiles `source` into another database at dir()/`relative`, its
+    // parents created; returns its path. A fault fails the test.
+    std::string add_database(const std::string &relative, const std::string &source) const;
     // Writes a file below dir() (creating its parents); returns its path.
     std::string write_file(const std::string &relative, const std::string &bytes) const {
         return temp_.write_file(relative, bytes);
