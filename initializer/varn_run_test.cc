@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "run_case.h"
 #include "terminfo.h"
 #include "varn_fixture.h"
 
 namespace {
 
+using testkit::run_case;
 using testkit::run_options;
 using testkit::run_program;
 using testkit::run_result;
@@ -35,54 +37,62 @@ const std::string USAGE_LINES =
 
 std::string usage_for(const std::string &name) { return "Usage: " + name + USAGE_LINES; }
 
+const std::vector<std::string> PLAIN = {"TERM=qe-plain"};
+
 // A run with standard error a pipe, as the early exits see it.
 run_result run_piped(const std::string &program, const std::vector<std::string> &args,
                      const std::string &argv0 = "") {
-    run_options options;
-    options.program = testkit::program_path(program);
+    varn_database db;
+    run_options options = db.options(program, args, PLAIN);
     options.argv0 = argv0;
-    options.args = args;
-    options.env = {"TERM=qe-plain"};
     return run_program(options);
 }
 
+// The rows run as `program` started under the name `argv0` (its path when empty).
+void expect_piped(const std::string &program, const std::vector<run_case> &rows,
+                  const std::string &argv0 = "") {
+    varn_database db;
+    testkit::expect_cases(db, program, rows, [&](run_options &options) { options.argv0 = argv0; });
+}
+
 TEST(VarnCommandLine, VersionStopsTheParse) {
-    const std::vector<std::string> cases[] = {{"-V"}, {"-V", "-Z"}, {"-V", "a", "b"}, {"-QV", "-m", "x>"}};
-    for (const std::vector<std::string> &args : cases) {
-        run_result r = run_piped("varn", args);
-        EXPECT_EQ(r.exit_status, 0) << args.size();
-        EXPECT_EQ(r.out, std::string(ti::library_version()) + "\n");
-        EXPECT_EQ(r.err, "");
-    }
+    const std::string version = std::string(ti::library_version()) + "\n";
+    expect_piped("varn", {
+                             {"-V", {"-V"}, PLAIN, "", 0, version, ""},
+                             {"-V before a bad option", {"-V", "-Z"}, PLAIN, "", 0, version, ""},
+                             {"-V before two operands", {"-V", "a", "b"}, PLAIN, "", 0, version, ""},
+                             {"-V before a bad mapping", {"-QV", "-m", "x>"}, PLAIN, "", 0, version, ""},
+                         });
 }
 
 TEST(VarnCommandLine, ErrorsBeforeTheModesAreSaved) {
-    struct early_case {
-        const char *program;
-        std::vector<std::string> args;
-        std::string err;
-    };
-    const early_case cases[] = {
-        // Options are parsed under the built-in name.
-        {"reset", {"-m", "dialup>9600", "-V"}, "varn: illegal -m option format: dialup>9600\n"},
-        {"varn", {"-m", "dialup<>300:x"}, "varn: illegal -m option format: dialup<>300:x\n"},
-        {"varn", {"-m", "dialup>:vt100"}, "varn: illegal -m option format: dialup>:vt100\n"},
-        {"reset", {"-d", "network:vt100"}, "varn: illegal -m option format: network:vt100\n"},
-        {"varn", {"-a", "net>300:x"}, "varn: illegal -m option format: net>300:x\n"},
-        {"varn", {"-p", "a:b"}, "varn: illegal -m option format: a:b\n"},
-        {"varn", {"-m", "dialup=b9600:vt100"}, "varn: unknown baud rate b9600\n"},
-        {"varn", {"-d", "=9601:vt100"}, "varn: unknown baud rate 9601\n"},
-        {"varn", {"-m", "ok:x", "-m", "x=B:y"}, "varn: unknown baud rate \n"},
-        // Standard error is no terminal: nothing to save, nothing restored.
-        {"varn", {}, "varn: standard error: Inappropriate ioctl for device\n\n"},
-        {"reset", {"-q"}, "reset: standard error: Inappropriate ioctl for device\n\n"},
-    };
-    for (const early_case &c : cases) {
-        run_result r = run_piped(c.program, c.args);
-        EXPECT_EQ(r.exit_status, 1) << c.err;
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-    }
+    const std::string no_tty = ": standard error: Inappropriate ioctl for device\n\n";
+    // Options are parsed under the built-in name.
+    expect_piped("reset", {
+                              {"a bad rule before -V", {"-m", "dialup>9600", "-V"}, PLAIN, "", 1, "",
+                               "varn: illegal -m option format: dialup>9600\n"},
+                              {"-d with a port type", {"-d", "network:vt100"}, PLAIN, "", 1, "",
+                               "varn: illegal -m option format: network:vt100\n"},
+                              // Standard error is no terminal: nothing to save, nothing restored.
+                              {"reset -q", {"-q"}, PLAIN, "", 1, "", "reset" + no_tty},
+                          });
+    expect_piped("varn", {
+                             {"<>", {"-m", "dialup<>300:x"}, PLAIN, "", 1, "",
+                              "varn: illegal -m option format: dialup<>300:x\n"},
+                             {"no speed", {"-m", "dialup>:vt100"}, PLAIN, "", 1, "",
+                              "varn: illegal -m option format: dialup>:vt100\n"},
+                             {"-a with a port type", {"-a", "net>300:x"}, PLAIN, "", 1, "",
+                              "varn: illegal -m option format: net>300:x\n"},
+                             {"-p with a port type", {"-p", "a:b"}, PLAIN, "", 1, "",
+                              "varn: illegal -m option format: a:b\n"},
+                             {"a speed in lower case", {"-m", "dialup=b9600:vt100"}, PLAIN, "", 1, "",
+                              "varn: unknown baud rate b9600\n"},
+                             {"no such speed", {"-d", "=9601:vt100"}, PLAIN, "", 1, "",
+                              "varn: unknown baud rate 9601\n"},
+                             {"an empty speed", {"-m", "ok:x", "-m", "x=B:y"}, PLAIN, "", 1, "",
+                              "varn: unknown baud rate \n"},
+                             {"varn", {}, PLAIN, "", 1, "", "varn" + no_tty},
+                         });
 }
 
 TEST(VarnCommandLine, UsageText) {
@@ -98,10 +108,8 @@ TEST(VarnCommandLine, UsageText) {
     EXPECT_NE(r.err.find("requires an argument -- 'm'\nUsage: varn "), std::string::npos) << r.err;
 
     // Two operands: the usage under the invocation name.
-    r = run_piped("varn", {"qe-plain", "qe-tabs"}, "/some/where/myterm");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, usage_for("myterm"));
-    EXPECT_EQ(r.out, "");
+    expect_piped("varn", {{"two operands", {"qe-plain", "qe-tabs"}, PLAIN, "", 1, "", usage_for("myterm")}},
+                 "/some/where/myterm");
 }
 
 TEST(VarnRun, SaneLineInInitModeNeedsNothing) {
@@ -261,12 +269,13 @@ TEST(VarnRun, SignalIgnoredAtStartStaysIgnored) {
 
 TEST(VarnRun, LongInvocationNameGivesWayInErrnoMessages) {
     const std::string name(1500, 'n');
-    run_result r = run_piped("varn", {}, "/bin/" + name);
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "varn: standard error: Inappropriate ioctl for device\n\n");
+    expect_piped("varn", {{"a name too long", {}, PLAIN, "", 1, "",
+                           "varn: standard error: Inappropriate ioctl for device\n\n"}},
+                 "/bin/" + name);
     // The longest name kept leaves room for 11 bytes of the text; the rest is cut.
-    r = run_piped("varn", {}, "/bin/" + name.substr(0, 1009));
-    EXPECT_EQ(r.err, name.substr(0, 1009) + ": standard er: Inappropriate ioctl for device\n\n");
+    expect_piped("varn", {{"the longest name kept", {}, PLAIN, "", 1, "",
+                           name.substr(0, 1009) + ": standard er: Inappropriate ioctl for device\n\n"}},
+                 "/bin/" + name.substr(0, 1009));
 }
 
 }  // namespace
