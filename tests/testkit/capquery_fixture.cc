@@ -5,8 +5,8 @@
 
 namespace testkit {
 
-run_result capquery_run::run(const std::vector<std::string> &args, const std::vector<std::string> &env,
-                             const std::string &input) {
+run_result capquery_run::run(const std::vector<std::string> &args,
+                             const std::vector<std::string> &env, const std::string &input) {
     return run_program(db_.options("capquery", args, env, input));
 }
 

@@ -39,7 +39,8 @@ public:
     // holds only `env` and then TERMINFO (the database; a TERMINFO in `env`
     // comes first and wins), standard input `input`.
     run_options options(const std::string &program, const std::vector<std::string> &args = {},
-                        const std::vector<std::string> &env = {}, const std::string &input = "") const;
+                        const std::vector<std::string> &env = {},
+                        const std::string &input = "") const;
     run_result run(const std::string &program, const std::vector<std::string> &args = {},
                    const std::vector<std::string> &env = {}, const std::string &input = "") const {
         return run_program(options(program, args, env, input));

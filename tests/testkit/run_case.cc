@@ -6,8 +6,8 @@ namespace testkit {
     if (!result.started) return ::testing::AssertionFailure() << "the program did not start";
     if (result.timed_out) return ::testing::AssertionFailure() << "the program timed out";
     if (result.term_signal != 0) {
-        return ::testing::AssertionFailure() << "ended by signal " << result.term_signal
-                                             << "; stderr: " << result.err;
+        return ::testing::AssertionFailure()
+               << "ended by signal " << result.term_signal << "; stderr: " << result.err;
     }
     if (result.exit_status != status) {
         return ::testing::AssertionFailure() << "exit status " << result.exit_status << ", wanted "
@@ -27,7 +27,8 @@ void expect_case(const run_result &result, const run_case &row) {
     expect_result(result, row.what, row.status, row.out, row.err);
 }
 
-void expect_cases(const fixture_db &db, const std::string &program, const std::vector<run_case> &rows,
+void expect_cases(const fixture_db &db, const std::string &program,
+                  const std::vector<run_case> &rows,
                   const std::function<void(run_options &)> &adjust) {
     for (const run_case &row : rows) {
         run_options options = db.options(program, row.args, row.env, row.input);

@@ -38,7 +38,8 @@ void expect_case(const run_result &result, const run_case &row);
 
 // Runs `program` against `db` for every row and checks each; `adjust`, when
 // given, changes the options of each run first (a terminal, a full device).
-void expect_cases(const fixture_db &db, const std::string &program, const std::vector<run_case> &rows,
+void expect_cases(const fixture_db &db, const std::string &program,
+                  const std::vector<run_case> &rows,
                   const std::function<void(run_options &)> &adjust = {});
 
 }  // namespace testkit
