@@ -10,13 +10,7 @@
 
 namespace {
 
-using testkit::run_case;
-using testkit::run_options;
-using testkit::run_program;
-using testkit::run_result;
-using testkit::varn_database;
-using testkit::expect_modes;
-using testkit::printable;
+using namespace testkit;
 
 const std::string USAGE_LINES =
     " [options] [terminal]\n"
@@ -52,7 +46,7 @@ run_result run_piped(const std::string &program, const std::vector<std::string> 
 void expect_piped(const std::string &program, const std::vector<run_case> &rows,
                   const std::string &argv0 = "") {
     varn_database db;
-    testkit::expect_cases(db, program, rows, [&](run_options &options) { options.argv0 = argv0; });
+    expect_cases(db, program, rows, [&](run_options &options) { options.argv0 = argv0; });
 }
 
 TEST(VarnCommandLine, VersionStopsTheParse) {
@@ -66,33 +60,28 @@ TEST(VarnCommandLine, VersionStopsTheParse) {
 }
 
 TEST(VarnCommandLine, ErrorsBeforeTheModesAreSaved) {
+    const std::string bad_rule = "varn: illegal -m option format: ";
+    const std::string bad_speed = "varn: unknown baud rate ";
     const std::string no_tty = ": standard error: Inappropriate ioctl for device\n\n";
-    // Options are parsed under the built-in name.
-    expect_piped("reset", {
-                              {"a bad rule before -V", {"-m", "dialup>9600", "-V"}, PLAIN, "", 1, "",
-                               "varn: illegal -m option format: dialup>9600\n"},
-                              {"-d with a port type", {"-d", "network:vt100"}, PLAIN, "", 1, "",
-                               "varn: illegal -m option format: network:vt100\n"},
-                              // Standard error is no terminal: nothing to save, nothing restored.
-                              {"reset -q", {"-q"}, PLAIN, "", 1, "", "reset" + no_tty},
-                          });
-    expect_piped("varn", {
-                             {"<>", {"-m", "dialup<>300:x"}, PLAIN, "", 1, "",
-                              "varn: illegal -m option format: dialup<>300:x\n"},
-                             {"no speed", {"-m", "dialup>:vt100"}, PLAIN, "", 1, "",
-                              "varn: illegal -m option format: dialup>:vt100\n"},
-                             {"-a with a port type", {"-a", "net>300:x"}, PLAIN, "", 1, "",
-                              "varn: illegal -m option format: net>300:x\n"},
-                             {"-p with a port type", {"-p", "a:b"}, PLAIN, "", 1, "",
-                              "varn: illegal -m option format: a:b\n"},
-                             {"a speed in lower case", {"-m", "dialup=b9600:vt100"}, PLAIN, "", 1, "",
-                              "varn: unknown baud rate b9600\n"},
-                             {"no such speed", {"-d", "=9601:vt100"}, PLAIN, "", 1, "",
-                              "varn: unknown baud rate 9601\n"},
-                             {"an empty speed", {"-m", "ok:x", "-m", "x=B:y"}, PLAIN, "", 1, "",
-                              "varn: unknown baud rate \n"},
-                             {"varn", {}, PLAIN, "", 1, "", "varn" + no_tty},
-                         });
+    const struct {
+        const char *program;
+        run_case row;
+    } cases[] = {
+        // Options are parsed under the built-in name.
+        {"reset", {"a bad rule before -V", {"-m", "dialup>9600", "-V"}, PLAIN, "", 1, "", bad_rule + "dialup>9600\n"}},
+        {"varn", {"<>", {"-m", "dialup<>300:x"}, PLAIN, "", 1, "", bad_rule + "dialup<>300:x\n"}},
+        {"varn", {"no speed", {"-m", "dialup>:vt100"}, PLAIN, "", 1, "", bad_rule + "dialup>:vt100\n"}},
+        {"reset", {"-d with a port type", {"-d", "network:vt100"}, PLAIN, "", 1, "", bad_rule + "network:vt100\n"}},
+        {"varn", {"-a with a port type", {"-a", "net>300:x"}, PLAIN, "", 1, "", bad_rule + "net>300:x\n"}},
+        {"varn", {"-p with a port type", {"-p", "a:b"}, PLAIN, "", 1, "", bad_rule + "a:b\n"}},
+        {"varn", {"a speed in lower case", {"-m", "dialup=b9600:vt100"}, PLAIN, "", 1, "", bad_speed + "b9600\n"}},
+        {"varn", {"no such speed", {"-d", "=9601:vt100"}, PLAIN, "", 1, "", bad_speed + "9601\n"}},
+        {"varn", {"an empty speed", {"-m", "ok:x", "-m", "x=B:y"}, PLAIN, "", 1, "", bad_speed + "\n"}},
+        // Standard error is no terminal: nothing to save, nothing restored.
+        {"varn", {"varn", {}, PLAIN, "", 1, "", "varn" + no_tty}},
+        {"reset", {"reset -q", {"-q"}, PLAIN, "", 1, "", "reset" + no_tty}},
+    };
+    for (const auto &c : cases) expect_piped(c.program, {c.row});
 }
 
 TEST(VarnCommandLine, UsageText) {
@@ -114,26 +103,26 @@ TEST(VarnCommandLine, UsageText) {
 
 TEST(VarnRun, SaneLineInInitModeNeedsNothing) {
     varn_database db;
-    run_result r = run_program(testkit::varn_run_options("varn", db, {}));
+    run_result r = run_program(varn_run_options("varn", db, {}));
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.term_signal, 0);
     EXPECT_EQ(r.tty, "");
     EXPECT_EQ(r.out, "");
-    expect_modes(r.final_modes, testkit::sane_modes(), "sane line");
-    testkit::expect_no_pause(r, "sane line");
+    expect_modes(r.final_modes, sane_modes(), "sane line");
+    expect_no_pause(r, "sane line");
 }
 
 TEST(VarnRun, ResetRepairsABrokenLine) {
     varn_database db;
-    run_options options = testkit::varn_run_options("reset", db, {});
-    options.tty_modes = testkit::broken_modes();
+    run_options options = varn_run_options("reset", db, {});
+    options.tty_modes = broken_modes();
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(printable(r.tty),
               "Erase is #.\\x0d\\x0aKill is @.\\x0d\\x0aInterrupt is control-X (^X).\\x0d\\x0a");
     EXPECT_EQ(r.out, "");
-    expect_modes(r.final_modes, testkit::reset_of_broken_modes(), "reset");
-    testkit::expect_no_pause(r, "reset");
+    expect_modes(r.final_modes, reset_of_broken_modes(), "reset");
+    expect_no_pause(r, "reset");
 }
 
 TEST(VarnRun, ResetModeByInvocationName) {
@@ -148,9 +137,9 @@ TEST(VarnRun, ResetModeByInvocationName) {
         {"resetexe", false},
     };
     for (const name_case &c : cases) {
-        run_options options = testkit::varn_run_options("varn", db, {"-Q"});
+        run_options options = varn_run_options("varn", db, {"-Q"});
         options.argv0 = c.argv0;
-        options.tty_modes = testkit::broken_modes();
+        options.tty_modes = broken_modes();
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, 0) << c.argv0;
         EXPECT_EQ(r.final_modes.c_oflag & OPOST, c.reset ? static_cast<tcflag_t>(OPOST) : 0u)
@@ -163,22 +152,22 @@ TEST(VarnRun, TypeNameOnly) {
     varn_database db;
     // A lone "-" is -q: the type name and nothing else, not even in reset mode's report.
     for (const char *flag : {"-q", "-"}) {
-        run_result r = run_program(testkit::varn_run_options("varn", db, {flag}, "qe-tabs"));
+        run_result r = run_program(varn_run_options("varn", db, {flag}, "qe-tabs"));
         EXPECT_EQ(r.exit_status, 0) << flag;
         EXPECT_EQ(r.out, "qe-tabs\n") << flag;
         EXPECT_EQ(r.tty, "") << flag;
-        expect_modes(r.final_modes, testkit::sane_modes(), flag);
-        testkit::expect_no_pause(r, flag);
+        expect_modes(r.final_modes, sane_modes(), flag);
+        expect_no_pause(r, flag);
     }
 
     // As reset, -q still applies the reset settings first.
-    run_options options = testkit::varn_run_options("reset", db, {"-q"}, "qe-tabs");
-    options.tty_modes = testkit::broken_modes();
+    run_options options = varn_run_options("reset", db, {"-q"}, "qe-tabs");
+    options.tty_modes = broken_modes();
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, "qe-tabs\n");
     EXPECT_EQ(r.tty, "");
-    expect_modes(r.final_modes, testkit::reset_of_broken_modes(), "reset -q");
+    expect_modes(r.final_modes, reset_of_broken_modes(), "reset -q");
 }
 
 // Every way a run fails after the settings were saved puts back the settings
@@ -223,16 +212,16 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         {"write failure", {}, "qe-rf", 0, "", false, true},
     };
     for (const failure_case &c : cases) {
-        run_options options = testkit::varn_run_options("reset", db, c.args, c.term);
-        options.tty_modes = testkit::broken_modes();
+        run_options options = varn_run_options("reset", db, c.args, c.term);
+        options.tty_modes = broken_modes();
         if (c.signal != 0) {
             options.signal = c.signal;
             options.signal_delay_ms = 300;
         }
         options.tty_stdin = c.tty_stdin;
         if (c.stalled) {
-            options.program = testkit::program_path("stall_output");
-            options.args.insert(options.args.begin(), testkit::program_path("reset"));
+            options.program = program_path("stall_output");
+            options.args.insert(options.args.begin(), program_path("reset"));
         }
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, 1) << c.name;
@@ -240,10 +229,10 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         EXPECT_FALSE(r.timed_out) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
         ASSERT_TRUE(r.has_tty) << c.name;
-        expect_modes(r.final_modes, testkit::broken_modes(), c.name);
+        expect_modes(r.final_modes, broken_modes(), c.name);
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.name;
         if (c.pause) {
-            testkit::expect_pause(r, c.name);
+            expect_pause(r, c.name);
         } else {
             // A signal comes during the settle pause and cuts it short.
             EXPECT_LT(r.elapsed_seconds, 0.9) << c.name;
@@ -254,17 +243,17 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
 TEST(VarnRun, SignalIgnoredAtStartStaysIgnored) {
     // As under nohup: the hangup does not end the run.
     varn_database db;
-    run_options options = testkit::varn_run_options("reset", db, {"-Q"}, "qe-tabs");
+    run_options options = varn_run_options("reset", db, {"-Q"}, "qe-tabs");
     options.program = "/bin/sh";
-    options.args = {"-c", "trap '' HUP; exec \"$0\" -Q", testkit::program_path("reset")};
-    options.tty_modes = testkit::broken_modes();
+    options.args = {"-c", "trap '' HUP; exec \"$0\" -Q", program_path("reset")};
+    options.tty_modes = broken_modes();
     options.signal = SIGHUP;
     options.signal_delay_ms = 300;
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.term_signal, 0);
-    expect_modes(r.final_modes, testkit::reset_of_broken_modes(), "ignored hangup");
-    testkit::expect_pause(r, "ignored hangup");
+    expect_modes(r.final_modes, reset_of_broken_modes(), "ignored hangup");
+    expect_pause(r, "ignored hangup");
 }
 
 TEST(VarnRun, LongInvocationNameGivesWayInErrnoMessages) {

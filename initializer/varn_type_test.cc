@@ -8,11 +8,7 @@
 
 namespace {
 
-using testkit::run_options;
-using testkit::run_program;
-using testkit::run_result;
-using testkit::varn_database;
-using testkit::printable;
+using namespace testkit;
 
 struct type_case {
     std::string name;
@@ -28,17 +24,17 @@ struct type_case {
 void run_cases(const std::vector<type_case> &cases, const char *program = "varn") {
     varn_database db;
     for (const type_case &c : cases) {
-        run_options options = testkit::varn_run_options(program, db, c.args, c.term);
+        run_options options = varn_run_options(program, db, c.args, c.term);
         options.stdin_bytes = c.input;
         options.tty_speed = c.speed;
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, c.status) << c.name;
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.name;
-        termios expected = testkit::sane_modes();
+        termios expected = sane_modes();
         cfsetospeed(&expected, c.speed);
         cfsetispeed(&expected, c.speed);
-        testkit::expect_modes(r.final_modes, expected, c.name);
+        expect_modes(r.final_modes, expected, c.name);
     }
 }
 
@@ -121,7 +117,7 @@ TEST(VarnTerminalType, UnsetAndEmptyTerm) {
     // An empty TERM is a type of its own, mapped like any other and handed to
     // the library, never taken for an unset one.
     varn_database db;
-    run_options options = testkit::varn_run_options("varn", db, {"-q", "-m", "unknown:qe-bs"}, "");
+    run_options options = varn_run_options("varn", db, {"-q", "-m", "unknown:qe-bs"}, "");
     options.env.push_back("TERM=");
     options.stdin_bytes = "qe-tabs\n";
     run_result r = run_program(options);
@@ -137,7 +133,7 @@ TEST(VarnTerminalType, UnsetAndEmptyTerm) {
 
 TEST(VarnTerminalType, AnswerTypedAtTheTerminal) {
     varn_database db;
-    run_options options = testkit::varn_run_options("reset", db, {"-q", "?"});
+    run_options options = varn_run_options("reset", db, {"-q", "?"});
     options.tty_stdin = true;
     options.tty_input = "qe-bs\n";
     run_result r = run_program(options);
@@ -146,9 +142,9 @@ TEST(VarnTerminalType, AnswerTypedAtTheTerminal) {
     // The typed line is echoed; the prompt follows or precedes it.
     EXPECT_NE(r.tty.find("Terminal type? "), std::string::npos) << printable(r.tty);
     EXPECT_NE(r.tty.find("qe-bs\r\n"), std::string::npos) << printable(r.tty);
-    termios expected = testkit::sane_modes();
+    termios expected = sane_modes();
     expected.c_iflag |= IGNPAR;  // the one reset flag a sane line lacks
-    testkit::expect_modes(r.final_modes, expected, "typed answer");
+    expect_modes(r.final_modes, expected, "typed answer");
 }
 
 }  // namespace
