@@ -37,6 +37,13 @@ run_options varn_run_options(const std::string &program, const fixture_db &db,
     return options;
 }
 
+namespace {
+
+// The control characters that broken_modes() leaves undefined and a reset defines.
+constexpr int UNDEFINED_CHARS[] = {VEOF, VQUIT, VSUSP, VWERASE, VLNEXT, VREPRINT, VSTART, VSTOP};
+
+}  // namespace
+
 termios broken_modes() {
     termios t = sane_modes();
     t.c_iflag = IGNBRK | INLCR | IGNCR | ISTRIP | IXOFF | IXANY | INPCK | PARMRK;
@@ -44,22 +51,13 @@ termios broken_modes() {
     // A pseudo-terminal always reads back CS8 and no PARENB, so those cannot be broken here.
     t.c_cflag = CS8 | CREAD | CSTOPB | PARODD | CLOCAL | HUPCL;
     t.c_lflag = ECHONL | NOFLSH | TOSTOP | IEXTEN;
-    t.c_cc[VEOF] = 0;
     t.c_cc[VERASE] = '#';
     t.c_cc[VKILL] = '@';
     t.c_cc[VINTR] = 24;  // control-X
-    t.c_cc[VQUIT] = 0;
-    t.c_cc[VSUSP] = 0;
-    t.c_cc[VWERASE] = 0;
-    t.c_cc[VLNEXT] = 0;
-    t.c_cc[VREPRINT] = 0;
-    t.c_cc[VSTART] = 0;
-    t.c_cc[VSTOP] = 0;
-    t.c_cc[VEOL] = 0;
-    t.c_cc[VEOL2] = 0;
-    t.c_cc[VDISCARD] = 0;
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
+    for (int index : UNDEFINED_CHARS) t.c_cc[index] = 0;
+    for (int index : {VEOL, VEOL2, VDISCARD}) t.c_cc[index] = 0;
+    // Reads of one byte without a timeout, as on a sane line; c_cflag holds
+    // the speed, so it is set again.
     cfsetospeed(&t, B38400);
     cfsetispeed(&t, B38400);
     return t;
@@ -71,17 +69,15 @@ termios reset_of_broken_modes() {
     t.c_oflag = OPOST | ONLCR;
     t.c_cflag = CS8 | CREAD | HUPCL;
     t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN;
-    t.c_cc[VEOF] = 4;
-    t.c_cc[VQUIT] = 28;
-    t.c_cc[VSUSP] = 26;
-    t.c_cc[VWERASE] = 23;
-    t.c_cc[VLNEXT] = 22;
-    t.c_cc[VREPRINT] = 18;
-    t.c_cc[VSTART] = 17;
-    t.c_cc[VSTOP] = 19;
+    // The undefined characters get their usual values: end of file ^D,
+    // quit ^\, suspend ^Z, word erase ^W, literal next ^V, reprint ^R,
+    // start ^Q and stop ^S, as on a sane line.
+    const termios sane = sane_modes();
+    for (int index : UNDEFINED_CHARS) t.c_cc[index] = sane.c_cc[index];
     cfsetospeed(&t, B38400);
     cfsetispeed(&t, B38400);
-    // Erase '#', kill '@' and interrupt control-X were set and stay.
+    // End of line, the second end of line and discard stay undefined. Erase
+    // '#', kill '@' and interrupt control-X were set and stay.
     return t;
 }
 
@@ -92,28 +88,26 @@ struct named_bits {
     tcflag_t bits;
 };
 
+// {"NAME", NAME}: each flag and control character by the name it is known by.
+#define NAMED(x) {#x, x}
+
 const named_bits INPUT_FLAGS[] = {
-    {"IGNBRK", IGNBRK}, {"BRKINT", BRKINT}, {"IGNPAR", IGNPAR}, {"PARMRK", PARMRK},
-    {"INPCK", INPCK},   {"ISTRIP", ISTRIP}, {"INLCR", INLCR},   {"IGNCR", IGNCR},
-    {"ICRNL", ICRNL},   {"IUCLC", IUCLC},   {"IXON", IXON},     {"IXANY", IXANY},
-    {"IXOFF", IXOFF},   {"IMAXBEL", IMAXBEL}, {"IUTF8", IUTF8},
+    NAMED(IGNBRK), NAMED(BRKINT), NAMED(IGNPAR), NAMED(PARMRK), NAMED(INPCK),
+    NAMED(ISTRIP), NAMED(INLCR),  NAMED(IGNCR),  NAMED(ICRNL),  NAMED(IUCLC),
+    NAMED(IXON),   NAMED(IXANY),  NAMED(IXOFF),  NAMED(IMAXBEL), NAMED(IUTF8),
 };
 const named_bits OUTPUT_FLAGS[] = {
-    {"OPOST", OPOST}, {"OLCUC", OLCUC},   {"ONLCR", ONLCR},   {"OCRNL", OCRNL},
-    {"ONOCR", ONOCR}, {"ONLRET", ONLRET}, {"OFILL", OFILL},   {"OFDEL", OFDEL},
-    {"NLDLY", NLDLY}, {"CRDLY", CRDLY},   {"TABDLY", TABDLY}, {"BSDLY", BSDLY},
-    {"VTDLY", VTDLY}, {"FFDLY", FFDLY},
+    NAMED(OPOST), NAMED(OLCUC), NAMED(ONLCR), NAMED(OCRNL), NAMED(ONOCR), NAMED(ONLRET), NAMED(OFILL),
+    NAMED(OFDEL), NAMED(NLDLY), NAMED(CRDLY), NAMED(TABDLY), NAMED(BSDLY), NAMED(VTDLY), NAMED(FFDLY),
 };
 const named_bits CONTROL_FLAGS[] = {
-    {"CSIZE", CSIZE},   {"CSTOPB", CSTOPB}, {"CREAD", CREAD},   {"PARENB", PARENB},
-    {"PARODD", PARODD}, {"HUPCL", HUPCL},   {"CLOCAL", CLOCAL}, {"CRTSCTS", CRTSCTS},
-    {"CBAUD", CBAUD},
+    NAMED(CSIZE), NAMED(CSTOPB), NAMED(CREAD), NAMED(PARENB), NAMED(PARODD),
+    NAMED(HUPCL), NAMED(CLOCAL), NAMED(CRTSCTS), NAMED(CBAUD),
 };
 const named_bits LOCAL_FLAGS[] = {
-    {"ISIG", ISIG},     {"ICANON", ICANON},   {"ECHO", ECHO},     {"ECHOE", ECHOE},
-    {"ECHOK", ECHOK},   {"ECHONL", ECHONL},   {"NOFLSH", NOFLSH}, {"TOSTOP", TOSTOP},
-    {"ECHOCTL", ECHOCTL}, {"ECHOPRT", ECHOPRT}, {"ECHOKE", ECHOKE}, {"FLUSHO", FLUSHO},
-    {"PENDIN", PENDIN}, {"IEXTEN", IEXTEN},   {"XCASE", XCASE},
+    NAMED(ISIG),   NAMED(ICANON), NAMED(ECHO),    NAMED(ECHOE),   NAMED(ECHOK),
+    NAMED(ECHONL), NAMED(NOFLSH), NAMED(TOSTOP),  NAMED(ECHOCTL), NAMED(ECHOPRT),
+    NAMED(ECHOKE), NAMED(FLUSHO), NAMED(PENDIN),  NAMED(IEXTEN),  NAMED(XCASE),
 };
 
 struct named_index {
@@ -121,12 +115,12 @@ struct named_index {
     int index;
 };
 const named_index CONTROL_CHARS[] = {
-    {"VINTR", VINTR},     {"VQUIT", VQUIT},     {"VERASE", VERASE}, {"VKILL", VKILL},
-    {"VEOF", VEOF},       {"VTIME", VTIME},     {"VMIN", VMIN},     {"VSWTC", VSWTC},
-    {"VSTART", VSTART},   {"VSTOP", VSTOP},     {"VSUSP", VSUSP},   {"VEOL", VEOL},
-    {"VREPRINT", VREPRINT}, {"VDISCARD", VDISCARD}, {"VWERASE", VWERASE},
-    {"VLNEXT", VLNEXT},   {"VEOL2", VEOL2},
+    NAMED(VINTR),  NAMED(VQUIT), NAMED(VERASE), NAMED(VKILL),    NAMED(VEOF),     NAMED(VTIME),
+    NAMED(VMIN),   NAMED(VSWTC), NAMED(VSTART), NAMED(VSTOP),    NAMED(VSUSP),    NAMED(VEOL),
+    NAMED(VREPRINT), NAMED(VDISCARD), NAMED(VWERASE), NAMED(VLNEXT), NAMED(VEOL2),
 };
+
+#undef NAMED
 
 template <size_t N>
 void expect_flags(const char *word, tcflag_t actual, tcflag_t expected, const named_bits (&names)[N],
