@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "capquery_runner.h"
+#include "capquery_fixture.h"
 #include "captured_output.h"
 
 namespace {
 
-using capquery_test::exited_with;
+using testkit::exited_with;
 
 TEST(WriteText, WritesTheTextAndNothingForNull) {
     const std::string written = testkit::captured_output([](FILE *out) {
@@ -24,7 +24,7 @@ TEST(WriteText, WritesTheTextAndNothingForNull) {
     EXPECT_EQ(written, "abc");
 }
 
-class CapquerySequence : public capquery_test::capquery_run {
+class CapquerySequence : public testkit::capquery_run {
 protected:
     // Compiles one entry "qe-seq" from its capability lines.
     void compile_entry(const std::string &capabilities) {

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "capquery_runner.h"
+#include "capquery_fixture.h"
 #include "terminfo.h"
 
 namespace {
 
-using capquery_test::exited_with;
+using testkit::exited_with;
+using testkit::run_case;
 
 const char *const SOURCE =
     "qe-plain|qe plain test terminal,\n"
@@ -28,68 +29,45 @@ const char *const SOURCE =
 
 const char *const USAGE = "usage: capquery [-V] [-S] [-T term] capname\n";
 
-class CapqueryMain : public capquery_test::capquery_run {
+class CapqueryMain : public testkit::capquery_run {
 protected:
     void SetUp() override { compile(SOURCE); }
+    void expect_rows(const std::vector<run_case> &rows) { testkit::expect_cases(db(), "capquery", rows); }
 };
 
 TEST_F(CapqueryMain, VersionIsTheLibrarysAndEndsAtOnce) {
     const std::string version = std::string(ti::library_version()) + "\n";
-    const struct {
-        std::vector<std::string> args;
-        std::vector<std::string> env;
-    } cases[] = {
-        {{"-V"}, {}},                              // no TERM, no operand
-        {{"-V", "cols"}, {"TERM=qe-plain"}},       // the operand is not looked at
-        {{"-S", "-V", "-x"}, {"TERM=no-such"}},    // nor later options or the terminal
-        {{"-T", "no-such", "-V"}, {}},
-    };
-    for (const auto &c : cases) {
-        const testkit::run_result result = run(c.args, c.env);
-        EXPECT_TRUE(exited_with(result, 0)) << c.args[0];
-        EXPECT_EQ(result.out, version);
-        EXPECT_EQ(result.err, "");
-    }
+    expect_rows({
+        {"no TERM, no operand", {"-V"}, {}, "", 0, version, ""},
+        {"the operand is not looked at", {"-V", "cols"}, {"TERM=qe-plain"}, "", 0, version, ""},
+        {"nor later options or the terminal", {"-S", "-V", "-x"}, {"TERM=no-such"}, "", 0, version, ""},
+        {"nor -T before it", {"-T", "no-such", "-V"}, {}, "", 0, version, ""},
+    });
 }
 
 TEST_F(CapqueryMain, StartUpFailuresInTheirOrder) {
-    const struct {
-        const char *what;
-        std::vector<std::string> args;
-        std::vector<std::string> env;
-        int status;
-        std::string err;  // the whole of standard error, when not empty
-    } cases[] = {
-        {"no TERM before the usage test", {}, {}, 2,
-         "capquery: No value for $TERM and no -T specified\n"},
-        {"empty TERM", {"cols"}, {"TERM="}, 2, "capquery: No value for $TERM and no -T specified\n"},
-        {"empty -T over a good TERM", {"-T", "", "cols"}, {"TERM=qe-plain"}, 2,
-         "capquery: No value for $TERM and no -T specified\n"},
-        {"unknown type before the usage test", {}, {"TERM=no-such"}, 3,
-         "capquery: unknown terminal \"no-such\"\n"},
-        {"unknown -T", {"-T", "no-such", "cols"}, {"TERM=qe-plain"}, 3,
-         "capquery: unknown terminal \"no-such\"\n"},
-        {"no operand", {}, {"TERM=qe-plain"}, 1, USAGE},
-        {"options only", {"-T", "qe-plain"}, {}, 1, USAGE},
-    };
-    for (const auto &c : cases) {
-        const testkit::run_result result = run(c.args, c.env);
-        EXPECT_TRUE(exited_with(result, c.status)) << c.what;
-        EXPECT_EQ(result.err, c.err) << c.what;
-        EXPECT_EQ(result.out, "") << c.what;
-    }
+    const std::string no_term = "capquery: No value for $TERM and no -T specified\n";
+    const std::string unknown = "capquery: unknown terminal \"no-such\"\n";
+    expect_rows({
+        {"no TERM before the usage test", {}, {}, "", 2, "", no_term},
+        {"empty TERM", {"cols"}, {"TERM="}, "", 2, "", no_term},
+        {"empty -T over a good TERM", {"-T", "", "cols"}, {"TERM=qe-plain"}, "", 2, "", no_term},
+        {"unknown type before the usage test", {}, {"TERM=no-such"}, "", 3, "", unknown},
+        {"unknown -T", {"-T", "no-such", "cols"}, {"TERM=qe-plain"}, "", 3, "", unknown},
+        {"no operand", {}, {"TERM=qe-plain"}, "", 1, "", USAGE},
+        {"options only", {"-T", "qe-plain"}, {}, "", 1, "", USAGE},
+    });
 }
 
 TEST_F(CapqueryMain, ALoadFailureWithAPositiveStatusGoesOn) {
     // The library loads a hardcopy description but reports it with a failure
     // and status 1; a generic one it refuses with status 0.
-    const testkit::run_result paper = run({"cols"}, {"TERM=qe-paper"});
-    EXPECT_TRUE(exited_with(paper, 0));
-    EXPECT_EQ(paper.out, "66\n");
-    EXPECT_EQ(run({"init"}, {"TERM=qe-paper"}).out, "<paper>");
-    const testkit::run_result generic = run({"cols"}, {"TERM=qe-generic"});
-    EXPECT_TRUE(exited_with(generic, 3));
-    EXPECT_EQ(generic.err, "capquery: unknown terminal \"qe-generic\"\n");
+    expect_rows({
+        {"hardcopy, a number", {"cols"}, {"TERM=qe-paper"}, "", 0, "66\n", ""},
+        {"hardcopy, the init sequence", {"init"}, {"TERM=qe-paper"}, "", 0, "<paper>", ""},
+        {"generic", {"cols"}, {"TERM=qe-generic"}, "", 3, "",
+         "capquery: unknown terminal \"qe-generic\"\n"},
+    });
 }
 
 TEST_F(CapqueryMain, OptionErrorsGiveTheLibraryDiagnosticThenUsage) {
@@ -110,25 +88,28 @@ TEST_F(CapqueryMain, OptionErrorsGiveTheLibraryDiagnosticThenUsage) {
 }
 
 TEST_F(CapqueryMain, TheLastTerminalTypeWins) {
-    EXPECT_EQ(run({"-T", "qe-plain", "-T", "qe-wide", "cols"}, {"TERM=qe-plain"}).out, "132\n");
-    EXPECT_EQ(run({"-T", "qe-wide", "-T", "qe-plain", "cols"}, {"TERM=qe-wide"}).out, "80\n");
-    EXPECT_EQ(run({"cols"}, {"TERM=qe-wide"}).out, "132\n");
-    // Options after the operand are still options.
-    EXPECT_EQ(run({"cols", "-T", "qe-wide"}, {"TERM=qe-plain"}).out, "132\n");
+    expect_rows({
+        {"the second -T", {"-T", "qe-plain", "-T", "qe-wide", "cols"}, {"TERM=qe-plain"}, "", 0, "132\n", ""},
+        {"the second -T again", {"-T", "qe-wide", "-T", "qe-plain", "cols"}, {"TERM=qe-wide"}, "", 0, "80\n",
+         ""},
+        {"TERM alone", {"cols"}, {"TERM=qe-wide"}, "", 0, "132\n", ""},
+        {"options after the operand are still options", {"cols", "-T", "qe-wide"}, {"TERM=qe-plain"}, "", 0,
+         "132\n", ""},
+    });
 }
 
 TEST_F(CapqueryMain, TheScreenSizeComesFromTheDescriptionWithT) {
     const std::vector<std::string> env = {"TERM=qe-plain", "COLUMNS=99", "LINES=33"};
-    EXPECT_EQ(run({"-T", "qe-plain", "cols"}, env).out, "80\n");
-    EXPECT_EQ(run({"-T", "qe-plain", "-T", "qe-plain", "lines"}, env).out, "24\n");
-    EXPECT_EQ(run({"cols"}, env).out, "99\n");
-    EXPECT_EQ(run({"lines"}, env).out, "33\n");
+    expect_rows({
+        {"cols with -T", {"-T", "qe-plain", "cols"}, env, "", 0, "80\n", ""},
+        {"lines with -T twice", {"-T", "qe-plain", "-T", "qe-plain", "lines"}, env, "", 0, "24\n", ""},
+        {"cols from COLUMNS", {"cols"}, env, "", 0, "99\n", ""},
+        {"lines from LINES", {"lines"}, env, "", 0, "33\n", ""},
+    });
 }
 
 TEST_F(CapqueryMain, OnATerminalTheWindowSizeCountsUnlessT) {
-    testkit::run_options options;
-    options.program = testkit::program_path("capquery");
-    options.env = {"TERM=qe-plain", "TERMINFO=" + database()};
+    testkit::run_options options = db().options("capquery", {}, {"TERM=qe-plain"});
     options.tty_stdout = true;
     options.tty_size = {30, 100, 0, 0};
     options.args = {"cols"};
@@ -183,50 +164,29 @@ TEST_F(CapqueryMain, StartedAsInitAScriptRunsOnlyItsOwnRequests) {
 
 // --- Script mode -----------------------------------------------------------
 
-struct script_case {
-    const char *what;
-    std::string input;
-    int status;
-    std::string out;
-};
-
 TEST_F(CapqueryMain, ScriptLines) {
     const std::string long_line = "cols" + std::string(1019, ' ') + "lines" + std::string(476, ' ') + "\n";
     std::string twenty_words = "u9";
     for (int i = 1; i <= 19; ++i) twenty_words += " " + std::to_string(i);
-    const script_case cases[] = {
-        {"empty input", "", 0, ""},
-        {"blank lines change nothing", "cols\n\n   \nlines\n", 0, "80\n24\n"},
-        {"white space of every kind", "\t cols \r\n\f\v\n lines", 0, "80\n24\n"},
-        {"a line that starts with NUL", std::string("\0cols\nlines\n", 12), 0, "24\n"},
-        {"a 1500-byte line runs in two pieces", long_line, 0, "80\n24\n"},
-        {"twenty words are one request", twenty_words + "\n", 0, "[1 2 3 4 5 6 7 8 9]"},
-        {"numbers and booleans", "am\ncols\nxenl\n", 0, "80\n"},
-        {"one false boolean", "cols\nhs\nlines\n", 5, "80\n24\n"},
-        {"three false or absent", "hs\nmir\nbw\n", 7, ""},
-        {"absent strings count", "kf1\ncols\nhome\n", 6, "80\n"},
-        {"the sequences by name", "init\nreset.EXE\nhs\n", 5, "<is2><rs2>"},
-    };
-    for (const script_case &c : cases) {
-        const testkit::run_result result = run({"-S"}, {"TERM=qe-plain"}, c.input);
-        EXPECT_TRUE(exited_with(result, c.status)) << c.what;
-        EXPECT_EQ(result.out, c.out) << c.what;
-        EXPECT_EQ(result.err, "") << c.what;
-    }
-}
-
-TEST_F(CapqueryMain, ScriptIgnoresTheOperands) {
-    const testkit::run_result result = run({"-S", "cols"}, {"TERM=qe-plain"}, "lines\n");
-    EXPECT_TRUE(exited_with(result, 0));
-    EXPECT_EQ(result.out, "24\n");
-    EXPECT_EQ(run({"cols", "-S"}, {"TERM=qe-plain"}).out, "");
-}
-
-TEST_F(CapqueryMain, ScriptStopsAtAnUnknownCapability) {
-    const testkit::run_result result = run({"-S"}, {"TERM=qe-plain"}, "cols\nhs\nnosuch 1 2\nlines\nhs\n");
-    EXPECT_TRUE(exited_with(result, 4));
-    EXPECT_EQ(result.out, "80\n");
-    EXPECT_EQ(result.err, "capquery: unknown terminfo capability 'nosuch'\n");
+    const std::vector<std::string> S = {"-S"};
+    const std::vector<std::string> plain = {"TERM=qe-plain"};
+    expect_rows({
+        {"empty input", S, plain, "", 0, "", ""},
+        {"blank lines change nothing", S, plain, "cols\n\n   \nlines\n", 0, "80\n24\n", ""},
+        {"white space of every kind", S, plain, "\t cols \r\n\f\v\n lines", 0, "80\n24\n", ""},
+        {"a line that starts with NUL", S, plain, std::string("\0cols\nlines\n", 12), 0, "24\n", ""},
+        {"a 1500-byte line runs in two pieces", S, plain, long_line, 0, "80\n24\n", ""},
+        {"twenty words are one request", S, plain, twenty_words + "\n", 0, "[1 2 3 4 5 6 7 8 9]", ""},
+        {"numbers and booleans", S, plain, "am\ncols\nxenl\n", 0, "80\n", ""},
+        {"one false boolean", S, plain, "cols\nhs\nlines\n", 5, "80\n24\n", ""},
+        {"three false or absent", S, plain, "hs\nmir\nbw\n", 7, "", ""},
+        {"absent strings count", S, plain, "kf1\ncols\nhome\n", 6, "80\n", ""},
+        {"the sequences by name", S, plain, "init\nreset.EXE\nhs\n", 5, "<is2><rs2>", ""},
+        {"a script ignores the operands", {"-S", "cols"}, plain, "lines\n", 0, "24\n", ""},
+        {"-S after the operand is a script all the same", {"cols", "-S"}, plain, "", 0, "", ""},
+        {"stops at an unknown capability", S, plain, "cols\nhs\nnosuch 1 2\nlines\nhs\n", 4, "80\n",
+         "capquery: unknown terminfo capability 'nosuch'\n"},
+    });
 }
 
 TEST_F(CapqueryMain, ScriptStatusNeverWrapsToSuccess) {

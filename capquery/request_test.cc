@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "capquery_runner.h"
+#include "capquery_fixture.h"
 
 // The unit tests below link the request module, whose diagnostics name the program.
 const char *program_name = "capquery_tests";
 
 namespace {
 
-using capquery_test::exited_with;
+using testkit::exited_with;
 
 TEST(SendString, ANullExpansionSendsNothingAndFails) {
     // Never handed to the library: no description is loaded in this process.
@@ -37,7 +37,7 @@ const char *const SOURCE =
     "qe-cancel|qe test terminal with cancelled capabilities,\n"
     "\tam@, cols@, el@, use=qe-base,\n";
 
-class CapqueryRequest : public capquery_test::capquery_run {
+class CapqueryRequest : public testkit::capquery_run {
 protected:
     void SetUp() override { compile(SOURCE); }
 

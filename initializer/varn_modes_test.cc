@@ -3,16 +3,11 @@
 // settle pause — and what they report and print.
 #include <gtest/gtest.h>
 
-#include "varn_testing.h"
+#include "varn_fixture.h"
 
 namespace {
 
-using testkit::run_options;
-using testkit::run_program;
-using testkit::run_result;
-using varn_testing::database;
-using varn_testing::expect_modes;
-using varn_testing::printable;
+using namespace testkit;
 
 struct char_case {
     std::vector<std::string> args;
@@ -22,7 +17,7 @@ struct char_case {
 };
 
 TEST(VarnControlChars, OptionsLineAndDefaults) {
-    database db;
+    varn_database db;
     const char_case cases[] = {
         {{}, 127, 3, 21, 127, 3, 21, ""},
         {{"-e"}, 127, 3, 21, 8, 3, 21, "Erase set to control-H (^H).\r\n"},
@@ -50,7 +45,7 @@ TEST(VarnControlChars, OptionsLineAndDefaults) {
         {{"-e", "-Q", "-k", "^Z"}, 0, 3, 21, 8, 3, 26, ""},
     };
     for (const char_case &c : cases) {
-        run_options options = varn_testing::run_options("varn", db, c.args);
+        run_options options = varn_run_options("varn", db, c.args);
         options.tty_modes.c_cc[VERASE] = static_cast<cc_t>(c.erase);
         options.tty_modes.c_cc[VINTR] = static_cast<cc_t>(c.interrupt);
         options.tty_modes.c_cc[VKILL] = static_cast<cc_t>(c.kill);
@@ -58,17 +53,17 @@ TEST(VarnControlChars, OptionsLineAndDefaults) {
         const std::string name = c.args.empty() ? "(no options)" : c.args[0] + " " + printable(c.tty);
         EXPECT_EQ(r.exit_status, 0) << name;
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
-        termios expected = testkit::sane_modes();
+        termios expected = sane_modes();
         expected.c_cc[VERASE] = static_cast<cc_t>(c.new_erase);
         expected.c_cc[VINTR] = static_cast<cc_t>(c.new_interrupt);
         expected.c_cc[VKILL] = static_cast<cc_t>(c.new_kill);
         expect_modes(r.final_modes, expected, name);
-        varn_testing::expect_no_pause(r, name);
+        expect_no_pause(r, name);
     }
 }
 
 TEST(VarnControlChars, EraseDefaultFromTheDescription) {
-    database db;
+    varn_database db;
     struct erase_case {
         const char *term;
         int erase;
@@ -81,7 +76,7 @@ TEST(VarnControlChars, EraseDefaultFromTheDescription) {
         {"qe-plain", 127, "Erase set to delete.\r\n"},
     };
     for (const erase_case &c : cases) {
-        run_options options = varn_testing::run_options("varn", db, {}, c.term);
+        run_options options = varn_run_options("varn", db, {}, c.term);
         options.tty_modes.c_cc[VERASE] = 0;
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, 0) << c.term;
@@ -89,19 +84,19 @@ TEST(VarnControlChars, EraseDefaultFromTheDescription) {
         EXPECT_EQ(r.final_modes.c_cc[VERASE], c.erase) << c.term;
     }
     // An erase character equal to the backspace key is reported by its name.
-    run_options options = varn_testing::run_options("varn", db, {}, "qe-bs");
+    run_options options = varn_run_options("varn", db, {}, "qe-bs");
     options.tty_modes.c_cc[VERASE] = 8;
     run_result r = run_program(options);
     EXPECT_EQ(printable(r.tty), "Erase is backspace.\\x0d\\x0a");
-    options = varn_testing::run_options("varn", db, {}, "qe-plain");
+    options = varn_run_options("varn", db, {}, "qe-plain");
     options.tty_modes.c_cc[VERASE] = 8;
     r = run_program(options);
     EXPECT_EQ(printable(r.tty), "Erase is control-H (^H).\\x0d\\x0a");
 }
 
 TEST(VarnControlChars, ResetComparesWithTheLineBeforeTheReset) {
-    database db;
-    run_options options = varn_testing::run_options("reset", db, {});
+    varn_database db;
+    run_options options = varn_run_options("reset", db, {});
     options.tty_modes.c_cc[VERASE] = 0;
     options.tty_modes.c_cc[VEOF] = 0;
     options.tty_modes.c_cc[VEOL] = 0;
@@ -112,10 +107,10 @@ TEST(VarnControlChars, ResetComparesWithTheLineBeforeTheReset) {
     EXPECT_EQ(r.final_modes.c_cc[VEOL], 0);
 
     // Only the options change characters the line had.
-    options = varn_testing::run_options("reset", db, {"-i", "^Y"});
-    options.tty_modes = varn_testing::broken_modes();
+    options = varn_run_options("reset", db, {"-i", "^Y"});
+    options.tty_modes = broken_modes();
     r = run_program(options);
-    termios expected = varn_testing::reset_of_broken_modes();
+    termios expected = reset_of_broken_modes();
     expected.c_cc[VINTR] = 25;
     expect_modes(r.final_modes, expected, "reset -i");
     EXPECT_EQ(printable(r.tty),
@@ -123,7 +118,7 @@ TEST(VarnControlChars, ResetComparesWithTheLineBeforeTheReset) {
 }
 
 TEST(VarnConversions, NewlineOfTheDescription) {
-    database db;
+    varn_database db;
     struct conversion_case {
         const char *term;
         bool conversions;
@@ -131,8 +126,8 @@ TEST(VarnConversions, NewlineOfTheDescription) {
     const conversion_case cases[] = {{"qe-nl", false}, {"qe-crnl", true}, {"qe-plain", true}};
     for (const conversion_case &c : cases) {
         for (bool start_on : {true, false}) {
-            run_options options = varn_testing::run_options("varn", db, {}, c.term);
-            termios start = testkit::sane_modes();
+            run_options options = varn_run_options("varn", db, {}, c.term);
+            termios start = sane_modes();
             if (!start_on) {
                 start.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
                 start.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
@@ -141,7 +136,7 @@ TEST(VarnConversions, NewlineOfTheDescription) {
             options.tty_modes = start;
             run_result r = run_program(options);
             EXPECT_EQ(r.exit_status, 0) << c.term;
-            termios expected = testkit::sane_modes();
+            termios expected = sane_modes();
             if (!c.conversions) {
                 expected.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
                 expected.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
@@ -152,7 +147,7 @@ TEST(VarnConversions, NewlineOfTheDescription) {
 }
 
 TEST(VarnWindowSize, SetOnlyWhenTheLineHasNone) {
-    database db;
+    varn_database db;
     struct size_case {
         std::vector<std::string> args;
         const char *term;
@@ -170,7 +165,7 @@ TEST(VarnWindowSize, SetOnlyWhenTheLineHasNone) {
         {{"-c", "-w"}, "qe-plain", {0, 0, 0, 0}, 24, 80},
     };
     for (const size_case &c : cases) {
-        run_options options = varn_testing::run_options("varn", db, c.args, c.term);
+        run_options options = varn_run_options("varn", db, c.args, c.term);
         options.tty_size = c.start;
         run_result r = run_program(options);
         const std::string name = (c.args.empty() ? "" : c.args[0]) + " " + c.term + " " +
@@ -182,10 +177,10 @@ TEST(VarnWindowSize, SetOnlyWhenTheLineHasNone) {
 }
 
 TEST(VarnSteps, WindowSizeAloneTouchesNoLineSettings) {
-    database db;
+    varn_database db;
     // -w alone: no characters, no conversions, no strings, no final write;
     // the report still runs. As reset, only the reset state is written.
-    run_options options = varn_testing::run_options("varn", db, {"-w", "-r"}, "qe-tabs");
+    run_options options = varn_run_options("varn", db, {"-w", "-r"}, "qe-tabs");
     options.tty_modes.c_cc[VERASE] = 0;
     options.tty_modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     options.tty_size = {0, 0, 0, 0};
@@ -194,15 +189,15 @@ TEST(VarnSteps, WindowSizeAloneTouchesNoLineSettings) {
     EXPECT_EQ(printable(r.tty), "Terminal type is qe-tabs.\\x0aErase is undef.\\x0a");
     expect_modes(r.final_modes, options.tty_modes, "-w");
     EXPECT_EQ(r.final_size.ws_row, 24);
-    varn_testing::expect_no_pause(r, "-w");
+    expect_no_pause(r, "-w");
 
-    options = varn_testing::run_options("reset", db, {"-w", "-Q"}, "qe-tabs");
-    options.tty_modes = varn_testing::broken_modes();
+    options = varn_run_options("reset", db, {"-w", "-Q"}, "qe-tabs");
+    options.tty_modes = broken_modes();
     r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.tty, "");
-    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "reset -w");
-    varn_testing::expect_no_pause(r, "reset -w");
+    expect_modes(r.final_modes, reset_of_broken_modes(), "reset -w");
+    expect_no_pause(r, "reset -w");
 }
 
 std::string tab_stops(const std::string &clear, const std::string &set, int stops) {
@@ -212,7 +207,7 @@ std::string tab_stops(const std::string &clear, const std::string &set, int stop
 }
 
 TEST(VarnInitStrings, TabStopsAndThePause) {
-    database db(
+    varn_database db(
         "qe-narrow|narrow tab terminal,\n\tcols#8, hts=\\EH, tbc=\\E[3g,\n"
         "qe-wide|wide tab terminal,\n\tcols#17, hts=\\EH, tbc=\\E[3g,\n"
         "qe-hts|only hts,\n\tcols#80, hts=\\EH,\n"
@@ -234,21 +229,21 @@ TEST(VarnInitStrings, TabStopsAndThePause) {
         {{"-q"}, "qe-tabs", "", false},
     };
     for (const strings_case &c : cases) {
-        run_options options = varn_testing::run_options("varn", db, c.args, c.term);
+        run_options options = varn_run_options("varn", db, c.args, c.term);
         run_result r = run_program(options);
         const std::string name = std::string(c.term) + (c.args.empty() ? "" : " " + c.args[0]);
         EXPECT_EQ(r.exit_status, 0) << name;
         EXPECT_EQ(r.out, c.args == std::vector<std::string>{"-q"} ? "qe-tabs\n" : "") << name;
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
         // Output processing is back on afterwards.
-        expect_modes(r.final_modes, testkit::sane_modes(), name);
-        varn_testing::expect_pause_if(r, c.pause, name);
+        expect_modes(r.final_modes, sane_modes(), name);
+        expect_pause_if(r, c.pause, name);
     }
 }
 
 TEST(VarnInitStrings, WidthIsTheDescriptionsNotTheWindows) {
-    database db;
-    run_options options = varn_testing::run_options("varn", db, {"-Q"}, "qe-tabs");
+    varn_database db;
+    run_options options = varn_run_options("varn", db, {"-Q"}, "qe-tabs");
     options.tty_size = {50, 200, 0, 0};
     options.env.push_back("COLUMNS=132");
     options.env.push_back("LINES=40");
@@ -266,22 +261,22 @@ TEST(VarnInitStrings, WidthIsTheDescriptionsNotTheWindows) {
 }
 
 TEST(VarnInitStrings, OutputProcessingIsOffWhileSending) {
-    database db;
+    varn_database db;
     // The reset file's newline goes out as it is, not as CR LF.
     const std::string file = db.write_file("reset-file", "line one\nline two\n");
     db.add("qe-rfnl|reset file with newlines,\n\tcols#80, rf=" + file + ",\n");
-    run_result r = run_program(varn_testing::run_options("reset", db, {"-Q"}, "qe-rfnl"));
+    run_result r = run_program(varn_run_options("reset", db, {"-Q"}, "qe-rfnl"));
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(printable(r.tty), printable("line one\nline two\n\r"));
     expect_modes(r.final_modes, [] {
-        termios t = testkit::sane_modes();
+        termios t = sane_modes();
         t.c_iflag |= IGNPAR;
         return t;
     }(), "reset file with newlines");
 }
 
 TEST(VarnInitStrings, ResetStringsAndFiles) {
-    database db;
+    varn_database db;
     const std::string reset_file = db.write_file("reset-file", "<reset file>");
     const std::string init_file = db.write_file("init-file", "<init file>");
     const std::string empty_file = db.write_file("empty-file", "");
@@ -308,17 +303,17 @@ TEST(VarnInitStrings, ResetStringsAndFiles) {
         {"varn", "qe-empty", "", false},
     };
     for (const reset_case &c : cases) {
-        run_result r = run_program(varn_testing::run_options(c.program, db, {"-Q"}, c.term));
+        run_result r = run_program(varn_run_options(c.program, db, {"-Q"}, c.term));
         const std::string name = std::string(c.program) + " " + c.term;
         EXPECT_EQ(r.exit_status, 0) << name;
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
-        varn_testing::expect_pause_if(r, c.pause, name);
+        expect_pause_if(r, c.pause, name);
     }
 }
 
 TEST(VarnReport, TypeLineAndReportAfterTheChanges) {
-    database db;
-    run_options options = varn_testing::run_options("varn", db, {"-r"}, "qe-bs");
+    varn_database db;
+    run_options options = varn_run_options("varn", db, {"-r"}, "qe-bs");
     options.tty_modes.c_cc[VKILL] = 0;
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
@@ -327,17 +322,17 @@ TEST(VarnReport, TypeLineAndReportAfterTheChanges) {
     EXPECT_EQ(r.out, "");
 
     // -r with -q shows nothing but the name; -Q keeps the -r line.
-    r = run_program(varn_testing::run_options("varn", db, {"-r", "-q"}, "qe-bs"));
+    r = run_program(varn_run_options("varn", db, {"-r", "-q"}, "qe-bs"));
     EXPECT_EQ(r.tty, "");
     EXPECT_EQ(r.out, "qe-bs\n");
-    options = varn_testing::run_options("varn", db, {"-rQ"}, "qe-bs");
+    options = varn_run_options("varn", db, {"-rQ"}, "qe-bs");
     options.tty_modes.c_cc[VKILL] = 0;
     r = run_program(options);
     EXPECT_EQ(printable(r.tty), "Terminal type is qe-bs.\\x0d\\x0a");
 }
 
 TEST(VarnTermCommand, ShellForms) {
-    database db(
+    varn_database db(
         "qe;x'y|name with shell characters,\n\tcols#80,\n"
         "qe$(id)|name with a command substitution,\n\tcols#80,\n");
     struct command_case {
@@ -361,7 +356,7 @@ TEST(VarnTermCommand, ShellForms) {
         {{"-s"}, "qe$(id)", "", "TERM='qe$(id)';\n"},
     };
     for (const command_case &c : cases) {
-        run_options options = varn_testing::run_options("varn", db, c.args, c.term);
+        run_options options = varn_run_options("varn", db, c.args, c.term);
         if (!c.shell.empty()) options.env.push_back(c.shell);
         options.stdin_bytes = "";
         run_result r = run_program(options);
@@ -374,7 +369,7 @@ TEST(VarnTermCommand, ShellForms) {
 // The command is run through eval in real shells: TERM must come out as the
 // type's first name, whatever characters it holds, and nothing else may run.
 TEST(VarnTermCommand, EvalInShells) {
-    database db("qe;x'y|name with shell characters,\n\tcols#80,\n"
+    varn_database db("qe;x'y|name with shell characters,\n\tcols#80,\n"
                 "qe$(id)|name with a command substitution,\n\tcols#80,\n"
                 "qe-alias|qe-long-alias|aliased terminal,\n\tcols#80,\n");
     struct eval_case {
@@ -389,10 +384,10 @@ TEST(VarnTermCommand, EvalInShells) {
         {"/bin/bash", "qe$(id)", "qe$(id)"},
     };
     for (const eval_case &c : cases) {
-        run_options options = varn_testing::run_options("varn", db, {}, "");
+        run_options options = varn_run_options("varn", db, {}, "");
         options.program = c.shell;
         options.args = {"-c", "eval \"$(\"$0\" -Q -s \"$1\")\" && printf '[%s]' \"$TERM\"",
-                        testkit::program_path("varn"), c.type};
+                        program_path("varn"), c.type};
         options.env.push_back(std::string("SHELL=") + c.shell);
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, 0) << c.shell << " " << c.type;
@@ -402,8 +397,8 @@ TEST(VarnTermCommand, EvalInShells) {
 
 TEST(VarnTermCommand, AfterTheUnsupportedOption) {
     // -S fails before the command is printed.
-    database db;
-    run_result r = run_program(varn_testing::run_options("varn", db, {"-S", "-s"}));
+    varn_database db;
+    run_result r = run_program(varn_run_options("varn", db, {"-S", "-s"}));
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(printable(r.tty), "varn: The -S option is not supported under terminfo.\\x0d\\x0a");

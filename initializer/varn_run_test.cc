@@ -4,17 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "run_case.h"
 #include "terminfo.h"
-#include "varn_testing.h"
+#include "varn_fixture.h"
 
 namespace {
 
-using testkit::run_options;
-using testkit::run_program;
-using testkit::run_result;
-using varn_testing::database;
-using varn_testing::expect_modes;
-using varn_testing::printable;
+using namespace testkit;
 
 const std::string USAGE_LINES =
     " [options] [terminal]\n"
@@ -35,54 +31,57 @@ const std::string USAGE_LINES =
 
 std::string usage_for(const std::string &name) { return "Usage: " + name + USAGE_LINES; }
 
+const std::vector<std::string> PLAIN = {"TERM=qe-plain"};
+
 // A run with standard error a pipe, as the early exits see it.
 run_result run_piped(const std::string &program, const std::vector<std::string> &args,
                      const std::string &argv0 = "") {
-    run_options options;
-    options.program = testkit::program_path(program);
+    varn_database db;
+    run_options options = db.options(program, args, PLAIN);
     options.argv0 = argv0;
-    options.args = args;
-    options.env = {"TERM=qe-plain"};
     return run_program(options);
 }
 
+// The rows run as `program` started under the name `argv0` (its path when empty).
+void expect_piped(const std::string &program, const std::vector<run_case> &rows,
+                  const std::string &argv0 = "") {
+    varn_database db;
+    expect_cases(db, program, rows, [&](run_options &options) { options.argv0 = argv0; });
+}
+
 TEST(VarnCommandLine, VersionStopsTheParse) {
-    const std::vector<std::string> cases[] = {{"-V"}, {"-V", "-Z"}, {"-V", "a", "b"}, {"-QV", "-m", "x>"}};
-    for (const std::vector<std::string> &args : cases) {
-        run_result r = run_piped("varn", args);
-        EXPECT_EQ(r.exit_status, 0) << args.size();
-        EXPECT_EQ(r.out, std::string(ti::library_version()) + "\n");
-        EXPECT_EQ(r.err, "");
-    }
+    const std::string version = std::string(ti::library_version()) + "\n";
+    expect_piped("varn", {
+                             {"-V", {"-V"}, PLAIN, "", 0, version, ""},
+                             {"-V before a bad option", {"-V", "-Z"}, PLAIN, "", 0, version, ""},
+                             {"-V before two operands", {"-V", "a", "b"}, PLAIN, "", 0, version, ""},
+                             {"-V before a bad mapping", {"-QV", "-m", "x>"}, PLAIN, "", 0, version, ""},
+                         });
 }
 
 TEST(VarnCommandLine, ErrorsBeforeTheModesAreSaved) {
-    struct early_case {
+    const std::string bad_rule = "varn: illegal -m option format: ";
+    const std::string bad_speed = "varn: unknown baud rate ";
+    const std::string no_tty = ": standard error: Inappropriate ioctl for device\n\n";
+    const struct {
         const char *program;
-        std::vector<std::string> args;
-        std::string err;
-    };
-    const early_case cases[] = {
+        run_case row;
+    } cases[] = {
         // Options are parsed under the built-in name.
-        {"reset", {"-m", "dialup>9600", "-V"}, "varn: illegal -m option format: dialup>9600\n"},
-        {"varn", {"-m", "dialup<>300:x"}, "varn: illegal -m option format: dialup<>300:x\n"},
-        {"varn", {"-m", "dialup>:vt100"}, "varn: illegal -m option format: dialup>:vt100\n"},
-        {"reset", {"-d", "network:vt100"}, "varn: illegal -m option format: network:vt100\n"},
-        {"varn", {"-a", "net>300:x"}, "varn: illegal -m option format: net>300:x\n"},
-        {"varn", {"-p", "a:b"}, "varn: illegal -m option format: a:b\n"},
-        {"varn", {"-m", "dialup=b9600:vt100"}, "varn: unknown baud rate b9600\n"},
-        {"varn", {"-d", "=9601:vt100"}, "varn: unknown baud rate 9601\n"},
-        {"varn", {"-m", "ok:x", "-m", "x=B:y"}, "varn: unknown baud rate \n"},
+        {"reset", {"a bad rule before -V", {"-m", "dialup>9600", "-V"}, PLAIN, "", 1, "", bad_rule + "dialup>9600\n"}},
+        {"varn", {"<>", {"-m", "dialup<>300:x"}, PLAIN, "", 1, "", bad_rule + "dialup<>300:x\n"}},
+        {"varn", {"no speed", {"-m", "dialup>:vt100"}, PLAIN, "", 1, "", bad_rule + "dialup>:vt100\n"}},
+        {"reset", {"-d with a port type", {"-d", "network:vt100"}, PLAIN, "", 1, "", bad_rule + "network:vt100\n"}},
+        {"varn", {"-a with a port type", {"-a", "net>300:x"}, PLAIN, "", 1, "", bad_rule + "net>300:x\n"}},
+        {"varn", {"-p with a port type", {"-p", "a:b"}, PLAIN, "", 1, "", bad_rule + "a:b\n"}},
+        {"varn", {"a speed in lower case", {"-m", "dialup=b9600:vt100"}, PLAIN, "", 1, "", bad_speed + "b9600\n"}},
+        {"varn", {"no such speed", {"-d", "=9601:vt100"}, PLAIN, "", 1, "", bad_speed + "9601\n"}},
+        {"varn", {"an empty speed", {"-m", "ok:x", "-m", "x=B:y"}, PLAIN, "", 1, "", bad_speed + "\n"}},
         // Standard error is no terminal: nothing to save, nothing restored.
-        {"varn", {}, "varn: standard error: Inappropriate ioctl for device\n\n"},
-        {"reset", {"-q"}, "reset: standard error: Inappropriate ioctl for device\n\n"},
+        {"varn", {"varn", {}, PLAIN, "", 1, "", "varn" + no_tty}},
+        {"reset", {"reset -q", {"-q"}, PLAIN, "", 1, "", "reset" + no_tty}},
     };
-    for (const early_case &c : cases) {
-        run_result r = run_piped(c.program, c.args);
-        EXPECT_EQ(r.exit_status, 1) << c.err;
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-    }
+    for (const auto &c : cases) expect_piped(c.program, {c.row});
 }
 
 TEST(VarnCommandLine, UsageText) {
@@ -98,38 +97,36 @@ TEST(VarnCommandLine, UsageText) {
     EXPECT_NE(r.err.find("requires an argument -- 'm'\nUsage: varn "), std::string::npos) << r.err;
 
     // Two operands: the usage under the invocation name.
-    r = run_piped("varn", {"qe-plain", "qe-tabs"}, "/some/where/myterm");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, usage_for("myterm"));
-    EXPECT_EQ(r.out, "");
+    expect_piped("varn", {{"two operands", {"qe-plain", "qe-tabs"}, PLAIN, "", 1, "", usage_for("myterm")}},
+                 "/some/where/myterm");
 }
 
 TEST(VarnRun, SaneLineInInitModeNeedsNothing) {
-    database db;
-    run_result r = run_program(varn_testing::run_options("varn", db, {}));
+    varn_database db;
+    run_result r = run_program(varn_run_options("varn", db, {}));
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.term_signal, 0);
     EXPECT_EQ(r.tty, "");
     EXPECT_EQ(r.out, "");
-    expect_modes(r.final_modes, testkit::sane_modes(), "sane line");
-    varn_testing::expect_no_pause(r, "sane line");
+    expect_modes(r.final_modes, sane_modes(), "sane line");
+    expect_no_pause(r, "sane line");
 }
 
 TEST(VarnRun, ResetRepairsABrokenLine) {
-    database db;
-    run_options options = varn_testing::run_options("reset", db, {});
-    options.tty_modes = varn_testing::broken_modes();
+    varn_database db;
+    run_options options = varn_run_options("reset", db, {});
+    options.tty_modes = broken_modes();
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(printable(r.tty),
               "Erase is #.\\x0d\\x0aKill is @.\\x0d\\x0aInterrupt is control-X (^X).\\x0d\\x0a");
     EXPECT_EQ(r.out, "");
-    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "reset");
-    varn_testing::expect_no_pause(r, "reset");
+    expect_modes(r.final_modes, reset_of_broken_modes(), "reset");
+    expect_no_pause(r, "reset");
 }
 
 TEST(VarnRun, ResetModeByInvocationName) {
-    database db;
+    varn_database db;
     struct name_case {
         std::string argv0;
         bool reset;
@@ -140,9 +137,9 @@ TEST(VarnRun, ResetModeByInvocationName) {
         {"resetexe", false},
     };
     for (const name_case &c : cases) {
-        run_options options = varn_testing::run_options("varn", db, {"-Q"});
+        run_options options = varn_run_options("varn", db, {"-Q"});
         options.argv0 = c.argv0;
-        options.tty_modes = varn_testing::broken_modes();
+        options.tty_modes = broken_modes();
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, 0) << c.argv0;
         EXPECT_EQ(r.final_modes.c_oflag & OPOST, c.reset ? static_cast<tcflag_t>(OPOST) : 0u)
@@ -152,31 +149,31 @@ TEST(VarnRun, ResetModeByInvocationName) {
 }
 
 TEST(VarnRun, TypeNameOnly) {
-    database db;
+    varn_database db;
     // A lone "-" is -q: the type name and nothing else, not even in reset mode's report.
     for (const char *flag : {"-q", "-"}) {
-        run_result r = run_program(varn_testing::run_options("varn", db, {flag}, "qe-tabs"));
+        run_result r = run_program(varn_run_options("varn", db, {flag}, "qe-tabs"));
         EXPECT_EQ(r.exit_status, 0) << flag;
         EXPECT_EQ(r.out, "qe-tabs\n") << flag;
         EXPECT_EQ(r.tty, "") << flag;
-        expect_modes(r.final_modes, testkit::sane_modes(), flag);
-        varn_testing::expect_no_pause(r, flag);
+        expect_modes(r.final_modes, sane_modes(), flag);
+        expect_no_pause(r, flag);
     }
 
     // As reset, -q still applies the reset settings first.
-    run_options options = varn_testing::run_options("reset", db, {"-q"}, "qe-tabs");
-    options.tty_modes = varn_testing::broken_modes();
+    run_options options = varn_run_options("reset", db, {"-q"}, "qe-tabs");
+    options.tty_modes = broken_modes();
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, "qe-tabs\n");
     EXPECT_EQ(r.tty, "");
-    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "reset -q");
+    expect_modes(r.final_modes, reset_of_broken_modes(), "reset -q");
 }
 
 // Every way a run fails after the settings were saved puts back the settings
 // found at start and ends with status 1.
 TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
-    database db(
+    varn_database db(
         "qe-norf|reset file missing,\n\tcols#80, rs1=\\Ec, rf=/nonexistent/qe-reset-file,\n"
         "qe-dirrf|reset file a directory,\n\tcols#80, rf=/,\n");
     const std::string reset_file = db.write_file("reset-file", std::string(4096, 'r'));
@@ -215,16 +212,16 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         {"write failure", {}, "qe-rf", 0, "", false, true},
     };
     for (const failure_case &c : cases) {
-        run_options options = varn_testing::run_options("reset", db, c.args, c.term);
-        options.tty_modes = varn_testing::broken_modes();
+        run_options options = varn_run_options("reset", db, c.args, c.term);
+        options.tty_modes = broken_modes();
         if (c.signal != 0) {
             options.signal = c.signal;
             options.signal_delay_ms = 300;
         }
         options.tty_stdin = c.tty_stdin;
         if (c.stalled) {
-            options.program = testkit::program_path("stall_output");
-            options.args.insert(options.args.begin(), testkit::program_path("reset"));
+            options.program = program_path("stall_output");
+            options.args.insert(options.args.begin(), program_path("reset"));
         }
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, 1) << c.name;
@@ -232,10 +229,10 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         EXPECT_FALSE(r.timed_out) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
         ASSERT_TRUE(r.has_tty) << c.name;
-        expect_modes(r.final_modes, varn_testing::broken_modes(), c.name);
+        expect_modes(r.final_modes, broken_modes(), c.name);
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.name;
         if (c.pause) {
-            varn_testing::expect_pause(r, c.name);
+            expect_pause(r, c.name);
         } else {
             // A signal comes during the settle pause and cuts it short.
             EXPECT_LT(r.elapsed_seconds, 0.9) << c.name;
@@ -245,28 +242,29 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
 
 TEST(VarnRun, SignalIgnoredAtStartStaysIgnored) {
     // As under nohup: the hangup does not end the run.
-    database db;
-    run_options options = varn_testing::run_options("reset", db, {"-Q"}, "qe-tabs");
+    varn_database db;
+    run_options options = varn_run_options("reset", db, {"-Q"}, "qe-tabs");
     options.program = "/bin/sh";
-    options.args = {"-c", "trap '' HUP; exec \"$0\" -Q", testkit::program_path("reset")};
-    options.tty_modes = varn_testing::broken_modes();
+    options.args = {"-c", "trap '' HUP; exec \"$0\" -Q", program_path("reset")};
+    options.tty_modes = broken_modes();
     options.signal = SIGHUP;
     options.signal_delay_ms = 300;
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.term_signal, 0);
-    expect_modes(r.final_modes, varn_testing::reset_of_broken_modes(), "ignored hangup");
-    varn_testing::expect_pause(r, "ignored hangup");
+    expect_modes(r.final_modes, reset_of_broken_modes(), "ignored hangup");
+    expect_pause(r, "ignored hangup");
 }
 
 TEST(VarnRun, LongInvocationNameGivesWayInErrnoMessages) {
     const std::string name(1500, 'n');
-    run_result r = run_piped("varn", {}, "/bin/" + name);
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "varn: standard error: Inappropriate ioctl for device\n\n");
+    expect_piped("varn", {{"a name too long", {}, PLAIN, "", 1, "",
+                           "varn: standard error: Inappropriate ioctl for device\n\n"}},
+                 "/bin/" + name);
     // The longest name kept leaves room for 11 bytes of the text; the rest is cut.
-    r = run_piped("varn", {}, "/bin/" + name.substr(0, 1009));
-    EXPECT_EQ(r.err, name.substr(0, 1009) + ": standard er: Inappropriate ioctl for device\n\n");
+    expect_piped("varn", {{"the longest name kept", {}, PLAIN, "", 1, "",
+                           name.substr(0, 1009) + ": standard er: Inappropriate ioctl for device\n\n"}},
+                 "/bin/" + name.substr(0, 1009));
 }
 
 }  // namespace

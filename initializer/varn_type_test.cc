@@ -4,15 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "varn_testing.h"
+#include "varn_fixture.h"
 
 namespace {
 
-using testkit::run_options;
-using testkit::run_program;
-using testkit::run_result;
-using varn_testing::database;
-using varn_testing::printable;
+using namespace testkit;
 
 struct type_case {
     std::string name;
@@ -26,19 +22,19 @@ struct type_case {
 };
 
 void run_cases(const std::vector<type_case> &cases, const char *program = "varn") {
-    database db;
+    varn_database db;
     for (const type_case &c : cases) {
-        run_options options = varn_testing::run_options(program, db, c.args, c.term);
+        run_options options = varn_run_options(program, db, c.args, c.term);
         options.stdin_bytes = c.input;
         options.tty_speed = c.speed;
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, c.status) << c.name;
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.name;
-        termios expected = testkit::sane_modes();
+        termios expected = sane_modes();
         cfsetospeed(&expected, c.speed);
         cfsetispeed(&expected, c.speed);
-        varn_testing::expect_modes(r.final_modes, expected, c.name);
+        expect_modes(r.final_modes, expected, c.name);
     }
 }
 
@@ -120,8 +116,8 @@ TEST(VarnTerminalType, UnsetAndEmptyTerm) {
     });
     // An empty TERM is a type of its own, mapped like any other and handed to
     // the library, never taken for an unset one.
-    database db;
-    run_options options = varn_testing::run_options("varn", db, {"-q", "-m", "unknown:qe-bs"}, "");
+    varn_database db;
+    run_options options = varn_run_options("varn", db, {"-q", "-m", "unknown:qe-bs"}, "");
     options.env.push_back("TERM=");
     options.stdin_bytes = "qe-tabs\n";
     run_result r = run_program(options);
@@ -136,8 +132,8 @@ TEST(VarnTerminalType, UnsetAndEmptyTerm) {
 }
 
 TEST(VarnTerminalType, AnswerTypedAtTheTerminal) {
-    database db;
-    run_options options = varn_testing::run_options("reset", db, {"-q", "?"});
+    varn_database db;
+    run_options options = varn_run_options("reset", db, {"-q", "?"});
     options.tty_stdin = true;
     options.tty_input = "qe-bs\n";
     run_result r = run_program(options);
@@ -146,9 +142,9 @@ TEST(VarnTerminalType, AnswerTypedAtTheTerminal) {
     // The typed line is echoed; the prompt follows or precedes it.
     EXPECT_NE(r.tty.find("Terminal type? "), std::string::npos) << printable(r.tty);
     EXPECT_NE(r.tty.find("qe-bs\r\n"), std::string::npos) << printable(r.tty);
-    termios expected = testkit::sane_modes();
+    termios expected = sane_modes();
     expected.c_iflag |= IGNPAR;  // the one reset flag a sane line lacks
-    varn_testing::expect_modes(r.final_modes, expected, "typed answer");
+    expect_modes(r.final_modes, expected, "typed answer");
 }
 
 }  // namespace

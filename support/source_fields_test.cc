@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "source_testing.h"
+#include "source_description.h"
 
 namespace {
 
-using source_testing::read;
-using source_testing::read_result;
+using testkit::read;
+using testkit::read_result;
 
 struct source_case {
     const char *what;
@@ -199,10 +199,10 @@ TEST(SourceFields, ParsesAJoinedEntryText) {
     qe::parse_scratch scratch;
     std::string diagnostics;
     qe::_qe_set_source("p");
-    qe::set_diagnostic_sink(source_testing::collect, &diagnostics);
+    qe::set_diagnostic_sink(testkit::append_diagnostic, &diagnostics);
     ASSERT_TRUE(qe::parse_entry(e, &out, scratch));
     qe::set_diagnostic_sink(nullptr, nullptr);
-    EXPECT_EQ(source_testing::describe(out), "0 x|d\n  is1=abcd\n  use=y @10\n  am\n");
+    EXPECT_EQ(testkit::describe(out), "0 x|d\n  is1=abcd\n  use=y @10\n  am\n");
     EXPECT_EQ(diagnostics, "p:12: warning: missing separator at the end of the entry\n");
     qe::_qe_set_source(nullptr);
 }

@@ -7,13 +7,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "source_testing.h"
+#include "source_description.h"
 
 namespace {
 
-using source_testing::read;
-using source_testing::read_result;
-using source_testing::shown;
+using testkit::read;
+using testkit::read_result;
+using testkit::shown;
 
 using qe::TRACE_SHIFT;
 

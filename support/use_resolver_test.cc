@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "source_testing.h"
+#include "source_description.h"
 #include "terminfo.h"
 
 namespace {
 
-using source_testing::shown;
+using testkit::shown;
 
 // A resolved record as text: the names, every standard capability that is
 // not absent in index order (booleans, numbers, strings), then the

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "captured_output.h"
-#include "tabs_testing.h"
+#include "tabs_usage.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ TEST(ParseCommandLine, OptionListLeavesOperandsForTheNextOperandToDrop) {
 }
 
 TEST(Usage, TheWholeText) {
-    EXPECT_EQ(testkit::captured_output(write_usage), tabs_testing::USAGE);
+    EXPECT_EQ(testkit::captured_output(write_usage), testkit::TABS_USAGE);
 }
 
 }  // namespace

@@ -6,16 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "fixture_db.h"
+#include "run_case.h"
 #include "run_program.h"
-#include "tabs_testing.h"
-#include "temp_dir.h"
+#include "tabs_usage.h"
 
 namespace {
+
+using testkit::run_case;
+using testkit::TABS_USAGE;
 
 // tbc and hts are short and distinct so the expected bytes stay readable.
 const char FIXTURES[] =
@@ -44,43 +46,12 @@ const char FIXTURES[] =
 
 const std::string TBC = "\x1b[3g";
 const std::string HTS = "\x1bH";
+const std::vector<std::string> Q25 = {"TERM=qe25"};
+const std::vector<std::string> Q20 = {"TERM=qe20"};
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
-class Tabs : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        database = new testkit::temp_dir();
-        std::string error;
-        compiled = testkit::compile_terminfo(database->path(), FIXTURES, &error);
-        compile_error = error;
-    }
-    static void TearDownTestSuite() {
-        delete database;
-        database = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(compiled) << compile_error; }
-
-    // Runs tabs with TERM (unset when null) and the fixture database.
-    static testkit::run_result run(const std::vector<std::string> &args, const char *term,
-                                   const std::string &argv0 = "tabs") {
-        testkit::run_options options;
-        options.program = testkit::program_path("tabs");
-        options.argv0 = argv0;
-        options.args = args;
-        options.env = {"TERMINFO=" + database->path()};
-        if (term != nullptr) options.env.push_back(std::string("TERM=") + term);
-        return testkit::run_program(options);
-    }
-
-    static testkit::temp_dir *database;
-    static bool compiled;
-    static std::string compile_error;
-};
-
-testkit::temp_dir *Tabs::database = nullptr;
-bool Tabs::compiled = false;
-std::string Tabs::compile_error;
+std::vector<std::string> term(const std::string &name) { return {"TERM=" + name}; }
 
 std::string describe(const std::vector<std::string> &args) {
     std::string result;
@@ -88,35 +59,38 @@ std::string describe(const std::vector<std::string> &args) {
     return result.empty() ? "(no arguments)" : result;
 }
 
-void expect_run(const testkit::run_result &result, int status, const std::string &out,
-                const std::string &err, const std::string &where) {
-    ASSERT_TRUE(result.started) << where;
-    EXPECT_EQ(result.term_signal, 0) << where << "\n" << result.err;
-    EXPECT_EQ(result.exit_status, status) << where;
-    EXPECT_EQ(result.out, out) << where;
-    EXPECT_EQ(result.err, err) << where;
-}
+// Started as "tabs", the name its messages carry.
+void as_tabs(testkit::run_options &options) { options.argv0 = "tabs"; }
 
-using tabs_testing::USAGE;
+class Tabs : public ::testing::Test {
+protected:
+    void expect_rows(const std::vector<run_case> &rows) { testkit::expect_cases(db_, "tabs", rows, as_tabs); }
+    testkit::run_result run(const std::vector<std::string> &args, const std::vector<std::string> &env) {
+        testkit::run_options options = db_.options("tabs", args, env);
+        as_tabs(options);
+        return testkit::run_program(options);
+    }
 
-TEST_F(Tabs, WorkedExampleListOnTwentyFiveColumns) {
-    expect_run(run({"-d", "1,10,20"}, "qe25"), 0,
-               TBC + "\r" + HTS + blanks(9) + HTS + blanks(10) + HTS + "\n" +
-                   "tabs 1,10,20\n"
-                   "----+----1----+----2----+\n"
-                   "*--------*---------*-----\n"
-                   "*\t*\t*\t+\n",
-               "", "1,10,20 on qe25");
-}
+    testkit::fixture_db db_{FIXTURES};
+};
 
-TEST_F(Tabs, WorkedExampleIntervalOnTwentyColumns) {
-    expect_run(run({"-d", "-8"}, "qe20"), 0,
-               TBC + "\r" + blanks(7) + HTS + blanks(8) + HTS + blanks(4) + "\n" +
-                   "tabs 8\n"
-                   "----+----1----+----2\n"
-                   "-------*-------*----\n"
-                   "\t*\t*\n",
-               "", "-8 on qe20");
+TEST_F(Tabs, WorkedExamples) {
+    expect_rows({
+        {"1,10,20 on qe25", {"-d", "1,10,20"}, Q25, "", 0,
+         TBC + "\r" + HTS + blanks(9) + HTS + blanks(10) + HTS + "\n" +
+             "tabs 1,10,20\n"
+             "----+----1----+----2----+\n"
+             "*--------*---------*-----\n"
+             "*\t*\t*\t+\n",
+         ""},
+        {"-8 on qe20", {"-d", "-8"}, Q20, "", 0,
+         TBC + "\r" + blanks(7) + HTS + blanks(8) + HTS + blanks(4) + "\n" +
+             "tabs 8\n"
+             "----+----1----+----2\n"
+             "-------*-------*----\n"
+             "\t*\t*\n",
+         ""},
+    });
 }
 
 // The command lines of the list rules, each shown through -d -n on 25
@@ -151,23 +125,25 @@ TEST_F(Tabs, CommandLinesChooseTheList) {
         {{"1,99999999999"}, "1,99999999999", "*------------------------", "*"},
         {{"-99999999999"}, "99999999999", "-------------------------", ""},
     };
+    std::vector<run_case> rows;
     for (const auto &c : cases) {
         std::vector<std::string> args = {"-dn"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        expect_run(run(args, "qe25"), 0,
-                   std::string("tabs ") + c.list_line + "\n" + scale + c.stop_line + "\n" +
-                       c.actual_line + "\n",
-                   "", describe(args));
+        rows.push_back({describe(args), args, Q25, "", 0,
+                        std::string("tabs ") + c.list_line + "\n" + scale + c.stop_line + "\n" + c.actual_line +
+                            "\n",
+                        ""});
     }
+    expect_rows(rows);
 }
 
 TEST_F(Tabs, PredefinedPlOneListIsWiderThanTheScreen) {
-    expect_run(run({"-p", "-d", "-n"}, "qe25"), 0,
-               "tabs 1,5,9,13,17,21,25,29,33,37,41,45,49,53,57,61\n"
-               "----+----1----+----2----+\n"
-               "*---*---*---*---*---*---*\n"
-               "*\t*\t*\t*\t*\t*\t*\n",
-               "", "-p");
+    expect_rows({{"-p", {"-p", "-d", "-n"}, Q25, "", 0,
+                  "tabs 1,5,9,13,17,21,25,29,33,37,41,45,49,53,57,61\n"
+                  "----+----1----+----2----+\n"
+                  "*---*---*---*---*---*---*\n"
+                  "*\t*\t*\t*\t*\t*\t*\n",
+                  ""}});
 }
 
 TEST_F(Tabs, ListErrorsAndUsage) {
@@ -183,54 +159,58 @@ TEST_F(Tabs, ListErrorsAndUsage) {
         {{"-8x"}, "tabs: unexpected character found 'x'\n"},
         {{"1,a"}, "tabs: unexpected character found 'a'\n"},
         {{"-n", "1,a"}, "tabs: unexpected character found 'a'\n"},
-        {{"1", "+10"}, USAGE},
-        {{"+m5"}, USAGE},
-        {{"+x"}, USAGE},
-        {{"-a"}, USAGE},
-        {{"-a2"}, USAGE},
-        {{"-c3"}, USAGE},
-        {{"-h"}, USAGE},
-        {{"--"}, USAGE},
-        {{"-d", "-x", "1,5"}, USAGE},
+        {{"1", "+10"}, TABS_USAGE},
+        {{"+m5"}, TABS_USAGE},
+        {{"+x"}, TABS_USAGE},
+        {{"-a"}, TABS_USAGE},
+        {{"-a2"}, TABS_USAGE},
+        {{"-c3"}, TABS_USAGE},
+        {{"-h"}, TABS_USAGE},
+        {{"--"}, TABS_USAGE},
+        {{"-d", "-x", "1,5"}, TABS_USAGE},
     };
-    for (const auto &c : cases) expect_run(run(c.args, "qe25"), 1, "", c.err, describe(c.args));
-}
-
-TEST_F(Tabs, UsageComesBeforeTheTerminalIsLoaded) {
+    std::vector<run_case> rows;
+    for (const auto &c : cases) rows.push_back({describe(c.args), c.args, Q25, "", 1, "", c.err});
     // No such type: the usage error ends the run before setupterm is reached.
-    expect_run(run({"-h"}, "qe-no-such-type"), 1, "", USAGE, "-h on an unknown type");
+    rows.push_back({"-h on an unknown type", {"-h"}, term("qe-no-such-type"), "", 1, "", TABS_USAGE});
+    expect_rows(rows);
 }
 
 TEST_F(Tabs, TypeOptionAndListOperands) {
     const std::string set_1_10 = TBC + "\r" + HTS + blanks(9) + HTS + "\n";
     // TERM names a terminal that would fail, so only -T can make these work.
-    expect_run(run({"-T", "qe20", "1,10"}, "qe-none"), 0, set_1_10, "", "-T qe20 1,10");
-    expect_run(run({"-Tqe20", "-d", "1,10"}, "qe-none"), 0,
-               set_1_10 +
-                   "tabs 1,10\n"
-                   "----+----1----+----2\n"
-                   "*--------*----------\n"
-                   "*\t*\t+\n",
-               "", "-Tqe20 -d 1,10");
-    expect_run(run({"-8", "-n"}, "qe20"), 0, "", "", "-8 -n");
-    expect_run(run({"-df"}, "qe25"), 0,
-               TBC + "\r" + HTS + blanks(6) + HTS + blanks(4) + HTS + blanks(4) + HTS + blanks(4) +
-                   HTS + blanks(4) + HTS + "\n" +
-                   "tabs 1,7,11,15,19,23\n"
-                   "----+----1----+----2----+\n"
-                   "*-----*---*---*---*---*--\n"
-                   "*\t*\t*\t*\t*\t*\t+\n",
-               "", "-df");
+    const std::vector<std::string> none = term("qe-none");
+    expect_rows({
+        {"-T qe20 1,10", {"-T", "qe20", "1,10"}, none, "", 0, set_1_10, ""},
+        {"-Tqe20 -d 1,10", {"-Tqe20", "-d", "1,10"}, none, "", 0,
+         set_1_10 +
+             "tabs 1,10\n"
+             "----+----1----+----2\n"
+             "*--------*----------\n"
+             "*\t*\t+\n",
+         ""},
+        {"-8 -n", {"-8", "-n"}, Q20, "", 0, "", ""},
+        {"-df", {"-df"}, Q25, "", 0,
+         TBC + "\r" + HTS + blanks(6) + HTS + blanks(4) + HTS + blanks(4) + HTS + blanks(4) + HTS + blanks(4) +
+             HTS + "\n" +
+             "tabs 1,7,11,15,19,23\n"
+             "----+----1----+----2----+\n"
+             "*-----*---*---*---*---*--\n"
+             "*\t*\t*\t*\t*\t*\t+\n",
+         ""},
+    });
 }
 
 TEST_F(Tabs, NoOpWritesNothingAndWithDebugOnlyTheRuler) {
-    expect_run(run({"-n", "1,10,20"}, "qe25"), 0, "", "", "-n");
-    expect_run(run({"-n", "-d", "1,10,20"}, "qe25"), 0,
-               "tabs 1,10,20\n"
-               "----+----1----+----2----+\n"
-               "*--------*---------*-----\n"
-               "*\t*\t*\t+\n",
-               "", "-n -d");
+    expect_rows({
+        {"-n", {"-n", "1,10,20"}, Q25, "", 0, "", ""},
+        {"-n -d", {"-n", "-d", "1,10,20"}, Q25, "", 0,
+         "tabs 1,10,20\n"
+         "----+----1----+----2----+\n"
+         "*--------*---------*-----\n"
+         "*\t*\t*\t+\n",
+         ""},
+    });
 }
 
 TEST_F(Tabs, StopsNotIncreasingStillClear) {
@@ -245,34 +225,37 @@ TEST_F(Tabs, StopsNotIncreasingStillClear) {
         {"1,+0", "1,+0"},
         {"99999999999,99999999999", "99999999999,99999999999"},
     };
+    std::vector<run_case> rows;
     for (const auto &c : cases) {
         const std::string list_line = std::string("tabs ") + c.list_text + "\n";
-        expect_run(run({c.argument}, "qe25"), 0, TBC, message, c.argument);
-        expect_run(run({"-n", c.argument}, "qe25"), 0, "", message, c.argument);
-        expect_run(run({"-d", c.argument}, "qe25"), 0, TBC + list_line, message, c.argument);
-        expect_run(run({"-dn", c.argument}, "qe25"), 0, list_line, message, c.argument);
+        rows.push_back({c.argument, {c.argument}, Q25, "", 0, TBC, message});
+        rows.push_back({std::string("-n ") + c.argument, {"-n", c.argument}, Q25, "", 0, "", message});
+        rows.push_back({std::string("-d ") + c.argument, {"-d", c.argument}, Q25, "", 0, TBC + list_line, message});
+        rows.push_back({std::string("-dn ") + c.argument, {"-dn", c.argument}, Q25, "", 0, list_line, message});
     }
+    expect_rows(rows);
 }
 
 TEST_F(Tabs, ListsThatSetNoStops) {
-    expect_run(run({"-0"}, "qe25"), 0, TBC + "\r\n", "", "-0");
-    expect_run(run({",5"}, "qe25"), 0, TBC + "\r\n", "", ",5");
-    // All beyond the width: blanks to the last column, no hts.
-    expect_run(run({"30,40"}, "qe25"), 0, TBC + "\r" + blanks(24) + "\n", "", "30,40");
-    expect_run(run({"-99999999999"}, "qe25"), 0, TBC + "\r" + blanks(24) + "\n", "",
-               "a saturated interval");
-    expect_run(run({"1,2147483647000"}, "qe25"), 0, TBC + "\r" + HTS + blanks(24) + "\n",
-               "", "saturated stops");
+    expect_rows({
+        {"-0", {"-0"}, Q25, "", 0, TBC + "\r\n", ""},
+        {",5", {",5"}, Q25, "", 0, TBC + "\r\n", ""},
+        // All beyond the width: blanks to the last column, no hts.
+        {"30,40", {"30,40"}, Q25, "", 0, TBC + "\r" + blanks(24) + "\n", ""},
+        {"a saturated interval", {"-99999999999"}, Q25, "", 0, TBC + "\r" + blanks(24) + "\n", ""},
+        {"saturated stops", {"1,2147483647000"}, Q25, "", 0, TBC + "\r" + HTS + blanks(24) + "\n", ""},
+    });
 }
 
 TEST_F(Tabs, StopAtTheLastColumnIsSet) {
-    expect_run(run({"1,25"}, "qe25"), 0, TBC + "\r" + HTS + blanks(24) + HTS + "\n", "", "1,25");
-    expect_run(run({"24,26"}, "qe25"), 0, TBC + "\r" + blanks(23) + HTS + blanks(1) + "\n", "",
-               "24,26");
+    expect_rows({
+        {"1,25", {"1,25"}, Q25, "", 0, TBC + "\r" + HTS + blanks(24) + HTS + "\n", ""},
+        {"24,26", {"24,26"}, Q25, "", 0, TBC + "\r" + blanks(23) + HTS + blanks(1) + "\n", ""},
+    });
 }
 
 TEST_F(Tabs, SetTabGetsTheColumnAsParameter) {
-    expect_run(run({"3,12"}, "qe-parm"), 0, "<clear>\r  <3>" + blanks(9) + "<12>\n", "", "3,12");
+    expect_rows({{"3,12", {"3,12"}, term("qe-parm"), "", 0, "<clear>\r  <3>" + blanks(9) + "<12>\n", ""}});
 }
 
 TEST_F(Tabs, WidthFallsBackToEighty) {
@@ -281,24 +264,25 @@ TEST_F(Tabs, WidthFallsBackToEighty) {
         "----+----1----+----2----+----3----+----4----+----5----+----6----+----7----+----8\n"
         "*" + std::string(78, '-') + "*\n"
         "*\t*\n";
-    for (const char *term : {"qe-nocols", "qe-cols0"}) {
-        expect_run(run({"-dn", "1,80,81"}, term), 0, ruler, "", term);
-    }
-    expect_run(run({"81"}, "qe-nocols"), 0, TBC + "\r" + blanks(79) + "\n", "", "81 on 80");
+    expect_rows({
+        {"qe-nocols", {"-dn", "1,80,81"}, term("qe-nocols"), "", 0, ruler, ""},
+        {"qe-cols0", {"-dn", "1,80,81"}, term("qe-cols0"), "", 0, ruler, ""},
+        {"81 on 80", {"81"}, term("qe-nocols"), "", 0, TBC + "\r" + blanks(79) + "\n", ""},
+    });
 }
 
 TEST_F(Tabs, DefaultTypeWhenTermIsUnset) {
-    expect_run(run({"-d", "1,5"}, nullptr), 0,
-               "<ansi-tbc>\r<ansi-hts>    <ansi-hts>\n"
-               "tabs 1,5\n"
-               "----+----1--\n"
-               "*---*-------\n"
-               "*\t*\t+\n",
-               "", "TERM unset");
+    expect_rows({{"TERM unset", {"-d", "1,5"}, {}, "", 0,
+                  "<ansi-tbc>\r<ansi-hts>    <ansi-hts>\n"
+                  "tabs 1,5\n"
+                  "----+----1--\n"
+                  "*---*-------\n"
+                  "*\t*\t+\n",
+                  ""}});
 }
 
 TEST_F(Tabs, EmptyTermIsATypeNameNotTheDefault) {
-    const testkit::run_result result = run({"1,5"}, "");
+    const testkit::run_result result = run({"1,5"}, {"TERM="});
     ASSERT_TRUE(result.started);
     EXPECT_NE(result.exit_status, 0);
     EXPECT_EQ(result.out, "");
@@ -319,31 +303,33 @@ TEST_F(Tabs, TerminalsThatCannotClearOrSetStops) {
     // The capability checks come before the list checks.
     const std::vector<std::vector<std::string>> command_lines = {
         {"1,10"}, {"-n", "-d", "1,10"}, {"1,a"}, {"-8,"}, {}, {"1,5,3"}};
+    std::vector<run_case> rows;
     for (const auto &c : cases) {
         for (const auto &args : command_lines) {
-            expect_run(run(args, c.term), 1, "",
-                       std::string("tabs: terminal type '") + c.term + "' " + c.what + "\n",
-                       std::string(c.term) + " " + describe(args));
+            rows.push_back({std::string(c.term) + " " + describe(args), args, term(c.term), "", 1, "",
+                            std::string("tabs: terminal type '") + c.term + "' " + c.what + "\n"});
         }
     }
-    expect_run(run({"-Tqe-nohts", "1"}, "qe25"), 1, "",
-               "tabs: terminal type 'qe-nohts' cannot set tabs\n", "-T overrides TERM");
+    rows.push_back({"-T overrides TERM", {"-Tqe-nohts", "1"}, Q25, "", 1, "",
+                    "tabs: terminal type 'qe-nohts' cannot set tabs\n"});
+    expect_rows(rows);
 }
 
 TEST_F(Tabs, TypeOptionAsTheLastArgumentFallsBackToTerm) {
     // setupterm takes TERM itself, and the messages name it.
-    expect_run(run({"1,10", "-T"}, "qe20"), 0, TBC + "\r" + HTS + blanks(9) + HTS + "\n", "",
-               "-T last, TERM=qe20");
-    expect_run(run({"1,10", "-T"}, "qe-nohts"), 1, "",
-               "tabs: terminal type 'qe-nohts' cannot set tabs\n", "-T last, TERM=qe-nohts");
-    expect_run(run({"-Tqe25", "1,10", "-T"}, "qe-notbc"), 1, "",
-               "tabs: terminal type 'qe-notbc' cannot reset tabs\n", "-T last after -Tqe25");
+    expect_rows({
+        {"-T last, TERM=qe20", {"1,10", "-T"}, Q20, "", 0, TBC + "\r" + HTS + blanks(9) + HTS + "\n", ""},
+        {"-T last, TERM=qe-nohts", {"1,10", "-T"}, term("qe-nohts"), "", 1, "",
+         "tabs: terminal type 'qe-nohts' cannot set tabs\n"},
+        {"-T last after -Tqe25", {"-Tqe25", "1,10", "-T"}, term("qe-notbc"), "", 1, "",
+         "tabs: terminal type 'qe-notbc' cannot reset tabs\n"},
+    });
 }
 
 TEST_F(Tabs, TypeOptionAsTheLastArgumentWithoutTerm) {
     // No name and no TERM: the library cannot load anything and ends the run
     // with its own diagnostic; nothing reaches the terminal.
-    const testkit::run_result result = run({"1,10", "-T"}, nullptr);
+    const testkit::run_result result = run({"1,10", "-T"}, {});
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.term_signal, 0) << result.err;
     EXPECT_NE(result.exit_status, 0);
@@ -353,7 +339,7 @@ TEST_F(Tabs, TypeOptionAsTheLastArgumentWithoutTerm) {
 }
 
 TEST_F(Tabs, UnknownTypeEndsThroughTheLibrary) {
-    const testkit::run_result result = run({"1,10"}, "qe-no-such-type");
+    const testkit::run_result result = run({"1,10"}, term("qe-no-such-type"));
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.term_signal, 0) << result.err;
     EXPECT_EQ(result.exit_status, 1);
@@ -364,44 +350,35 @@ TEST_F(Tabs, UnknownTypeEndsThroughTheLibrary) {
 }
 
 TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
-    testkit::temp_dir place;
-    const std::string dir = place.path() + "/dir";
+    const std::string dir = db_.dir() + "/dir";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     ASSERT_EQ(symlink(testkit::program_path("tabs").c_str(), (dir + "/tabs").c_str()), 0);
-
-    auto run_there = [&](const std::vector<std::string> &args, const char *term) {
-        testkit::run_options options;
-        options.program = "./dir/tabs";
-        options.argv0 = "./dir/tabs";
-        options.cwd = place.path();
-        options.args = args;
-        options.env = {"TERMINFO=" + database->path(), std::string("TERM=") + term};
-        return testkit::run_program(options);
-    };
-    expect_run(run_there({}, "qe25"), 1, "", "./dir/tabs: no tab-list given\n", "no list");
-    expect_run(run_there({"-8,"}, "qe25"), 1, "", "./dir/tabs: trailing comma found '8,'\n",
-               "trailing comma");
-    expect_run(run_there({"1,x"}, "qe25"), 1, "", "./dir/tabs: unexpected character found 'x'\n",
-               "unexpected character");
-    expect_run(run_there({"1"}, "qe-notbc"), 1, "",
-               "./dir/tabs: terminal type 'qe-notbc' cannot reset tabs\n", "no tbc");
-    expect_run(run_there({"1"}, "qe-nohts"), 1, "",
-               "./dir/tabs: terminal type 'qe-nohts' cannot set tabs\n", "no hts");
-    // The usage text names the program tabs whatever it was started as.
-    expect_run(run_there({"-a"}, "qe25"), 1, "", USAGE, "usage");
-    // The increasing-order message has no name in front.
-    expect_run(run_there({"5,1"}, "qe25"), 0, TBC, "tab-stops are not in increasing order\n",
-               "not increasing");
-
-    expect_run(run({"1,x"}, "qe25", "settabs"), 1, "", "settabs: unexpected character found 'x'\n",
-               "another name");
+    const std::string place = db_.dir();
+    testkit::expect_cases(
+        db_, "tabs",
+        {
+            {"no list", {}, Q25, "", 1, "", "./dir/tabs: no tab-list given\n"},
+            {"trailing comma", {"-8,"}, Q25, "", 1, "", "./dir/tabs: trailing comma found '8,'\n"},
+            {"unexpected character", {"1,x"}, Q25, "", 1, "", "./dir/tabs: unexpected character found 'x'\n"},
+            {"no tbc", {"1"}, term("qe-notbc"), "", 1, "", "./dir/tabs: terminal type 'qe-notbc' cannot reset tabs\n"},
+            {"no hts", {"1"}, term("qe-nohts"), "", 1, "", "./dir/tabs: terminal type 'qe-nohts' cannot set tabs\n"},
+            // The usage text names the program tabs whatever it was started as.
+            {"usage", {"-a"}, Q25, "", 1, "", TABS_USAGE},
+            // The increasing-order message has no name in front.
+            {"not increasing", {"5,1"}, Q25, "", 0, TBC, "tab-stops are not in increasing order\n"},
+        },
+        [&](testkit::run_options &options) {
+            options.program = "./dir/tabs";
+            options.argv0 = "./dir/tabs";
+            options.cwd = place;
+        });
+    testkit::expect_cases(db_, "tabs",
+                          {{"another name", {"1,x"}, Q25, "", 1, "", "settabs: unexpected character found 'x'\n"}},
+                          [](testkit::run_options &options) { options.argv0 = "settabs"; });
 }
 
 TEST_F(Tabs, LeavesTheTerminalLineSettingsAlone) {
-    testkit::run_options options;
-    options.program = testkit::program_path("tabs");
-    options.args = {"1,10,20"};
-    options.env = {"TERMINFO=" + database->path(), "TERM=qe25"};
+    testkit::run_options options = db_.options("tabs", {"1,10,20"}, Q25);
     options.tty_stdout = true;
     options.tty_size = {24, 25, 0, 0};
     const termios before = options.tty_modes;

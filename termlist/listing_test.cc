@@ -19,12 +19,14 @@
 #include "entry_writer.h"
 #include "fixture_db.h"
 #include "helpers.h"
+#include "run_case.h"
 #include "run_program.h"
 #include "temp_dir.h"
 #include "terminfo.h"
 
 namespace {
 
+using testkit::expect_result;
 using testkit::run_result;
 
 run_result termlist(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
@@ -46,16 +48,6 @@ run_result termlist_as_nobody(const std::vector<std::string> &args, const std::s
     options.cwd = cwd;
     options.args.insert(options.args.begin(), testkit::program_path("termlist"));
     return testkit::run_program(options);
-}
-
-// Compiles the source into a new database directory `dir`, parents and all.
-std::string compile_db(const std::string &dir, const std::string &source) {
-    for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
-        mkdir(dir.substr(0, slash).c_str(), 0755);
-    }
-    std::string error;
-    EXPECT_TRUE(testkit::compile_terminfo(dir, source, &error)) << error;
-    return dir;
 }
 
 // The compiled bytes of an entry that has only a names string.
@@ -94,8 +86,8 @@ const std::vector<std::string> THREE_LINES = {
 };
 
 TEST(Listing, LineFormatAndDescriptions) {
-    testkit::temp_dir tmp;
-    std::string db = compile_db(tmp.path() + "/db", THREE_ENTRIES);
+    testkit::fixture_db tmp;
+    std::string db = tmp.add_database("db", THREE_ENTRIES);
     tmp.write_file("db/p/plain", entry_bytes("plain"));
     tmp.write_file("db/t/trailing", entry_bytes("trailing|"));
     tmp.write_file("db/s/s", entry_bytes("s|x|"));
@@ -111,19 +103,19 @@ TEST(Listing, LineFormatAndDescriptions) {
 }
 
 TEST(Listing, ControlCharactersInNamesAreShownInCaretForm) {
-    testkit::temp_dir tmp;
+    testkit::fixture_db tmp;
     std::string evil = "e\x1b]2;owned\x07";
     tmp.write_file("db/e/" + evil, entry_bytes(evil + "|alias|desc \x1b[31mred\x7f"));
     tmp.write_file("db/o/ok\x01", entry_bytes("ok\x01|fine"));
-    run_result r = termlist({tmp.path() + "/db"});
+    run_result r = termlist({tmp.dir() + "/db"});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(sorted_lines(r.out),
               (std::vector<std::string>{"e^[]2;owned^G\tdesc ^[[31mred^?\n", "ok^A      \tfine\n"}));
 }
 
 TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
-    testkit::temp_dir tmp;
-    std::string db = compile_db(tmp.path() + "/db", "xterm|xt|xterm-alias|X terminal,\n\tam,\nother|o,\n\tam,\n");
+    testkit::fixture_db tmp;
+    std::string db = tmp.add_database("db", "xterm|xt|xterm-alias|X terminal,\n\tam,\nother|o,\n\tam,\n");
     // A copy stored under another name, and an entry whose file name is
     // none of its names: both read, neither listed.
     tmp.write_file("db/x/xterm-copy", testkit::read_file(db + "/x/xterm"));
@@ -139,44 +131,40 @@ TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
 }
 
 TEST(Listing, HeadersComeBeforeEachDirectoryEvenAnEmptyOne) {
-    testkit::temp_dir tmp;
-    ASSERT_EQ(mkdir((tmp.path() + "/empty").c_str(), 0755), 0);
-    std::string db = compile_db(tmp.path() + "/db", "only|the only one,\n\tam,\n");
-    run_result r = termlist({"-h", tmp.path() + "/empty", db});
+    testkit::fixture_db tmp;
+    ASSERT_EQ(mkdir((tmp.dir() + "/empty").c_str(), 0755), 0);
+    std::string db = tmp.add_database("db", "only|the only one,\n\tam,\n");
+    run_result r = termlist({"-h", tmp.dir() + "/empty", db});
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out, header(tmp.path() + "/empty") + header(db) + "only      \tthe only one\n");
+    EXPECT_EQ(r.out, header(tmp.dir() + "/empty") + header(db) + "only      \tthe only one\n");
 
-    run_result alone = termlist({"-h", tmp.path() + "/empty"});
-    EXPECT_EQ(alone.out, header(tmp.path() + "/empty"));
+    run_result alone = termlist({"-h", tmp.dir() + "/empty"});
+    EXPECT_EQ(alone.out, header(tmp.dir() + "/empty"));
 }
 
 TEST(Listing, OperandsReplaceTheSearchListAndFilesAreSkipped) {
-    testkit::temp_dir tmp;
-    std::string searched = compile_db(tmp.path() + "/searched", "searched|from TERMINFO,\n\tam,\n");
-    std::string given = compile_db(tmp.path() + "/given", "given|from the command line,\n\tam,\n");
+    testkit::fixture_db tmp;
+    std::string searched = tmp.add_database("searched", "searched|from TERMINFO,\n\tam,\n");
+    std::string given = tmp.add_database("given", "given|from the command line,\n\tam,\n");
     std::string file = tmp.write_file("plain-file", "text\n");
     for (const char *all : {"", "-a"}) {
-        std::vector<std::string> args = {file, given, tmp.path() + "/missing"};
+        std::vector<std::string> args = {file, given, tmp.dir() + "/missing"};
         if (all[0] != '\0') args.insert(args.begin(), all);
         run_result r = termlist(args, {"TERMINFO=" + searched});
-        EXPECT_EQ(r.exit_status, 0) << all;
-        EXPECT_EQ(r.err, "") << all;
-        EXPECT_EQ(r.out, "given     \tfrom the command line\n") << all;
+        expect_result(r, std::string("operands ") + all, 0, "given     \tfrom the command line\n", "");
     }
     // An empty operand names no directory, not the current one.
     run_result empty = termlist({""}, {}, given);
-    EXPECT_EQ(empty.exit_status, 0);
-    EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, "");
+    expect_result(empty, "an empty operand", 0, "", "");
 }
 
 TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {
-    testkit::temp_dir tmp;
+    testkit::fixture_db tmp;
     // Several subdirectories in each, so that the walk has moved before it
     // forms the later paths.
-    compile_db(tmp.path() + "/rel1", "a1|one,\n\tam,\nb1|two,\n\tam,\nc1|three,\n\tam,\nd1|four,\n\tam,\n");
-    compile_db(tmp.path() + "/sub/rel2", "e2|five,\n\tam,\nf2|six,\n\tam,\n");
-    run_result r = termlist({"-h", "rel1", "sub/rel2", "./rel1"}, {}, tmp.path());
+    tmp.add_database("rel1", "a1|one,\n\tam,\nb1|two,\n\tam,\nc1|three,\n\tam,\nd1|four,\n\tam,\n");
+    tmp.add_database("sub/rel2", "e2|five,\n\tam,\nf2|six,\n\tam,\n");
+    run_result r = termlist({"-h", "rel1", "sub/rel2", "./rel1"}, {}, tmp.dir());
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     std::vector<std::string> lines = sorted_lines(r.out);
@@ -190,7 +178,7 @@ TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {
     EXPECT_NE(r.out.find(header("sub/rel2")), std::string::npos);
 
     // A relative location of the search list, too.
-    run_result searched = termlist({}, {"TERMINFO=sub/rel2"}, tmp.path());
+    run_result searched = termlist({}, {"TERMINFO=sub/rel2"}, tmp.dir());
     EXPECT_EQ(sorted_lines(searched.out), (std::vector<std::string>{"e2        \tfive\n", "f2        \tsix\n"}));
 }
 
@@ -247,8 +235,8 @@ private:
 TEST(Listing, RelativeDirectoriesBelowAStartPathLongerThanPathMax) {
     // "db" names a database from where the program starts, however long the
     // absolute path of that place is; so does a relative TERMINFO.
-    testkit::temp_dir tmp;
-    deep_start_directory deep(tmp.path());
+    testkit::fixture_db tmp;
+    deep_start_directory deep(tmp.dir());
     ASSERT_TRUE(deep.ready());
     std::string error;
     ASSERT_TRUE(testkit::compile_terminfo("db", "deep1|first,\n\tam,\ndeep2|second,\n\tam,\n", &error)) << error;
@@ -267,49 +255,44 @@ TEST(Listing, RelativeDirectoriesBelowAStartPathLongerThanPathMax) {
 }
 
 TEST(Listing, RelativeNamesFromAStartDirectoryWeMayNotSearchNameNothing) {
-    testkit::temp_dir tmp;
-    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
-    compile_db(tmp.path() + "/start/db", "hidden|below the start,\n\tam,\n");
-    std::string other = compile_db(tmp.path() + "/other", "other|absolute,\n\tam,\n");
-    ASSERT_EQ(chmod((tmp.path() + "/start").c_str(), 0), 0);
+    testkit::fixture_db tmp;
+    ASSERT_EQ(chmod(tmp.dir().c_str(), 0755), 0);
+    tmp.add_database("start/db", "hidden|below the start,\n\tam,\n");
+    std::string other = tmp.add_database("other", "other|absolute,\n\tam,\n");
+    ASSERT_EQ(chmod((tmp.dir() + "/start").c_str(), 0), 0);
     // As with any name that is no directory: skipped without a message.
-    run_result r = termlist_as_nobody({"-h", "db", other}, tmp.path() + "/start");
-    chmod((tmp.path() + "/start").c_str(), 0755);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, header(other) + "other     \tabsolute\n");
+    run_result r = termlist_as_nobody({"-h", "db", other}, tmp.dir() + "/start");
+    chmod((tmp.dir() + "/start").c_str(), 0755);
+    expect_result(r, "a relative name below a locked start", 0, header(other) + "other     \tabsolute\n", "");
 }
 
 TEST(Listing, UnopenableDirectoryStopsTheWalk) {
-    testkit::temp_dir tmp;
-    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);  // reachable for the unprivileged run
-    std::string first = compile_db(tmp.path() + "/first", "first|listed before,\n\tam,\n");
-    std::string locked = compile_db(tmp.path() + "/locked", "locked|never listed,\n\tam,\n");
-    std::string last = compile_db(tmp.path() + "/last", "last|never reached,\n\tam,\n");
+    testkit::fixture_db tmp;
+    ASSERT_EQ(chmod(tmp.dir().c_str(), 0755), 0);  // reachable for the unprivileged run
+    std::string first = tmp.add_database("first", "first|listed before,\n\tam,\n");
+    std::string locked = tmp.add_database("locked", "locked|never listed,\n\tam,\n");
+    std::string last = tmp.add_database("last", "last|never reached,\n\tam,\n");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
     run_result r = termlist_as_nobody({first, locked, last});
     chmod(locked.c_str(), 0755);
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.out, "first     \tlisted before\n");
-    EXPECT_EQ(r.err, "termlist: can't open terminfo directory " + locked + "\n");
+    expect_result(r, "a locked directory", 1, "first     \tlisted before\n",
+                  "termlist: can't open terminfo directory " + locked + "\n");
 }
 
 TEST(Listing, UnreadableSubdirectoriesAreSkipped) {
-    testkit::temp_dir tmp;
-    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
-    std::string db = compile_db(tmp.path() + "/db", "aa|kept,\n\tam,\nbb|no search,\n\tam,\ncc|no read,\n\tam,\n");
+    testkit::fixture_db tmp;
+    ASSERT_EQ(chmod(tmp.dir().c_str(), 0755), 0);
+    std::string db = tmp.add_database("db", "aa|kept,\n\tam,\nbb|no search,\n\tam,\ncc|no read,\n\tam,\n");
     ASSERT_EQ(chmod((db + "/b").c_str(), 0), 0);      // chdir fails: skipped silently
     ASSERT_EQ(chmod((db + "/c").c_str(), 0111), 0);   // entered, but cannot be read
     run_result r = termlist_as_nobody({db});
     chmod((db + "/b").c_str(), 0755);
     chmod((db + "/c").c_str(), 0755);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out, "aa        \tkept\n");
-    EXPECT_EQ(r.err, db + "/c/: Permission denied\n");
+    expect_result(r, "unreadable subdirectories", 0, "aa        \tkept\n", db + "/c/: Permission denied\n");
 
     // The message names the subdirectory as the directory was given.
     ASSERT_EQ(chmod((db + "/c").c_str(), 0111), 0);
-    run_result relative = termlist_as_nobody({"db"}, tmp.path());
+    run_result relative = termlist_as_nobody({"db"}, tmp.dir());
     chmod((db + "/c").c_str(), 0755);
     EXPECT_EQ(relative.exit_status, 0);
     EXPECT_EQ(sorted_lines(relative.out), (std::vector<std::string>{"aa        \tkept\n", "bb        \tno search\n"}));
@@ -317,26 +300,26 @@ TEST(Listing, UnreadableSubdirectoriesAreSkipped) {
 }
 
 TEST(Listing, CorruptEntryGivesTheMessageAndStatusOne) {
-    testkit::temp_dir tmp;
-    std::string good = compile_db(tmp.path() + "/good", "good|a good entry,\n\tam, cols#80, cup=\\E[%i%p1%d;%p2%dH,\n");
+    testkit::fixture_db tmp;
+    std::string good = tmp.add_database("good", "good|a good entry,\n\tam, cols#80, cup=\\E[%i%p1%d;%p2%dH,\n");
     std::string whole = testkit::read_file(good + "/g/good");
     ASSERT_GT(whole.size(), 40u);
     std::vector<size_t> lengths = {0, 1, 2, 11, 12, 13, 20, whole.size() / 2, whole.size() - 1};
     for (size_t length : lengths) {
-        testkit::temp_dir bad;
+        testkit::fixture_db bad;
         bad.write_file("db/c/corrupt", whole.substr(0, length));
-        std::string never = compile_db(bad.path() + "/never", "never|not visited,\n\tam,\n");
-        run_result r = termlist({good, bad.path() + "/db", never});
+        std::string never = bad.add_database("never", "never|not visited,\n\tam,\n");
+        run_result r = termlist({good, bad.dir() + "/db", never});
         SCOPED_TRACE("truncated to " + std::to_string(length));
         EXPECT_EQ(r.term_signal, 0);
         EXPECT_EQ(r.exit_status, 1);
         EXPECT_EQ(r.out, "good      \ta good entry\n");  // what came before stays
         EXPECT_EQ(r.err, "termlist: couldn't open terminfo file corrupt.\n");
     }
-    testkit::temp_dir garbage;
+    testkit::fixture_db garbage;
     garbage.write_file("db/g/garbage", std::string("\x1a\x01\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00", 12) + "junk");
     garbage.write_file("db/t/text", "this is not a compiled entry at all, just text\n");
-    run_result r = termlist({garbage.path() + "/db"});
+    run_result r = termlist({garbage.dir() + "/db"});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err == "termlist: couldn't open terminfo file garbage.\n" ||
@@ -358,16 +341,16 @@ run_result termlist_joined(const std::vector<std::string> &args, bool as_nobody 
 }
 
 TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
-    testkit::temp_dir tmp;
-    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
-    std::string good = compile_db(tmp.path() + "/good", "good|listed first,\n\tam,\n");
+    testkit::fixture_db tmp;
+    ASSERT_EQ(chmod(tmp.dir().c_str(), 0755), 0);
+    std::string good = tmp.add_database("good", "good|listed first,\n\tam,\n");
     tmp.write_file("bad/c/corrupt", "not an entry");
-    run_result corrupt = termlist_joined({"-h", good, tmp.path() + "/bad"});
+    run_result corrupt = termlist_joined({"-h", good, tmp.dir() + "/bad"});
     EXPECT_EQ(corrupt.exit_status, 1);
-    EXPECT_EQ(corrupt.out, header(good) + "good      \tlisted first\n" + header(tmp.path() + "/bad") +
+    EXPECT_EQ(corrupt.out, header(good) + "good      \tlisted first\n" + header(tmp.dir() + "/bad") +
                                "termlist: couldn't open terminfo file corrupt.\n");
 
-    std::string locked = compile_db(tmp.path() + "/locked", "locked|never listed,\n\tam,\n");
+    std::string locked = tmp.add_database("locked", "locked|never listed,\n\tam,\n");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
     run_result unopenable = termlist_joined({"-h", good, locked}, true);
     chmod(locked.c_str(), 0755);
@@ -377,14 +360,14 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
 }
 
 TEST(Listing, DefaultListsTheFirstUsableLocation) {
-    testkit::temp_dir tmp;
-    std::string env_db = compile_db(tmp.path() + "/env", "fromenv|TERMINFO,\n\tam,\n");
-    std::string home_db = compile_db(tmp.path() + "/home/.terminfo", "fromhome|HOME,\n\tam,\n");
-    run_result r = termlist({}, {"TERMINFO=" + env_db, "HOME=" + tmp.path() + "/home"});
+    testkit::fixture_db tmp;
+    std::string env_db = tmp.add_database("env", "fromenv|TERMINFO,\n\tam,\n");
+    std::string home_db = tmp.add_database("home/.terminfo", "fromhome|HOME,\n\tam,\n");
+    run_result r = termlist({}, {"TERMINFO=" + env_db, "HOME=" + tmp.dir() + "/home"});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, "fromenv   \tTERMINFO\n");
     // A TERMINFO that is no directory is passed over.
-    run_result next = termlist({"-h"}, {"TERMINFO=" + tmp.path() + "/none", "HOME=" + tmp.path() + "/home"});
+    run_result next = termlist({"-h"}, {"TERMINFO=" + tmp.dir() + "/none", "HOME=" + tmp.dir() + "/home"});
     EXPECT_EQ(next.out, header(home_db) + "fromhome  \tHOME\n");
 }
 
@@ -428,12 +411,12 @@ std::vector<std::string> walked_dirs(const std::string &out) {
 }
 
 TEST(Listing, AllLocationsInSearchOrderEachStringOnce) {
-    testkit::temp_dir tmp;
-    std::string a = compile_db(tmp.path() + "/a", "ea|in a,\n\tam,\n");
-    std::string b = compile_db(tmp.path() + "/home/.terminfo", "eb|in home,\n\tam,\n");
-    std::string c = compile_db(tmp.path() + "/c", "ec|in c,\n\tam,\n");
-    std::string dirs = c + ":" + a + ":" + tmp.path() + "/missing:" + c + "/:" + c;
-    run_result r = termlist({"-a", "-h"}, {"TERMINFO=" + a, "HOME=" + tmp.path() + "/home", "TERMINFO_DIRS=" + dirs});
+    testkit::fixture_db tmp;
+    std::string a = tmp.add_database("a", "ea|in a,\n\tam,\n");
+    std::string b = tmp.add_database("home/.terminfo", "eb|in home,\n\tam,\n");
+    std::string c = tmp.add_database("c", "ec|in c,\n\tam,\n");
+    std::string dirs = c + ":" + a + ":" + tmp.dir() + "/missing:" + c + "/:" + c;
+    run_result r = termlist({"-a", "-h"}, {"TERMINFO=" + a, "HOME=" + tmp.dir() + "/home", "TERMINFO_DIRS=" + dirs});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     std::vector<std::string> expected = {a, b, c, c + "/"};
@@ -456,13 +439,14 @@ TEST(Listing, AllLocationsInSearchOrderEachStringOnce) {
 
 TEST(Listing, VersionAndUsage) {
     std::string version = std::string(ti::library_version()) + "\n";
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"-V"}, {"-V", "-x"}, {"-aV", "/nonexistent"}, {"-hV", "-u"}}) {
-        run_result r = termlist(args);
-        EXPECT_EQ(r.exit_status, 0);
-        EXPECT_EQ(r.out, version);
-        EXPECT_EQ(r.err, "");
-    }
+    const testkit::fixture_db none;
+    testkit::expect_cases(none, "termlist",
+                          {
+                              {"-V", {"-V"}, {}, "", 0, version, ""},
+                              {"-V before a bad option", {"-V", "-x"}, {}, "", 0, version, ""},
+                              {"-aV and an operand", {"-aV", "/nonexistent"}, {}, "", 0, version, ""},
+                              {"-hV before -u without its file", {"-hV", "-u"}, {}, "", 0, version, ""},
+                          });
     const std::string usage = "usage: termlist [-ahuUV] [-v n] [file...]\n";
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"-x"}, {"-u"}, {"-a", "-U"}, {"-x", "-V"}}) {

@@ -4,20 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "fixture_db.h"
+#include "run_case.h"
 #include "run_program.h"
-#include "temp_dir.h"
 
 namespace {
 
+using testkit::run_case;
 using testkit::run_result;
 
-run_result termlist(const std::vector<std::string> &args, const std::string &cwd = "") {
-    testkit::run_options options;
-    options.program = testkit::program_path("termlist");
-    options.args = args;
-    options.cwd = cwd;
-    return testkit::run_program(options);
-}
+// The source files sit in the directory of an empty fixture database.
+class Reports : public ::testing::Test {
+protected:
+    run_result termlist(const std::vector<std::string> &args, const std::string &cwd = "") const {
+        testkit::run_options options = tmp.options("termlist", args);
+        options.cwd = cwd;
+        return testkit::run_program(options);
+    }
+    void expect_rows(const std::vector<run_case> &rows) const { testkit::expect_cases(tmp, "termlist", rows); }
+
+    testkit::fixture_db tmp;
+};
 
 struct report_case {
     const char *what;
@@ -42,80 +49,65 @@ const report_case CASES[] = {
     {"comments only", "# nothing here\n\n", "", ""},
 };
 
-TEST(Reports, EveryCaseByteForByte) {
-    testkit::temp_dir tmp;
+TEST_F(Reports, EveryCaseByteForByte) {
+    std::vector<run_case> rows;
     for (const report_case &c : CASES) {
-        std::string file = tmp.write_file("source.ti", c.source);
-        run_result uses = termlist({"-u", file});
-        EXPECT_EQ(uses.exit_status, 0) << c.what;
-        EXPECT_EQ(uses.out, c.uses) << c.what;
-        EXPECT_EQ(uses.err, "") << c.what;
-        run_result users = termlist({"-U", file});
-        EXPECT_EQ(users.exit_status, 0) << c.what;
-        EXPECT_EQ(users.out, c.users) << c.what;
-        EXPECT_EQ(users.err, "") << c.what;
+        const std::string file = tmp.write_file(std::to_string(rows.size()) + ".ti", c.source);
+        rows.push_back({std::string("-u, ") + c.what, {"-u", file}, {}, "", 0, c.uses, ""});
+        rows.push_back({std::string("-U, ") + c.what, {"-U", file}, {}, "", 0, c.users, ""});
     }
+    expect_rows(rows);
 }
 
-TEST(Reports, BothOptionsGiveTheUsesOfTheLastFile) {
-    testkit::temp_dir tmp;
-    std::string one = tmp.write_file("one.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
-    std::string two = tmp.write_file("two.ti", "c|c,\n\tuse=d,\nd|d,\n\tam,\n");
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"-U", one, "-u", two}, {"-u", one, "-U", two}}) {
-        run_result r = termlist(args);
-        EXPECT_EQ(r.exit_status, 0);
-        EXPECT_EQ(r.out, "c: d\n") << args[0];
-    }
+TEST_F(Reports, BothOptionsGiveTheUsesOfTheLastFile) {
+    const std::string one = tmp.write_file("one.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
+    const std::string two = tmp.write_file("two.ti", "c|c,\n\tuse=d,\nd|d,\n\tam,\n");
+    expect_rows({
+        {"-U then -u", {"-U", one, "-u", two}, {}, "", 0, "c: d\n", ""},
+        {"-u then -U", {"-u", one, "-U", two}, {}, "", 0, "c: d\n", ""},
+    });
     // "-uU two" reads "U" as -u's file, then "two" is an operand.
-    run_result odd = termlist({"-uU", two}, tmp.path());
+    run_result odd = termlist({"-uU", two}, tmp.dir());
     EXPECT_EQ(odd.exit_status, 1);
     EXPECT_EQ(odd.err, "termlist: can't open U\n");
 }
 
-TEST(Reports, OperandsAndListingOptionsHaveNoEffect) {
-    testkit::temp_dir tmp;
-    std::string file = tmp.write_file("s.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
-    run_result r = termlist({"-a", "-h", "-U", file, "/nonexistent", tmp.path()});
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out, "b: a\n");
-    EXPECT_EQ(r.err, "");
+TEST_F(Reports, OperandsAndListingOptionsHaveNoEffect) {
+    const std::string file = tmp.write_file("s.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
+    expect_rows({{"-a -h and operands", {"-a", "-h", "-U", file, "/nonexistent", tmp.dir()}, {}, "", 0,
+                  "b: a\n", ""}});
 }
 
-TEST(Reports, MissingOrUnreadableSourceFile) {
-    testkit::temp_dir tmp;
+TEST_F(Reports, MissingOrUnreadableSourceFile) {
+    const std::string missing = tmp.dir() + "/missing.ti";
+    std::vector<run_case> rows;
     for (const char *option : {"-u", "-U"}) {
-        run_result missing = termlist({option, tmp.path() + "/missing.ti"});
-        EXPECT_EQ(missing.exit_status, 1);
-        EXPECT_EQ(missing.out, "");
-        EXPECT_EQ(missing.err, "termlist: can't open " + tmp.path() + "/missing.ti\n");
+        rows.push_back({std::string(option) + " missing", {option, missing}, {}, "", 1, "",
+                        "termlist: can't open " + missing + "\n"});
         // A directory opens for reading but holds no text: refused the same way.
-        run_result dir = termlist({option, tmp.path()});
-        EXPECT_EQ(dir.exit_status, 1);
-        EXPECT_EQ(dir.out, "");
-        EXPECT_EQ(dir.err, "termlist: can't open " + tmp.path() + "\n");
+        rows.push_back({std::string(option) + " a directory", {option, tmp.dir()}, {}, "", 1, "",
+                        "termlist: can't open " + tmp.dir() + "\n"});
     }
+    expect_rows(rows);
 }
 
-TEST(Reports, TheSourceReaderReportsFaultsAndTheReportGoesOn) {
-    testkit::temp_dir tmp;
+TEST_F(Reports, TheSourceReaderReportsFaultsAndTheReportGoesOn) {
     std::string file = tmp.write_file("faulty.ti",
                                       "a|a,\n\tuse=b,\n"
                                       "b|b,\n\tcols#eighty,\n"  // a bad number: b is dropped
                                       "c|c,\n\tuse=a, mystery,\n");
-    run_result r = termlist({"-U", file}, tmp.path());
+    run_result r = termlist({"-U", file}, tmp.dir());
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, "a: c\n");
     EXPECT_NE(r.err.find(file + ":4: error: "), std::string::npos) << r.err;
     // Relative names are what the messages show.
-    run_result relative = termlist({"-u", "faulty.ti"}, tmp.path());
+    run_result relative = termlist({"-u", "faulty.ti"}, tmp.dir());
     EXPECT_EQ(relative.exit_status, 0);
     EXPECT_EQ(relative.out, "a: b\nc: a\n");
     EXPECT_EQ(relative.err.rfind("faulty.ti:", 0), 0u) << relative.err;
 }
 
-TEST(Reports, VerbosityLevelReachesTheSourceReader) {
-    testkit::temp_dir tmp;
+TEST_F(Reports, VerbosityLevelReachesTheSourceReader) {
     std::string file = tmp.write_file("s.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
     run_result quiet = termlist({"-u", file});
     EXPECT_EQ(quiet.err, "");

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fixture_db.h"
+#include "compile_terminfo.h"
 #include "temp_dir.h"
 
 namespace battery {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "fixture_db.h"
 #include "run_program.h"
-#include "temp_dir.h"
 
-namespace varn_testing {
+namespace testkit {
 
 // The entries every test can use; extra source text is appended.
 //   qe-plain   80x24, nothing to send
@@ -21,30 +21,19 @@ namespace varn_testing {
 //   qe-nosize  no lines or cols
 //   qe-hc      a hardcopy terminal, which the library refuses
 //   unknown    what the type falls back to
-extern const char *const BASE_SOURCE;
+extern const char *const VARN_SOURCE;
 
-// A temporary database compiled from BASE_SOURCE and `extra`.
-class database {
+// A fixture database of VARN_SOURCE and `extra`.
+class varn_database : public fixture_db {
 public:
-    explicit database(const std::string &extra = "");
-    const std::string &path() const { return dir_.path(); }
-    // Compiles more entries into the same database, e.g. ones naming files in it.
-    void add(const std::string &source) const;
-    // A file beside the database, e.g. a reset file.
-    std::string write_file(const std::string &name, const std::string &bytes) const {
-        return dir_.write_file(name, bytes);
-    }
-
-private:
-    testkit::temp_dir dir_;
+    explicit varn_database(const std::string &extra = "") : fixture_db(std::string(VARN_SOURCE) + extra) {}
 };
 
 // varn (or reset, by its link in the build tree) with standard error on a
 // pseudo-terminal in sane modes, standard input an empty pipe, TERMINFO the
 // database and TERM the given type (none when empty).
-testkit::run_options run_options(const std::string &program, const database &db,
-                                 const std::vector<std::string> &args,
-                                 const std::string &term = "qe-plain");
+run_options varn_run_options(const std::string &program, const fixture_db &db,
+                             const std::vector<std::string> &args, const std::string &term = "qe-plain");
 
 // A line that a program left raw and confused: no output processing, no
 // echo, odd flags and control characters, some of them undefined.
@@ -57,12 +46,12 @@ termios reset_of_broken_modes();
 void expect_modes(const termios &actual, const termios &expected, const std::string &context);
 
 // Pauses: under half a second is none, at least 0.9 s is the settle pause.
-void expect_no_pause(const testkit::run_result &r, const std::string &context);
-void expect_pause(const testkit::run_result &r, const std::string &context);
+void expect_no_pause(const run_result &r, const std::string &context);
+void expect_pause(const run_result &r, const std::string &context);
 // The settle pause when `pause` is set, else none.
-void expect_pause_if(const testkit::run_result &r, bool pause, const std::string &context);
+void expect_pause_if(const run_result &r, bool pause, const std::string &context);
 
 // The text of a control character as written for the report checks.
 std::string printable(const std::string &bytes);
 
-}  // namespace varn_testing
+}  // namespace testkit

@@ -8,7 +8,7 @@
 #include "source_reader.h"
 #include "terminfo.h"
 
-namespace source_testing {
+namespace testkit {
 
 // Bytes in a form that compares and prints well: printable ASCII as it is,
 // everything else (and the backslash) in three-digit octal.
@@ -87,7 +87,7 @@ inline std::string describe(const qe::source_entry &e) {
     return out;
 }
 
-inline void collect(const char *line, size_t length, void *context) {
+inline void append_diagnostic(const char *line, size_t length, void *context) {
     static_cast<std::string *>(context)->append(line, length);
 }
 
@@ -102,7 +102,7 @@ inline read_result read(const std::string &text) {
     read_result r;
     qe::free_source_entries();
     qe::_qe_set_source("t.ti");
-    qe::set_diagnostic_sink(collect, &r.diagnostics);
+    qe::set_diagnostic_sink(append_diagnostic, &r.diagnostics);
     r.errors = qe::read_source_text(text.data(), text.size());
     qe::set_diagnostic_sink(nullptr, nullptr);
     for (const qe::source_entry *e = qe::_qe_head; e != nullptr; e = e->next)
@@ -111,4 +111,4 @@ inline read_result read(const std::string &text) {
     return r;
 }
 
-}  // namespace source_testing
+}  // namespace testkit

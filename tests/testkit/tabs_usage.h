@@ -1,10 +1,10 @@
-// What the tabs tests share: the usage text, checked both where it is written
+// The usage text of tabs, checked both where it is written
 // and on the program's standard error.
 #pragma once
 
-namespace tabs_testing {
+namespace testkit {
 
-inline constexpr char USAGE[] =
+inline constexpr char TABS_USAGE[] =
     "Usage: tabs [options] [tabstop-list]\n"
     "\n"
     "Options:\n"
@@ -26,4 +26,4 @@ inline constexpr char USAGE[] =
     "A tabstop-list is an ordered list of column numbers, e.g., 1,11,21\n"
     "or 1,+10,+10 which is the same.\n";
 
-}  // namespace tabs_testing
+}  // namespace testkit

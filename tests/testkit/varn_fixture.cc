@@ -1,12 +1,11 @@
-#include "varn_testing.h"
+#include "varn_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include "fixture_db.h"
 
-namespace varn_testing {
+namespace testkit {
 
-const char *const BASE_SOURCE =
+const char *const VARN_SOURCE =
     "qe-plain|plain test terminal,\n"
     "\tcols#80, lines#24,\n"
     "qe-tabs|test terminal with tab stops,\n"
@@ -28,24 +27,9 @@ const char *const BASE_SOURCE =
     "unknown|unknown test terminal,\n"
     "\tcols#80, lines#24,\n";
 
-database::database(const std::string &extra) {
-    std::string error;
-    const bool compiled = testkit::compile_terminfo(dir_.path(), std::string(BASE_SOURCE) + extra, &error);
-    EXPECT_TRUE(compiled) << error;
-}
-
-void database::add(const std::string &source) const {
-    std::string error;
-    const bool compiled = testkit::compile_terminfo(dir_.path(), source, &error);
-    EXPECT_TRUE(compiled) << error;
-}
-
-testkit::run_options run_options(const std::string &program, const database &db,
-                                 const std::vector<std::string> &args, const std::string &term) {
-    testkit::run_options options;
-    options.program = testkit::program_path(program);
-    options.args = args;
-    options.env = {"TERMINFO=" + db.path()};
+run_options varn_run_options(const std::string &program, const fixture_db &db,
+                             const std::vector<std::string> &args, const std::string &term) {
+    run_options options = db.options(program, args);
     if (!term.empty()) options.env.push_back("TERM=" + term);
     options.tty_stderr = true;
     options.tty_speed = B38400;
@@ -53,29 +37,27 @@ testkit::run_options run_options(const std::string &program, const database &db,
     return options;
 }
 
+namespace {
+
+// The control characters that broken_modes() leaves undefined and a reset defines.
+constexpr int UNDEFINED_CHARS[] = {VEOF, VQUIT, VSUSP, VWERASE, VLNEXT, VREPRINT, VSTART, VSTOP};
+
+}  // namespace
+
 termios broken_modes() {
-    termios t = testkit::sane_modes();
+    termios t = sane_modes();
     t.c_iflag = IGNBRK | INLCR | IGNCR | ISTRIP | IXOFF | IXANY | INPCK | PARMRK;
     t.c_oflag = 0;  // no output processing at all
     // A pseudo-terminal always reads back CS8 and no PARENB, so those cannot be broken here.
     t.c_cflag = CS8 | CREAD | CSTOPB | PARODD | CLOCAL | HUPCL;
     t.c_lflag = ECHONL | NOFLSH | TOSTOP | IEXTEN;
-    t.c_cc[VEOF] = 0;
     t.c_cc[VERASE] = '#';
     t.c_cc[VKILL] = '@';
     t.c_cc[VINTR] = 24;  // control-X
-    t.c_cc[VQUIT] = 0;
-    t.c_cc[VSUSP] = 0;
-    t.c_cc[VWERASE] = 0;
-    t.c_cc[VLNEXT] = 0;
-    t.c_cc[VREPRINT] = 0;
-    t.c_cc[VSTART] = 0;
-    t.c_cc[VSTOP] = 0;
-    t.c_cc[VEOL] = 0;
-    t.c_cc[VEOL2] = 0;
-    t.c_cc[VDISCARD] = 0;
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
+    for (int index : UNDEFINED_CHARS) t.c_cc[index] = 0;
+    for (int index : {VEOL, VEOL2, VDISCARD}) t.c_cc[index] = 0;
+    // Reads of one byte without a timeout, as on a sane line; c_cflag holds
+    // the speed, so it is set again.
     cfsetospeed(&t, B38400);
     cfsetispeed(&t, B38400);
     return t;
@@ -87,17 +69,15 @@ termios reset_of_broken_modes() {
     t.c_oflag = OPOST | ONLCR;
     t.c_cflag = CS8 | CREAD | HUPCL;
     t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN;
-    t.c_cc[VEOF] = 4;
-    t.c_cc[VQUIT] = 28;
-    t.c_cc[VSUSP] = 26;
-    t.c_cc[VWERASE] = 23;
-    t.c_cc[VLNEXT] = 22;
-    t.c_cc[VREPRINT] = 18;
-    t.c_cc[VSTART] = 17;
-    t.c_cc[VSTOP] = 19;
+    // The undefined characters get their usual values: end of file ^D,
+    // quit ^\, suspend ^Z, word erase ^W, literal next ^V, reprint ^R,
+    // start ^Q and stop ^S, as on a sane line.
+    const termios sane = sane_modes();
+    for (int index : UNDEFINED_CHARS) t.c_cc[index] = sane.c_cc[index];
     cfsetospeed(&t, B38400);
     cfsetispeed(&t, B38400);
-    // Erase '#', kill '@' and interrupt control-X were set and stay.
+    // End of line, the second end of line and discard stay undefined. Erase
+    // '#', kill '@' and interrupt control-X were set and stay.
     return t;
 }
 
@@ -108,28 +88,26 @@ struct named_bits {
     tcflag_t bits;
 };
 
+// {"NAME", NAME}: each flag and control character by the name it is known by.
+#define NAMED(x) {#x, x}
+
 const named_bits INPUT_FLAGS[] = {
-    {"IGNBRK", IGNBRK}, {"BRKINT", BRKINT}, {"IGNPAR", IGNPAR}, {"PARMRK", PARMRK},
-    {"INPCK", INPCK},   {"ISTRIP", ISTRIP}, {"INLCR", INLCR},   {"IGNCR", IGNCR},
-    {"ICRNL", ICRNL},   {"IUCLC", IUCLC},   {"IXON", IXON},     {"IXANY", IXANY},
-    {"IXOFF", IXOFF},   {"IMAXBEL", IMAXBEL}, {"IUTF8", IUTF8},
+    NAMED(IGNBRK), NAMED(BRKINT), NAMED(IGNPAR), NAMED(PARMRK), NAMED(INPCK),
+    NAMED(ISTRIP), NAMED(INLCR),  NAMED(IGNCR),  NAMED(ICRNL),  NAMED(IUCLC),
+    NAMED(IXON),   NAMED(IXANY),  NAMED(IXOFF),  NAMED(IMAXBEL), NAMED(IUTF8),
 };
 const named_bits OUTPUT_FLAGS[] = {
-    {"OPOST", OPOST}, {"OLCUC", OLCUC},   {"ONLCR", ONLCR},   {"OCRNL", OCRNL},
-    {"ONOCR", ONOCR}, {"ONLRET", ONLRET}, {"OFILL", OFILL},   {"OFDEL", OFDEL},
-    {"NLDLY", NLDLY}, {"CRDLY", CRDLY},   {"TABDLY", TABDLY}, {"BSDLY", BSDLY},
-    {"VTDLY", VTDLY}, {"FFDLY", FFDLY},
+    NAMED(OPOST), NAMED(OLCUC), NAMED(ONLCR), NAMED(OCRNL), NAMED(ONOCR), NAMED(ONLRET), NAMED(OFILL),
+    NAMED(OFDEL), NAMED(NLDLY), NAMED(CRDLY), NAMED(TABDLY), NAMED(BSDLY), NAMED(VTDLY), NAMED(FFDLY),
 };
 const named_bits CONTROL_FLAGS[] = {
-    {"CSIZE", CSIZE},   {"CSTOPB", CSTOPB}, {"CREAD", CREAD},   {"PARENB", PARENB},
-    {"PARODD", PARODD}, {"HUPCL", HUPCL},   {"CLOCAL", CLOCAL}, {"CRTSCTS", CRTSCTS},
-    {"CBAUD", CBAUD},
+    NAMED(CSIZE), NAMED(CSTOPB), NAMED(CREAD), NAMED(PARENB), NAMED(PARODD),
+    NAMED(HUPCL), NAMED(CLOCAL), NAMED(CRTSCTS), NAMED(CBAUD),
 };
 const named_bits LOCAL_FLAGS[] = {
-    {"ISIG", ISIG},     {"ICANON", ICANON},   {"ECHO", ECHO},     {"ECHOE", ECHOE},
-    {"ECHOK", ECHOK},   {"ECHONL", ECHONL},   {"NOFLSH", NOFLSH}, {"TOSTOP", TOSTOP},
-    {"ECHOCTL", ECHOCTL}, {"ECHOPRT", ECHOPRT}, {"ECHOKE", ECHOKE}, {"FLUSHO", FLUSHO},
-    {"PENDIN", PENDIN}, {"IEXTEN", IEXTEN},   {"XCASE", XCASE},
+    NAMED(ISIG),   NAMED(ICANON), NAMED(ECHO),    NAMED(ECHOE),   NAMED(ECHOK),
+    NAMED(ECHONL), NAMED(NOFLSH), NAMED(TOSTOP),  NAMED(ECHOCTL), NAMED(ECHOPRT),
+    NAMED(ECHOKE), NAMED(FLUSHO), NAMED(PENDIN),  NAMED(IEXTEN),  NAMED(XCASE),
 };
 
 struct named_index {
@@ -137,12 +115,12 @@ struct named_index {
     int index;
 };
 const named_index CONTROL_CHARS[] = {
-    {"VINTR", VINTR},     {"VQUIT", VQUIT},     {"VERASE", VERASE}, {"VKILL", VKILL},
-    {"VEOF", VEOF},       {"VTIME", VTIME},     {"VMIN", VMIN},     {"VSWTC", VSWTC},
-    {"VSTART", VSTART},   {"VSTOP", VSTOP},     {"VSUSP", VSUSP},   {"VEOL", VEOL},
-    {"VREPRINT", VREPRINT}, {"VDISCARD", VDISCARD}, {"VWERASE", VWERASE},
-    {"VLNEXT", VLNEXT},   {"VEOL2", VEOL2},
+    NAMED(VINTR),  NAMED(VQUIT), NAMED(VERASE), NAMED(VKILL),    NAMED(VEOF),     NAMED(VTIME),
+    NAMED(VMIN),   NAMED(VSWTC), NAMED(VSTART), NAMED(VSTOP),    NAMED(VSUSP),    NAMED(VEOL),
+    NAMED(VREPRINT), NAMED(VDISCARD), NAMED(VWERASE), NAMED(VLNEXT), NAMED(VEOL2),
 };
+
+#undef NAMED
 
 template <size_t N>
 void expect_flags(const char *word, tcflag_t actual, tcflag_t expected, const named_bits (&names)[N],
@@ -170,15 +148,15 @@ void expect_modes(const termios &actual, const termios &expected, const std::str
     EXPECT_EQ(cfgetispeed(&actual), cfgetispeed(&expected)) << context << ": input speed";
 }
 
-void expect_no_pause(const testkit::run_result &r, const std::string &context) {
+void expect_no_pause(const run_result &r, const std::string &context) {
     EXPECT_LT(r.elapsed_seconds, 0.5) << context << ": no pause expected";
 }
 
-void expect_pause(const testkit::run_result &r, const std::string &context) {
+void expect_pause(const run_result &r, const std::string &context) {
     EXPECT_GE(r.elapsed_seconds, 0.9) << context << ": the settle pause expected";
 }
 
-void expect_pause_if(const testkit::run_result &r, bool pause, const std::string &context) {
+void expect_pause_if(const run_result &r, bool pause, const std::string &context) {
     if (pause) {
         expect_pause(r, context);
     } else {
@@ -202,4 +180,4 @@ std::string printable(const std::string &bytes) {
     return out;
 }
 
-}  // namespace varn_testing
+}  // namespace testkit

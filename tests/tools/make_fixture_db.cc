@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fixture_db.h"
+#include "compile_terminfo.h"
 #include "temp_dir.h"
 
 int main(int argc, char **argv) {

@@ -1,4 +1,4 @@
-#include "fixture_db.h"
+#include "compile_terminfo.h"
 
 #include <gtest/gtest.h>
 
