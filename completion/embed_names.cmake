@@ -1,6 +1,6 @@
 # cmake -DTEMPLATE=... -DNAMES=... -DOUTPUT=... -P embed_names.cmake
 # Writes the completion script: the template with @CAPQUERY_NAMES@ replaced by
-# the names file, one name per line.
+# the names file, one name per line (bash, zsh and fish alike).
 file(READ "${TEMPLATE}" script)
 file(READ "${NAMES}" names)
 string(STRIP "${names}" names)

@@ -1,22 +1,47 @@
 #!/bin/bash
-# Drives the bash completion functions as bash does: COMP_WORDS and
-# COMP_CWORD set, the function registered for the command called, COMPREPLY
-# checked.
-# Usage: completion_test.sh COMPLETION_SCRIPT BIN_DIR MAKE_FIXTURE_DB
+# The completion of one shell, bash, zsh or fish, over one table of cases:
+# each case gives the words of a command line, the last one being completed,
+# and the candidates the shell must offer. bash: its function called as bash
+# does, with COMP_WORDS and COMP_CWORD set, COMPREPLY read back; zsh: the
+# candidate function of _qeterm with words and CURRENT set; fish: complete -C
+# on the command line, the whole of fish's own completion. At the end an
+# interactive shell in tmux completes a terminal name holding shell
+# characters with TAB and runs the line with Enter: the program gets that
+# name, and nothing else runs.
+# Usage: completion_test.sh SHELL COMPLETION_SCRIPT BIN_DIR MAKE_FIXTURE_DB
+# Exits 77 (skipped) when the shell cannot be had.
 set -u
-script=$1
-bin_dir=$2
-make_fixture_db=$3
+shell=$1
+script=$(cd "$(dirname "$2")" && pwd)/${2##*/}
+bin_dir=$(cd "$3" && pwd)
+make_fixture_db=$4
 failures=0
 checks=0
 
 fail() {
-    printf 'FAIL %s\n' "$*" >&2
+    printf 'FAIL %s: %s\n' "$shell" "$*" >&2
     failures=$((failures + 1))
 }
 
-# shellcheck source=/dev/null
-source "$script" || { echo "FAIL cannot source $script" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=have_command.sh
+source "$(dirname "${BASH_SOURCE[0]}")/have_command.sh" || exit 1
+case $shell in
+    bash) ;;
+    zsh | fish)
+        if ! have_command "$shell" "$shell"; then
+            echo "skipped: $shell cannot be had (apt-get install $shell)"
+            exit 77
+        fi
+        ;;
+    *) echo "completion_test.sh: no shell $shell" >&2; exit 2 ;;
+esac
+# By its path: the cases run the shell with a PATH of their own.
+shell_path=$(command -v "$shell")
+
+if [[ $shell == bash ]]; then
+    # shellcheck source=/dev/null
+    source "$script" || { echo "FAIL cannot source $script" >&2; exit 1; }
+fi
 
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
@@ -25,14 +50,42 @@ mkdir "$empty_dir"
 completion_path=$PATH
 saved_path=$PATH
 
-# complete_words WORD...: the last word is the one being completed.
+# complete_words WORD...: sets COMPREPLY to what the shell offers for the
+# last word, as it would put it on the command line... for bash; zsh and fish
+# quote when they insert, so theirs are the names themselves.
 complete_words() {
+    COMPREPLY=()
+    case $shell in
+        bash) complete_words_bash "$@" ;;
+        zsh)
+            mapfile -t COMPREPLY < <(PATH=$completion_path "$shell_path" -f -c '
+                source "$1" || exit 1
+                shift
+                words=("$@")
+                CURRENT=$#
+                _qeterm_candidates
+                (( ${#reply[@]} )) && print -rl -- "${reply[@]}"' _ "$script" "$@")
+            ;;
+        fish)
+            # The line as typed: each word escaped for fish; an empty last
+            # word is the blank after the others.
+            mapfile -t COMPREPLY < <(PATH=$completion_path "$shell_path" -N -c '
+                source $argv[1]; or exit 1
+                set -l words $argv[2..-1]
+                set -l line (string join " " -- (string escape -- $words[1..-2]))" "
+                test -n "$words[-1]"; and set line "$line"(string escape -- $words[-1])
+                complete -C "$line" | string replace -r "\t.*" "" | string replace -r "(.)/\$" "\$1"' \
+                "$script" "$@")
+            ;;
+    esac
+}
+
+complete_words_bash() {
     local function
     COMP_WORDS=("$@")
     COMP_CWORD=$(($# - 1))
     COMP_LINE="$*"
     COMP_POINT=${#COMP_LINE}
-    COMPREPLY=()
     function=$(complete -p -- "${1##*/}" 2>/dev/null | sed -n 's/.* -F \([^ ]*\) .*/\1/p')
     if [[ -z $function ]]; then
         fail "no completion registered for ${1##*/}"
@@ -44,19 +97,25 @@ complete_words() {
     PATH=$saved_path
 }
 
-sorted_reply() { printf '%s\n' "${COMPREPLY[@]}" | sort; }
+# shown COMMAND NAME: NAME as the reply holds it. bash's reply is what lands
+# on the line: a terminal name quoted for the shell; file names stay as they
+# are (bash quotes those itself, -o filenames).
+shown() {
+    if [[ $shell == bash && ${1##*/} != termlist ]]; then printf '%q\n' "$2"; else printf '%s\n' "$2"; fi
+}
+
+sorted_reply() { (( ${#COMPREPLY[@]} > 0 )) && printf '%s\n' "${COMPREPLY[@]}" | sort; }
 
 # expect_exactly "WORDS..." -- EXPECTED...: the reply is exactly that set.
 expect_exactly() {
-    local words=() expected
+    local words=() expected="" name
     while [[ $1 != -- ]]; do words+=("$1"); shift; done
     shift
     checks=$((checks + 1))
     complete_words "${words[@]}"
-    expected=$( (($# > 0)) && printf '%s\n' "$@" | sort)
-    if [[ ${#COMPREPLY[@]} -eq 0 ]]; then
-        [[ -z $expected ]] || fail "'${words[*]}': got nothing, expected: $(tr "\n" " " <<<"$expected")"
-    elif [[ $(sorted_reply) != "$expected" ]]; then
+    for name in "$@"; do expected+=$(shown "${words[0]}" "$name")$'\n'; done
+    expected=$(printf '%s' "$expected" | sort)
+    if [[ $(sorted_reply) != "$expected" ]]; then
         fail "'${words[*]}': got: $(sorted_reply | tr '\n' ' ') expected: $(tr "\n" " " <<<"$expected")"
     fi
 }
@@ -82,12 +141,33 @@ expect_including() {
 }
 
 # --- Registration --------------------------------------------------------
-for command in varn reset capquery tabs termlist; do
-    checks=$((checks + 1))
-    complete -p "$command" >/dev/null 2>&1 || fail "no completion for $command"
-done
-checks=$((checks + 1))
-[[ $(complete -p reset) == *" _qeterm_varn reset" ]] || fail "reset does not complete like varn: $(complete -p reset)"
+case $shell in
+    bash)
+        for command in varn reset capquery tabs termlist; do
+            checks=$((checks + 1))
+            complete -p "$command" >/dev/null 2>&1 || fail "no completion for $command"
+        done
+        checks=$((checks + 1))
+        [[ $(complete -p reset) == *" _qeterm_varn reset" ]] || fail "reset does not complete like varn: $(complete -p reset)"
+        ;;
+    zsh)
+        # compinit finds the function in fpath and registers it for all five.
+        checks=$((checks + 1))
+        mkdir "$scratch/fpath"
+        cp "$script" "$scratch/fpath/_qeterm"
+        registered=$(zsh -f -c 'fpath=("$1" $fpath); autoload -Uz compinit; compinit -u -d "$2"
+            print -r -- $_comps[varn] $_comps[reset] $_comps[capquery] $_comps[tabs] $_comps[termlist]' \
+            _ "$scratch/fpath" "$scratch/zcompdump" 2>&1)
+        [[ $registered == "_qeterm _qeterm _qeterm _qeterm _qeterm" ]] || fail "compinit registers: $registered"
+        ;;
+    fish)
+        for command in varn reset capquery tabs termlist; do
+            checks=$((checks + 1))
+            fish -N -c 'source $argv[1]; complete -c $argv[2]' "$script" "$command" | grep -q __qeterm_candidates ||
+                fail "no completion for $command"
+        done
+        ;;
+esac
 
 # --- capquery: options, then request names --------------------------------
 completion_path=$empty_dir
@@ -107,6 +187,7 @@ expect_exactly capquery cup 1 -- # parameters are free
 expect_exactly capquery cols '' --
 expect_exactly capquery -S co -- # requests come from standard input
 expect_exactly capquery -V -S '' --
+completion_path=$empty_dir
 complete_words capquery ''
 checks=$((checks + 1))
 ((${#COMPREPLY[@]} > 400)) || fail "capquery offers only ${#COMPREPLY[@]} request names"
@@ -166,6 +247,9 @@ expect_exactly varn 'qe$' -- 'qe$(touch pwned)'
 checks=$((checks + 1))
 [[ ! -e $scratch/pwned ]] || fail "a listed name was run by the shell"
 expect_exactly varn '' -- vt100 vt220 'qe$(touch pwned)' a-longer-name-than-ten
+# What has been typed is read as the shell reads it: quoting taken off.
+[[ $shell == bash ]] && expect_exactly varn 'qe\$\(' -- 'qe$(touch pwned)'
+[[ $shell == bash ]] && expect_exactly varn '"vt1' -- vt100
 expect_exactly varn vt100 '' -- # one operand at most
 expect_exactly varn -e x '' -- vt100 vt220 'qe$(touch pwned)' a-longer-name-than-ten
 expect_exactly varn -ex v -- vt100 vt220
@@ -228,8 +312,94 @@ else
     fail "the fixture database cannot be made"
 fi
 
+# --- As a person types it: an interactive shell in tmux, TAB, then Enter ---
+# Stand-ins for the programs record the words they get; termlist beside them
+# lists a name holding shell characters. The line after TAB must hold the
+# name quoted, and after Enter the program has that name as one word and no
+# file was made by the shell.
+typed=$scratch/typed
+mkdir "$typed" "$typed/bin" "$typed/cwd" "$typed/home"
+cat >"$typed/bin/termlist" <<'EOF'
+#!/bin/sh
+printf 'qe$(touch PWND)\tshell characters in a name\nvt100     \tvt100\n'
+EOF
+for name in varn capquery tabs; do
+    printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/%s.args"\n' "$typed" "$name" >"$typed/bin/$name"
+done
+chmod +x "$typed/bin"/*
+case $shell in
+    bash)
+        start=(bash --norc --noprofile -i)
+        setup="PS1='\$ '; source '$script'"
+        ;;
+    zsh)
+        mkdir "$typed/fpath"
+        cp "$script" "$typed/fpath/_qeterm"
+        start=(zsh -f -i)
+        setup="PS1='$ '; fpath=('$typed/fpath' \$fpath); autoload -Uz compinit; compinit -u -D"
+        ;;
+    fish)
+        start=(fish -N -i)
+        setup="function fish_prompt; echo -n '$ '; end; set -g fish_autosuggestion_enabled 0; source '$script'"
+        ;;
+esac
+socket=$typed/tmux.sock
+if ! have_command tmux tmux; then
+    fail "tmux cannot be had (apt-get install tmux)"
+else
+    # pane_text: the pane as shown; wait_for TEXT: until the pane holds it.
+    pane_text() { tmux -S "$socket" capture-pane -p -t qe; }
+    wait_for() {
+        local i
+        for ((i = 0; i < 100; i++)); do
+            [[ $(pane_text) == *"$1"* ]] && return 0
+            sleep 0.1
+        done
+        return 1
+    }
+    cd "$typed/cwd" || exit 1
+    tmux -S "$socket" -f /dev/null new-session -d -s qe -x 100 -y 12 \
+        env -i HOME="$typed/home" XDG_CONFIG_HOME="$typed/home/.config" XDG_DATA_HOME="$typed/home/.data" \
+        PATH="$typed/bin:/usr/bin:/bin" TERM=screen "${start[@]}"
+    cd - >/dev/null || exit 1
+    tmux -S "$socket" send-keys -t qe -l "$setup"
+    tmux -S "$socket" send-keys -t qe Enter
+    # bash as in the report that found the fault; in zsh and fish a word
+    # ending in $ asks for variable names, so there the name's start is typed.
+    typed_name='qe$'
+    [[ $shell == bash ]] || typed_name=qe
+    for line in "varn -Q -I $typed_name" "capquery -T $typed_name" "tabs -T $typed_name"; do
+        program=${line%% *}
+        checks=$((checks + 1))
+        tmux -S "$socket" send-keys -t qe -l "printf '\\033[H\\033[2J'"
+        tmux -S "$socket" send-keys -t qe Enter
+        sleep 0.3
+        tmux -S "$socket" send-keys -t qe -l "$line"
+        if ! wait_for "$line"; then
+            fail "$line: the shell shows $(pane_text | tr -s '\n' ' ')"
+            continue
+        fi
+        tmux -S "$socket" send-keys -t qe Tab
+        quoted="${line% *} qe\\\$\\(touch\\ PWND\\)"
+        wait_for "$quoted" ||
+            fail "$line<TAB> puts on the line: $(pane_text | grep -F "${line% *}" | tail -n 1), not $quoted"
+        tmux -S "$socket" send-keys -t qe Enter
+        for ((i = 0; i < 50; i++)); do
+            [[ -s $typed/$program.args ]] && break
+            sleep 0.1
+        done
+        got=$(cat "$typed/$program.args" 2>/dev/null)
+        read -ra options <<<"${line% *}"
+        expected=$(printf '%s\n' "${options[@]:1}" 'qe$(touch PWND)')
+        [[ $got == "$expected" ]] || fail "$line<TAB><Enter> ran $program with: $(tr '\n' ' ' <<<"$got")"
+        [[ ! -e $typed/cwd/PWND ]] || fail "$line<TAB><Enter>: the shell ran a command from a terminal name"
+        rm -f "$typed/cwd/PWND"
+    done
+    tmux -S "$socket" kill-server 2>/dev/null
+fi
+
 if ((failures > 0)); then
     printf '%d of %d checks failed\n' "$failures" "$checks" >&2
     exit 1
 fi
-printf 'completion: %d checks passed\n' "$checks"
+printf 'completion (%s): %d checks passed\n' "$shell" "$checks"

@@ -4,11 +4,15 @@
 # lands where, that nothing escapes the root, that the manifest is complete,
 # that the installed pages and completion are found by name, and runs the
 # installed programs against a fixture database.
-# Usage: install_test.sh BUILD_DIR CMAKE INSTALLED_PROGRAMS_TEST
+# The home install, the package build between it and the uninstall, and the
+# uninstall are the README's own command lines, run as written.
+# Usage: install_test.sh BUILD_DIR CMAKE INSTALLED_PROGRAMS_TEST README CPACK
 set -u
 build=$1
 cmake=$2
 programs_test=$3
+readme=$4
+cpack=$5
 # shellcheck source-path=SCRIPTDIR source=install_testing.sh
 source "$(dirname "${BASH_SOURCE[0]}")/install_testing.sh" || exit 1
 
@@ -24,15 +28,23 @@ check_tree() {
     [[ -L $root/bin/reset && $(readlink "$root/bin/reset") == varn ]] ||
         fail "$root/bin/reset is not a link to varn"
     for name in varn capquery tabs termlist; do
-        [[ -f $root/share/man/man1/$name.1 ]] || fail "no man page $name.1 in $root"
+        [[ -f $root/share/man/man1/$name.1.gz ]] && gzip -t "$root/share/man/man1/$name.1.gz" ||
+            fail "no compressed man page $name.1.gz in $root"
     done
-    [[ -L $root/share/man/man1/reset.1 && -f $root/share/man/man1/reset.1 ]] ||
-        fail "reset.1 is not a link to an installed page"
+    [[ -L $root/share/man/man1/reset.1.gz && -f $root/share/man/man1/reset.1.gz ]] ||
+        fail "reset.1.gz is not a link to an installed page"
     local completions=$root/share/bash-completion/completions
     [[ -f $completions/varn && ! -L $completions/varn ]] || fail "no completion script in $completions"
     for name in reset capquery tabs termlist; do
         [[ -L $completions/$name && $(readlink "$completions/$name") == varn ]] ||
             fail "$completions/$name is not a link to the completion script"
+    done
+    [[ -f $root/share/zsh/site-functions/_qeterm ]] || fail "no zsh completion in $root/share/zsh/site-functions"
+    local fish=$root/share/fish/vendor_completions.d
+    [[ -f $fish/varn.fish && ! -L $fish/varn.fish ]] || fail "no fish completion in $fish"
+    for name in reset capquery tabs termlist; do
+        [[ -L $fish/$name.fish && $(readlink "$fish/$name.fish") == varn.fish ]] ||
+            fail "$fish/$name.fish is not a link to the fish completion"
     done
 }
 
@@ -69,12 +81,35 @@ registered=$(bash -c 'source "$1/varn" && complete -p varn reset capquery tabs t
 
 QE_INSTALLED_BIN=$stage$prefix/bin "$programs_test" || fail "the installed programs do not work"
 
-# --- A prefix under $HOME, then the README's uninstall -------------------
+# --- The README: install under $HOME, build the package, uninstall --------
+# readme_line PATTERN: the one indented command line of the README that
+# begins with PATTERN.
+readme_line() {
+    local lines
+    lines=$(grep -E "^    $1" "$readme" | sed 's/^    //; s/ *# .*$//')
+    if [[ $(grep -c . <<<"$lines") != 1 ]]; then
+        fail "the README has not one line '$1' but: $lines"
+        return 1
+    fi
+    printf '%s\n' "$lines"
+}
+install_line=$(readme_line 'cmake --install build --prefix "\$HOME')
+package_line=$(readme_line 'cpack ')
+uninstall_line=$(readme_line 'xargs ')
+# The lines name the build directory "build" and the home directory $HOME:
+# they run in a directory where build is this build tree, with HOME a
+# scratch directory, and cmake and cpack those of this build.
+tree=$scratch/tree
+mkdir -p "$tree" "$scratch/home" "$scratch/tools"
+ln -s "$build" "$tree/build"
+ln -s "$cmake" "$scratch/tools/cmake"
+ln -s "$cpack" "$scratch/tools/cpack"
 home_prefix=$scratch/home/.local
-if ! "$cmake" --install "$build" --prefix "$home_prefix" >"$scratch/install.log" 2>&1; then
-    cat "$scratch/install.log" >&2
-    fail "cmake --install --prefix failed"
-fi
+run_readme_line() {
+    (cd "$tree" && HOME=$scratch/home PATH=$scratch/tools:$PATH bash -c "$1") >"$scratch/line.log" 2>&1 ||
+        fail "'$1' failed: $(cat "$scratch/line.log")"
+}
+run_readme_line "$install_line"
 check_tree "$home_prefix"
 # With the prefix's bin first on PATH, man finds our reset page by name.
 if command -v man >/dev/null; then
@@ -82,7 +117,13 @@ if command -v man >/dev/null; then
     [[ $page == "$home_prefix/share/man/man1/"* ]] || fail "man reset through PATH finds $page"
 fi
 [[ $("$home_prefix/bin/reset" -V) == $("$home_prefix/bin/varn" -V) ]] || fail "installed reset is not varn"
-xargs -d '\n' rm -f <"$manifest"
+# Packaging between install and uninstall leaves the manifest to the install.
+if command -v dpkg-deb >/dev/null; then
+    run_readme_line "$package_line"
+fi
+outside=$(grep -v "^$home_prefix/" "$manifest")
+[[ -z $outside ]] || fail "the manifest names files outside the home prefix: $outside"
+run_readme_line "$uninstall_line"
 left=$(find "$home_prefix" \( -type f -o -type l \))
 [[ -z $left ]] || fail "files left after the uninstall: $left"
 

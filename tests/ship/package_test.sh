@@ -1,7 +1,8 @@
 #!/bin/bash
 # The Debian package: cpack -G DEB builds it; its control fields and contents
-# are checked; it is unpacked into a throwaway root with dpkg -x and the
-# programs in it are run against a fixture database.
+# are checked, lintian finds no error and no warning in it, and cpack leaves
+# the build tree's install manifest alone; it is unpacked into a throwaway
+# root with dpkg -x and the programs in it are run against a fixture database.
 # Usage: package_test.sh BUILD_DIR CPACK VERSION static|shared INSTALLED_PROGRAMS_TEST
 # (static: the programs must not need the shared C++ runtime.)
 # Exits 77 (skipped) where dpkg-deb is not available.
@@ -13,6 +14,8 @@ cxx_runtime=$4
 programs_test=$5
 # shellcheck source-path=SCRIPTDIR source=install_testing.sh
 source "$(dirname "${BASH_SOURCE[0]}")/install_testing.sh" || exit 1
+# shellcheck source-path=SCRIPTDIR source=have_command.sh
+source "$(dirname "${BASH_SOURCE[0]}")/have_command.sh" || exit 1
 
 if ! command -v dpkg-deb >/dev/null || ! command -v dpkg >/dev/null; then
     echo "skipped: dpkg-deb is not available"
@@ -26,6 +29,8 @@ prefix=$(sed -n 's/^set(CPACK_PACKAGING_INSTALL_PREFIX "\(.*\)")$/\1/p' "$build/
 prefix=${prefix%/}
 [[ $prefix == /?* ]] || { echo "FAIL no packaging prefix in $build/CPackConfig.cmake" >&2; exit 1; }
 
+# The user's manifest, as cpack must leave it.
+manifest_before=$(cat "$manifest" 2>/dev/null || echo "(none)")
 if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
     echo "FAIL cpack -G DEB failed" >&2
@@ -37,6 +42,8 @@ if [[ ${#debs[@]} != 1 || ! -f ${debs[0]} ]]; then
     exit 1
 fi
 deb=${debs[0]}
+[[ $(cat "$manifest" 2>/dev/null || echo "(none)") == "$manifest_before" ]] ||
+    fail "cpack changed $manifest, which the README's uninstall reads"
 arch=$(dpkg --print-architecture)
 [[ ${deb##*/} == "qeterm_${version}_${arch}.deb" ]] || fail "package file name ${deb##*/}"
 
@@ -63,21 +70,27 @@ summary=${description%%$'\n'*}
 # --- Contents --------------------------------------------------------------
 contents=$(dpkg-deb -c "$deb")
 p=.$prefix
+doc=./usr/share/doc/qeterm
 for path in "$p/bin/varn" "$p/bin/capquery" "$p/bin/tabs" "$p/bin/termlist" \
-    "$p/share/man/man1/varn.1" "$p/share/man/man1/capquery.1" \
-    "$p/share/man/man1/tabs.1" "$p/share/man/man1/termlist.1" \
-    "$p/share/bash-completion/completions/varn"; do
+    "$p/share/man/man1/varn.1.gz" "$p/share/man/man1/capquery.1.gz" \
+    "$p/share/man/man1/tabs.1.gz" "$p/share/man/man1/termlist.1.gz" \
+    "$p/share/bash-completion/completions/varn" "$p/share/zsh/site-functions/_qeterm" \
+    "$p/share/fish/vendor_completions.d/varn.fish" "$doc/copyright" "$doc/changelog.gz"; do
     grep -Fq " $path" <<<"$(grep -v ' -> ' <<<"$contents")" || fail "the package lacks $path"
 done
-for link in "$p/bin/reset -> varn" "$p/share/man/man1/reset.1 -> varn.1" \
-    "$p/share/bash-completion/completions/capquery -> varn"; do
+for link in "$p/bin/reset -> varn" "$p/share/man/man1/reset.1.gz -> varn.1.gz" \
+    "$p/share/bash-completion/completions/capquery -> varn" \
+    "$p/share/fish/vendor_completions.d/capquery.fish -> varn.fish"; do
     grep -Fq " $link" <<<"$contents" || fail "the package lacks the link $link"
 done
-# Nothing outside the prefix but the directories that lead to it.
+# Nothing outside the prefix but the directories that lead to it, the
+# package's documentation and its lintian overrides.
 while IFS= read -r path; do
     path=${path%/}
-    [[ $path == . || $path == "$p" || $path == "$p"/* ]] && continue
-    [[ $p == "$path"/* ]] || fail "the package installs outside $prefix: $path"
+    [[ $path == . || $path == "$p" || $path == "$p"/* || $path == "$doc" || $path == "$doc"/* ||
+       $path == ./usr/share/lintian/overrides/qeterm ]] && continue
+    [[ $p == "$path"/* || $doc == "$path"/* || ./usr/share/lintian/overrides == "$path"* ]] ||
+        fail "the package installs outside $prefix: $path"
 done < <(awk '{ print $6 }' <<<"$contents")
 
 # dpkg refuses a package whose files another installed package owns.
@@ -96,6 +109,34 @@ if command -v readelf >/dev/null; then
     done
 fi
 QE_INSTALLED_BIN=$root$prefix/bin "$programs_test" || fail "the packaged programs do not work"
+
+# --- The Debian files --------------------------------------------------------
+copyright=$root/usr/share/doc/qeterm/copyright
+[[ $(head -n 1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "copyright is not in the machine-readable format: $(head -n 1 "$copyright")"
+grep -qx 'Files: \*' "$copyright" && grep -qx 'License: Expat' "$copyright" &&
+    grep -qx 'Copyright: [0-9]* the qeterm authors' "$copyright" &&
+    grep -qx ' Permission is hereby granted, free of charge, to any person obtaining a copy' "$copyright" ||
+    fail "copyright lacks the Files, Copyright or License paragraph: $(cat "$copyright")"
+changelog=$(gzip -dc "$root/usr/share/doc/qeterm/changelog.gz") || fail "changelog.gz is not gzip data"
+[[ ${changelog%%$'\n'*} == "qeterm ($version) "* ]] || fail "changelog does not begin with this version: ${changelog%%$'\n'*}"
+[[ $changelog == *$'\n -- '"$(field Maintainer)  "* ]] || fail "changelog is not signed by the maintainer"
+for page in "$root$prefix"/share/man/man1/*.1.gz; do
+    gzip -t "$page" || fail "${page##*/} is not gzip data"
+done
+
+# --- lintian: no error, no warning (every remaining tag is overridden) -----
+if have_command lintian lintian; then
+    # As root lintian warns that it runs as root; that line is not about the package.
+    lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1
+    status=$?
+    tags=$(grep -E '^[EW]: ' "$scratch/lintian.log")
+    ((status == 0)) && [[ -z $tags ]] || fail "lintian (status $status): $(cat "$scratch/lintian.log")"
+    unused=$(lintian --tags unused-override "$deb" 2>/dev/null | grep -v '^N:')
+    [[ -z $unused ]] || fail "an override answers no tag: $unused"
+else
+    fail "lintian cannot be had (apt-get install lintian)"
+fi
 
 if ((failures > 0)); then
     printf '%d failure(s)\n' "$failures" >&2
