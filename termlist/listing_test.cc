@@ -18,6 +18,7 @@
 #include "entry_reader.h"
 #include "entry_writer.h"
 #include "fixture_db.h"
+#include "help_request.h"
 #include "helpers.h"
 #include "run_case.h"
 #include "run_program.h"
@@ -148,14 +149,66 @@ TEST(Listing, OperandsReplaceTheSearchListAndFilesAreSkipped) {
     std::string given = tmp.add_database("given", "given|from the command line,\n\tam,\n");
     std::string file = tmp.write_file("plain-file", "text\n");
     for (const char *all : {"", "-a"}) {
-        std::vector<std::string> args = {file, given, tmp.dir() + "/missing"};
+        std::vector<std::string> args = {file, given, file};
         if (all[0] != '\0') args.insert(args.begin(), all);
         run_result r = termlist(args, {"TERMINFO=" + searched});
         expect_result(r, std::string("operands ") + all, 0, "given     \tfrom the command line\n", "");
     }
-    // An empty operand names no directory, not the current one.
-    run_result empty = termlist({""}, {}, given);
-    expect_result(empty, "an empty operand", 0, "", "");
+}
+
+TEST(Listing, AnOperandThatNamesNothingStopsTheWalk) {
+    const testkit::fixture_db tmp("given|from the command line,\n\tam,\n");
+    const std::string given = tmp.path();
+    const std::string file = tmp.write_file("plain-file", "text\n");
+    const std::string typo = tmp.dir() + "/terminfoo";
+    const std::string later = tmp.add_database("later", "later|never reached,\n\tam,\n");
+    ASSERT_EQ(symlink("nowhere", (tmp.dir() + "/dangling").c_str()), 0);
+    const std::string line = "given     \tfrom the command line\n";
+    const std::string cannot = "termlist: can't open terminfo directory ";
+    testkit::expect_cases(tmp, "termlist",
+                          {
+                              {"a typo", {typo}, {}, "", 1, "", cannot + typo + "\n"},
+                              {"after a listed one, before a later one", {given, typo, later}, {}, "", 1, line,
+                               cannot + typo + "\n"},
+                              {"with -a and -h", {"-a", "-h", given, typo}, {}, "", 1, header(given) + line,
+                               cannot + typo + "\n"},
+                              {"a path through a regular file", {file + "/sub", given}, {}, "", 1, "",
+                               cannot + file + "/sub\n"},
+                              {"a dangling link", {tmp.dir() + "/dangling"}, {}, "", 1, "",
+                               cannot + tmp.dir() + "/dangling\n"},
+                              // An empty operand names no directory, and not the current one.
+                              {"an empty operand", {"", given}, {}, "", 1, "", cannot + "\n"},
+                              {"a regular file is still skipped", {file, given}, {}, "", 0, line, ""},
+                              {"shown in visible form", {tmp.dir() + "/\x9b" "2J\xc2\x9b" "2J"}, {}, "", 1, "",
+                               cannot + tmp.dir() + "/M-^[2JM-^[2J\n"},
+                          });
+    // A relative name is looked up from where the program starts.
+    run_result relative = termlist({"terminfo", "terminfoo", "later"}, {}, tmp.dir());
+    expect_result(relative, "relative names", 1, line, cannot + "terminfoo\n");
+}
+
+TEST(Listing, TheDefaultIsTheFirstLocationThatHoldsAnEntry) {
+    // /etc/terminfo on a stock system: a directory with only a README.
+    const testkit::fixture_db tmp;
+    tmp.write_file("readme-only/README", "compiled entries live elsewhere\n");
+    tmp.write_file("aliases-only/a/other-name", "");
+    const std::string readme = tmp.dir() + "/readme-only";
+    const std::string home = tmp.dir() + "/home";
+    const std::string home_db = tmp.add_database("home/.terminfo", "fromhome|HOME,\n\tam,\n");
+    const std::string dirs_db = tmp.add_database("dirs", "fromdirs|TERMINFO_DIRS,\n\tam,\n");
+    testkit::expect_cases(tmp, "termlist",
+                          {
+                              {"TERMINFO holds only a README", {"-h"}, {"TERMINFO=" + readme, "HOME=" + home}, "", 0,
+                               header(home_db) + "fromhome  \tHOME\n", ""},
+                              {"TERMINFO and HOME hold nothing",
+                               {},
+                               {"TERMINFO=" + readme, "HOME=" + tmp.dir(),
+                                "TERMINFO_DIRS=" + tmp.dir() + "/aliases-only:" + tmp.path() + ":" + dirs_db},
+                               "",
+                               0,
+                               "fromdirs  \tTERMINFO_DIRS\n",
+                               ""},
+                          });
 }
 
 TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {
@@ -415,11 +468,14 @@ TEST(Listing, AllLocationsInSearchOrderEachStringOnce) {
     std::string a = tmp.add_database("a", "ea|in a,\n\tam,\n");
     std::string b = tmp.add_database("home/.terminfo", "eb|in home,\n\tam,\n");
     std::string c = tmp.add_database("c", "ec|in c,\n\tam,\n");
-    std::string dirs = c + ":" + a + ":" + tmp.dir() + "/missing:" + c + "/:" + c;
+    // -a walks the locations that hold no entry too.
+    tmp.write_file("readme-only/README", "no entries\n");
+    std::string readme = tmp.dir() + "/readme-only";
+    std::string dirs = c + ":" + a + ":" + tmp.dir() + "/missing:" + readme + ":" + c + "/:" + c;
     run_result r = termlist({"-a", "-h"}, {"TERMINFO=" + a, "HOME=" + tmp.dir() + "/home", "TERMINFO_DIRS=" + dirs});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
-    std::vector<std::string> expected = {a, b, c, c + "/"};
+    std::vector<std::string> expected = {a, b, c, readme, c + "/"};
     for (const std::string &dir : system_locations()) expected.push_back(dir);
     EXPECT_EQ(walked_dirs(r.out), expected);
     // The same directory under two strings is walked twice; a repeated
@@ -447,7 +503,11 @@ TEST(Listing, VersionAndUsage) {
                               {"-aV and an operand", {"-aV", "/nonexistent"}, {}, "", 0, version, ""},
                               {"-hV before -u without its file", {"-hV", "-u"}, {}, "", 0, version, ""},
                           });
-    const std::string usage = "usage: termlist [-ahuUV] [-v n] [file...]\n";
+    const std::string usage =
+        "usage: termlist [-ahv] [-0...9] [directory...]\n"
+        "       termlist [-v] [-0...9] -u file | -U file\n"
+        "       termlist -l [directory...]\n"
+        "       termlist -V\n";
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"-x"}, {"-u"}, {"-a", "-U"}, {"-x", "-V"}}) {
         run_result r = termlist(args);
@@ -464,7 +524,36 @@ TEST(Listing, VersionAndUsage) {
     options.argv0 = "/some/where/lister";
     options.args = {"-x"};
     run_result renamed = testkit::run_program(options);
-    EXPECT_NE(renamed.err.find("usage: lister [-ahuUV]"), std::string::npos) << renamed.err;
+    EXPECT_NE(renamed.err.find("usage: lister [-ahv] [-0...9] [directory...]\n       lister [-v]"),
+              std::string::npos)
+        << renamed.err;
+}
+
+// The options that --help must describe: every letter of the option
+// string, each at the start of a line of its own.
+TEST(Listing, HelpAndVersionAlone) {
+    const testkit::fixture_db none;
+    run_result help = testkit::run_program(none.options("termlist", {"--help"}));
+    ASSERT_TRUE(testkit::exited_with(help, 0));
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: termlist [-ahv] [-0...9] [directory...]\n", 0), 0u) << help.out;
+    for (const char *option : {"  -a ", "  -h ", "  -l ", "  -u file ", "  -U file ", "  -v ", "  -0 ... -9 ",
+                               "  -V ", "  --help ", "  --version "}) {
+        EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option;
+    }
+    EXPECT_NE(help.out.find("\nList the entries of compiled terminfo databases"), std::string::npos);
+
+    const std::string version = std::string("qeterm ") + QE_VERSION + "\nterminfo library " +
+                                qe::library_version_number() + "\n";
+    testkit::expect_cases(none, "termlist", {{"--version", {"--version"}, {}, "", 0, version, ""}});
+    // Not alone, either is read as options of old: getopt's complaint and the usage.
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--help", "-a"}, {"-a", "--help"}, {"--version", "/dir"}}) {
+        run_result r = termlist(args);
+        EXPECT_TRUE(testkit::exited_with(r, 1)) << args[0] << " " << args[1];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("invalid option -- '-'\nusage: termlist [-ahv]"), std::string::npos) << r.err;
+    }
 }
 
 // The entries of the installed database that are stored under their first

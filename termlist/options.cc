@@ -30,6 +30,7 @@ parse_outcome parse_command_line(int argc, char **argv, settings *out) {
             }
             case 'a': out->all_locations = true; break;
             case 'h': out->headers = true; break;
+            case 'l': out->search_list = true; break;
             case 'u':
                 out->report_uses = true;
                 out->source_file = optarg;
