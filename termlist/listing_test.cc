@@ -114,6 +114,61 @@ TEST(Listing, ControlCharactersInNamesAreShownInCaretForm) {
               (std::vector<std::string>{"e^[]2;owned^G\tdesc ^[[31mred^?\n", "ok^A      \tfine\n"}));
 }
 
+// Whether any C1 control reaches the output raw: a byte from 0x80 to 0x9F
+// that is not the second byte of a well-formed two-byte sequence outside
+// C1 (C2 A0 and up, C3 to DF), or the UTF-8 form C2 80 to C2 9F.
+bool has_raw_c1(const std::string &text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80)
+            return true;
+        if (c >= 0x80 && c <= 0x9F && (i == 0 || static_cast<unsigned char>(text[i - 1]) < 0xC2)) return true;
+    }
+    return false;
+}
+
+// CSI 2 J clears the screen of whoever lists the database, as the raw byte
+// 9B and as its UTF-8 form C2 9B; text in other UTF-8 passes unchanged.
+TEST(Listing, C1ControlsAreShownNotSent) {
+    const testkit::fixture_db tmp;
+    const std::string raw = tmp.add_database("raw", "raw|clears \x9b" "2J the screen,\n\tam,\n");
+    const std::string utf8 = tmp.add_database("utf8", "utf8|clears \xc2\x9b" "2J the screen,\n\tam,\n");
+    const std::string fine =
+        tmp.add_database("fine", "fine|caf\xc3\xa9 \xe2\x86\x92 \xc2\xa0nbsp \xf0\x9f\x96\xa5,\n\tam,\n");
+    // Names the source reader refuses reach a database all the same.
+    tmp.write_file("names/c/c\x9b" "2J", entry_bytes("c\x9b" "2J|alias|raw name"));
+    tmp.write_file("names8/c/c\xc2\x9b" "2J", entry_bytes("c\xc2\x9b" "2J|utf8 name"));
+    const std::string headed = tmp.add_database("head\x9b" "2J\xc2\x9b" "2J", "h|in a named directory,\n\tam,\n");
+    const std::string shown_headed = tmp.dir() + "/headM-^[2JM-^[2J";
+    testkit::expect_cases(
+        tmp, "termlist",
+        {
+            {"a raw CSI in a description", {raw}, {}, "", 0, "raw       \tclears M-^[2J the screen\n", ""},
+            {"a UTF-8 CSI in a description", {utf8}, {}, "", 0, "utf8      \tclears M-^[2J the screen\n", ""},
+            {"other UTF-8 passes", {fine}, {}, "", 0,
+             "fine      \tcaf\xc3\xa9 \xe2\x86\x92 \xc2\xa0nbsp \xf0\x9f\x96\xa5\n", ""},
+            {"a raw CSI in a name, padded as shown", {tmp.dir() + "/names"}, {}, "", 0, "cM-^[2J   \traw name\n", ""},
+            {"a UTF-8 CSI in a name", {tmp.dir() + "/names8"}, {}, "", 0, "cM-^[2J   \tutf8 name\n", ""},
+            {"a -h header", {"-h", headed}, {}, "", 0,
+             "#\n#" + shown_headed + ":\n#\nh         \tin a named directory\n", ""},
+        });
+
+    // A file that does not read, named in its message.
+    tmp.write_file("bad/x/x\x9b" "2J", "not an entry");
+    tmp.write_file("bad8/x/x\xc2\x9b" "2J", "not an entry");
+    for (const char *db : {"/bad", "/bad8"}) {
+        run_result r = termlist({tmp.dir() + db});
+        EXPECT_TRUE(testkit::exited_with(r, 1)) << db;
+        EXPECT_NE(r.err.find("couldn't open terminfo file "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("xM-^[2J"), std::string::npos) << r.err;
+        EXPECT_FALSE(has_raw_c1(r.err)) << r.err;
+    }
+    EXPECT_FALSE(has_raw_c1("caf\xc3\xa9 \xc2\xa0"));  // the check itself tells C1 from other UTF-8
+    EXPECT_TRUE(has_raw_c1("\xc2\x9b"));
+    EXPECT_TRUE(has_raw_c1("a\x9b"));
+}
+
 TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
     testkit::fixture_db tmp;
     std::string db = tmp.add_database("db", "xterm|xt|xterm-alias|X terminal,\n\tam,\nother|o,\n\tam,\n");
