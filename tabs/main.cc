@@ -44,7 +44,11 @@ int main(int argc, char **argv) {
     if (parse_command_line(argc, argv, &parsed) != parse_status::ok) print_usage();
 
     // A null error pointer: on failure the library reports and ends the process.
-    ti::setup_terminal(parsed.term_type, 1, nullptr);
+    // A description our check refuses never reaches it.
+    if (ti::setup_terminal(parsed.term_type, 1, nullptr) != 0) {
+        fprintf(stderr, "%s: terminal description '%s' is corrupt\n", program, ti::refused_description());
+        finish(1);
+    }
 
     const int columns = ti::number(ti::number_cap::columns);
     const int screen_width = columns > 0 ? columns : 80;
