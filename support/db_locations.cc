@@ -64,7 +64,7 @@ location_list current_locations() {
 
 }  // namespace
 
-entry_search find_entry_file(const char *name) {
+entry_search find_entry_file(const char *name, bool shadowed_too) {
     entry_search result;
     if (name == nullptr || name[0] == '\0') return result;
     for (const std::string &location : current_locations()) {
@@ -80,6 +80,7 @@ entry_search find_entry_file(const char *name) {
         if (stat(path.c_str(), &info) != 0) continue;
         if (result.found.empty()) {
             result.found = path;
+            if (!shadowed_too) break;
         } else if (path != result.found &&
                    std::find(result.shadowed.begin(), result.shadowed.end(), path) == result.shadowed.end()) {
             result.shadowed.push_back(path);

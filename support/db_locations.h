@@ -22,7 +22,8 @@ struct entry_search {
     std::string found;
     std::vector<std::string> shadowed;
 };
-entry_search find_entry_file(const char *name);
+// With shadowed_too false the search stops at the first file found.
+entry_search find_entry_file(const char *name, bool shadowed_too = true);
 
 // Starts an iteration; state and position belong to the caller.
 void _qe_first_db(int *state, int *position);

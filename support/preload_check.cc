@@ -24,8 +24,14 @@ bool can_open(const std::string &path) {
 
 preload_result check_description(const char *name) {
     preload_result result;
-    const entry_search search = find_entry_file(name);
+    // Most often the first file decides; the later ones are looked for only
+    // when it cannot be opened.
+    entry_search search = find_entry_file(name, false);
     if (search.found.empty()) return result;
+    struct stat first;
+    if (stat(search.found.c_str(), &first) == 0 && S_ISREG(first.st_mode) && !can_open(search.found)) {
+        search = find_entry_file(name);
+    }
     termtype record;
     for (size_t k = 0; k <= search.shadowed.size(); ++k) {
         const std::string &path = k == 0 ? search.found : search.shadowed[k - 1];
