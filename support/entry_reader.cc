@@ -246,7 +246,7 @@ bool check_standard(const unsigned char *data, size_t size, entry_layout &e, siz
 bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     if (size < EXT_HEADER_SIZE) return false;  // a few stray bytes: a cut header, not a missing one
     const int booleans = field16(data), numbers = field16(data + 2), strings = field16(data + 4),
-              table_size = field16(data + 8);  // data + 6, the count of strings in the table, is not used
+              table_strings = field16(data + 6), table_size = field16(data + 8);
     if (!counts_valid(booleans, numbers, strings, table_size)) return false;
     const size_t width = e.wide ? 4 : 2;
     const size_t capabilities = static_cast<size_t>(booleans) + static_cast<size_t>(numbers) + static_cast<size_t>(strings);
@@ -258,6 +258,13 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
 
     const unsigned char *table = data + table_at;
     const size_t terminated = terminated_part(table, static_cast<size_t>(table_size));
+    // The library walks that many strings through the table, and past its
+    // end when the table holds fewer; every installed entry has exactly
+    // that many.
+    if (table_strings < 0 ||
+        static_cast<size_t>(std::count(table, table + terminated, '\0')) < static_cast<size_t>(table_strings)) {
+        return false;
+    }
     const unsigned char *value_offsets = data + value_offsets_at;
     if (!offsets_in_table(value_offsets, static_cast<size_t>(strings), terminated)) return false;
     // The names start just past the last value. Of two strings in a table

@@ -128,8 +128,8 @@ TEST(EntryReader, IsLenientOnFormat) {
         {"a names field of the largest size",
          [](raw_entry &e) { e.names = "t|" + std::string(qe::MAX_NAMES_SIZE - 3, 'd') + '\0'; },
          [](termtype &t) { t.names = "t|" + std::string(qe::MAX_NAMES_SIZE - 3, 'd'); }},
-        {"a string count field that disagrees with the values present",
-         [](raw_entry &e) { e.extended.header = {1, 1, 2, 99, 24}; }, [](termtype &) {}},
+        {"a string count field below the strings the table holds",
+         [](raw_entry &e) { e.extended.header = {1, 1, 2, 3, 24}; }, [](termtype &) {}},
         {"values not in name order, names after the furthest value",
          [](raw_entry &e) {
              e.extended.table = std::string("\033[Z\0\033[3J\0AX\0U8\0E3\0kcbt2\0", 24);
@@ -140,6 +140,7 @@ TEST(EntryReader, IsLenientOnFormat) {
          [](raw_entry &e) {
              e.extended.table = std::string("\033[3J\0AX\0U8\0E3\0kcbt2\0", 20);
              e.extended.value_offsets = {0, -1};
+             e.extended.header = {1, 1, 2, 5, 20};  // the absent value is not in the table
          },
          [](termtype &t) { t.extended[3].str = {}; }},
         {"bytes after the extended table", [](raw_entry &e) { e.trailer = "later"; }, [](termtype &) {}},
@@ -224,6 +225,10 @@ std::vector<bad_case> bad_cases() {
         {"extended counts past the end", [](raw_entry &e) { e.extended.header = {1, 1, 200, 6, 24}; }},
         {"extended table past the end", [](raw_entry &e) { e.extended.header = {1, 1, 2, 6, 25}; }},
         {"extended table cutting its last name", [](raw_entry &e) { e.extended.header = {1, 1, 2, 6, 23}; }},
+        // The library walks that many strings and runs past the table.
+        {"a string count field past the strings the table holds",
+         [](raw_entry &e) { e.extended.header = {1, 1, 2, 7, 24}; }},
+        {"a negative string count field", [](raw_entry &e) { e.extended.header = {1, 1, 2, -1, 24}; }},
         {"extended value offset past the table", [](raw_entry &e) { e.extended.value_offsets = {0, 24}; }},
         {"names pushed past the table by a value", [](raw_entry &e) { e.extended.value_offsets = {0, 20}; }},
         {"negative extended name offset", [](raw_entry &e) { e.extended.name_offsets = {0, -1, 6, 9}; }},
@@ -433,6 +438,8 @@ raw_entry with_extended_strings(size_t count) {
         x.name_offsets.push_back(static_cast<int>(x.table.size()) - names_start);
         x.table += "x" + std::to_string(i) + '\0';
     }
+    // The values share one string: the table holds count + 1 of them.
+    x.header = {0, 0, static_cast<int>(count), static_cast<int>(count) + 1, static_cast<int>(x.table.size())};
     return raw;
 }
 
