@@ -260,7 +260,7 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     const size_t terminated = terminated_part(table, static_cast<size_t>(table_size));
     // The library walks that many strings through the table, and past its
     // end when the table holds fewer; every installed entry has exactly
-    // that many.
+    // that many: its present values and its names.
     if (table_strings < 0 ||
         static_cast<size_t>(std::count(table, table + terminated, '\0')) < static_cast<size_t>(table_strings)) {
         return false;
@@ -273,6 +273,15 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     const int last_value = largest_field<int16_t>(value_offsets, static_cast<size_t>(strings));
     const char *names = reinterpret_cast<const char *>(table);
     if (last_value >= 0) names += last_value + strlen(names + last_value) + 1;
+    // The library finds the names by walking one string per present value
+    // from the table's start, so the values must lie there one after the
+    // other, and the count field must be those values and the names.
+    size_t present = 0;
+    for (size_t k = 0; k < static_cast<size_t>(strings); ++k) present += field16(value_offsets + 2 * k) >= 0 ? 1 : 0;
+    if (static_cast<size_t>(table_strings) != present + capabilities) return false;
+    const char *walked = reinterpret_cast<const char *>(table);
+    for (size_t k = 0; k < present; ++k) walked += strlen(walked) + 1;  // inside: NULs counted above
+    if (walked != names) return false;
     // Names are at non-negative offsets: as unsigned values the negative
     // ones are past any table.
     const unsigned char *name_offsets = data + name_offsets_at;
