@@ -103,6 +103,8 @@ int main(int argc, char **argv) {
     }
     int setup_status = 0;
     if (ti::setup_terminal(terminal_type, 1, &setup_status) != 0 && setup_status <= 0) {
+        const char *corrupt = ti::refused_description();
+        if (corrupt != nullptr) qe::fatal(3, "terminal description \"%s\" is corrupt", corrupt);
         qe::fatal(3, "unknown terminal \"%s\"", terminal_type);
     }
     // A failure with a positive status goes on, but only with a description.
