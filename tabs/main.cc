@@ -14,6 +14,7 @@
 #include "tab_list.h"
 #include "tab_setter.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 // Messages name the program as it was invoked: argv[0] as given.
 const char *program_name = "tabs";
@@ -42,7 +43,8 @@ int set_tabs(const command_line &parsed) {
     // A null error pointer: on failure the library reports and ends the process.
     // A description our check refuses never reaches it.
     if (ti::setup_terminal(parsed.term_type, 1, nullptr) != 0) {
-        qe::warn("terminal description '%s' is corrupt", ti::refused_description());
+        qe::warn("terminal description '%s' is corrupt",
+                 qe::visible_string(ti::refused_description()).c_str());
         return 1;
     }
 
