@@ -562,6 +562,7 @@ TEST(Listing, VersionAndUsage) {
         "usage: termlist [-ahv] [-0...9] [directory...]\n"
         "       termlist [-v] [-0...9] -u file | -U file\n"
         "       termlist -l [directory...]\n"
+        "       termlist [-l] -w name...\n"
         "       termlist -V\n";
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"-x"}, {"-u"}, {"-a", "-U"}, {"-x", "-V"}}) {
@@ -592,7 +593,7 @@ TEST(Listing, HelpAndVersionAlone) {
     ASSERT_TRUE(testkit::exited_with(help, 0));
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("usage: termlist [-ahv] [-0...9] [directory...]\n", 0), 0u) << help.out;
-    for (const char *option : {"  -a ", "  -h ", "  -l ", "  -u file ", "  -U file ", "  -v ", "  -0 ... -9 ",
+    for (const char *option : {"  -a ", "  -h ", "  -l ", "  -w ", "  -u file ", "  -U file ", "  -v ", "  -0 ... -9 ",
                                "  -V ", "  --help ", "  --version "}) {
         EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option;
     }

@@ -32,6 +32,7 @@ const char *const USAGE_FORMS[] = {
     "[-ahv] [-0...9] [directory...]",
     "[-v] [-0...9] -u file | -U file",
     "-l [directory...]",
+    "[-l] -w name...",
     "-V",
 };
 
@@ -58,6 +59,9 @@ const char *const HELP_TEXT =
     "  -l        print the search list in order (or the operand directories),\n"
     "            each location with whether it exists and how many entries\n"
     "            it holds\n"
+    "  -w        the operands are terminal names: print for each the file\n"
+    "            the search list loads, then every later file of the same\n"
+    "            name that it shadows (after the search list, with -l)\n"
     "  -u file   report what each entry of the source file uses\n"
     "  -U file   report what uses each entry of the source file\n"
     "  -v        set the diagnostic level of the source reader to 1\n"
@@ -71,8 +75,8 @@ const char *const HELP_TEXT =
     "$TERMINFO_DIRS, then the system's locations.\n"
     "Exit status: 0 on success, also for an empty listing; 1 for a usage\n"
     "error, a directory that does not exist or cannot be opened, an entry\n"
-    "file or source file that cannot be read, or output that cannot be\n"
-    "written.\n";
+    "file or source file that cannot be read, a name of -w that no file\n"
+    "bears, or output that cannot be written.\n";
 
 int print_usage() {
     write_usage(stderr);
@@ -137,6 +141,21 @@ int run_listing(const termlist::settings &settings, int argc, char **argv) {
     return status;
 }
 
+// -w: where each name comes from; with -l, the search list first.
+int run_where_from(const termlist::settings &settings, int argc, char **argv) {
+    if (settings.first_operand == argc) {
+        qe::warn("-w needs a terminal name");
+        return print_usage();
+    }
+    if (settings.search_list) termlist::write_search_list(stdout, termlist::search_list_locations());
+    int status = 0;
+    for (int i = settings.first_operand; i < argc; ++i) {
+        if (!termlist::write_where_from(stdout, argv[i])) status = 1;
+    }
+    qe::_qe_last_db();
+    return status;
+}
+
 // -l: the search list, or the operands in its place, with what each holds.
 int run_search_list(int argc, char **argv, int first_operand) {
     std::vector<std::string> locations;
@@ -176,6 +195,7 @@ int main(int argc, char **argv) {
     qe::_qe_tracing = termlist::tracing_with_level(qe::_qe_tracing, settings.verbosity_level);
 
     if (settings.source_file != nullptr) return finish(run_use_report(settings));
+    if (settings.where_from) return finish(run_where_from(settings, argc, argv));
     if (settings.search_list) return finish(run_search_list(argc, argv, settings.first_operand));
     return finish(run_listing(settings, argc, argv));
 }

@@ -41,6 +41,7 @@ parse_outcome parse_command_line(int argc, char **argv, settings *out) {
                 break;
             case 'v': out->verbosity_level = 1; break;
             case 'V': return parse_outcome::version;
+            case 'w': out->where_from = true; break;
             default: return parse_outcome::usage_error;
         }
     }
