@@ -75,7 +75,8 @@ TEST_F(Reports, BothOptionsGiveTheUsesOfTheLastFile) {
 TEST_F(Reports, OperandsAndListingOptionsHaveNoEffect) {
     const std::string file = tmp.write_file("s.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
     expect_rows({{"-a -h and operands", {"-a", "-h", "-U", file, "/nonexistent", tmp.dir()}, {}, "", 0,
-                  "b: a\n", ""}});
+                  "b: a\n", ""},
+                 {"-l and -w", {"-l", "-w", "-u", file, "xterm"}, {}, "", 0, "a: b\n", ""}});
 }
 
 TEST_F(Reports, MissingOrUnreadableSourceFile) {

@@ -127,6 +127,30 @@ TEST_F(WhereFrom, TheFileLoadedAndTheFilesItShadows) {
                             "qeM-^[2J: " + home_db + "/q/qeM-^[2J (malformed: refused)\n", ""}});
 }
 
+// What an unprivileged user may not read: a location, and the file that
+// the search finds first (the search goes on past it to the next).
+TEST_F(WhereFrom, WhatCannotBeRead) {
+    ASSERT_EQ(chmod(tmp.dir().c_str(), 0755), 0);
+    const std::string locked = tmp.add_database("locked", "qe-locked|never counted,\n\tam,\n");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    ASSERT_EQ(chmod((env_db + "/q/qe-where").c_str(), 0), 0);
+    const auto as_nobody = [](testkit::run_options &options) {
+        options.args.insert(options.args.begin(), options.program);
+        options.program = AS_NOBODY_PATH;
+    };
+    testkit::expect_cases(tmp, "termlist",
+                          {
+                              {"a location", {"-l", locked, home_db}, env, "", 0,
+                               locked + "\tcannot be read\n" + home_db + "\t2 entries\n", ""},
+                              {"the first file", {"-w", "qe-where"}, env, "", 0,
+                               "qe-where: " + env_db + "/q/qe-where (cannot be read)\n    shadows " + home_db +
+                                   "/q/qe-where\n    shadows " + second_dirs + "/q/qe-where\n",
+                               ""},
+                          },
+                          as_nobody);
+    chmod(locked.c_str(), 0755);
+}
+
 // The lines of the text, each with its newline.
 std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> lines;
