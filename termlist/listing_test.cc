@@ -465,6 +465,11 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
     EXPECT_EQ(unopenable.exit_status, 1);
     EXPECT_EQ(unopenable.out,
               header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " + locked + "\n");
+
+    run_result missing = termlist_joined({"-h", good, tmp.dir() + "/missing"});
+    EXPECT_EQ(missing.exit_status, 1);
+    EXPECT_EQ(missing.out, header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " +
+                               tmp.dir() + "/missing\n");
 }
 
 TEST(Listing, DefaultListsTheFirstUsableLocation) {
