@@ -1,5 +1,6 @@
-// termlist: lists the entries of compiled terminfo databases, or reports
-// the use relations of a terminfo source file (-u, -U).
+// termlist: lists the entries of compiled terminfo databases, reports the
+// use relations of a terminfo source file (-u, -U), or shows where entries
+// come from: the search list (-l) and the files of a terminal name (-w).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -26,8 +27,8 @@ const char *program_name = "termlist";
 
 namespace {
 
-// The forms of the command line; %1$s is the program's name, and every
-// line after the first is indented to stand under it.
+// The forms of the command line, each after the program's name; the lines
+// after the first stand under it.
 const char *const USAGE_FORMS[] = {
     "[-ahv] [-0...9] [directory...]",
     "[-v] [-0...9] -u file | -U file",
