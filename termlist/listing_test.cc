@@ -24,6 +24,7 @@
 #include "run_program.h"
 #include "temp_dir.h"
 #include "terminfo.h"
+#include "tmux_pane.h"
 
 namespace {
 
@@ -167,6 +168,31 @@ TEST(Listing, C1ControlsAreShownNotSent) {
     EXPECT_FALSE(has_raw_c1("caf\xc3\xa9 \xc2\xa0"));  // the check itself tells C1 from other UTF-8
     EXPECT_TRUE(has_raw_c1("\xc2\x9b"));
     EXPECT_TRUE(has_raw_c1("a\x9b"));
+}
+
+// What the user sees on a real terminal: the listing of such entries
+// leaves the screen alone and shows the controls.
+TEST(Listing, C1ControlsOnARealTerminal) {
+    const testkit::fixture_db tmp;
+    const std::string raw = tmp.add_database("raw", "raw|clears \x9b" "2J the screen,\n\tam,\n");
+    const std::string utf8 = tmp.add_database("utf8", "utf8|clears \xc2\x9b" "2J\xc2\x9b" "H,\n\tam,\n");
+    testkit::pane_options options;
+    options.columns = 60;
+    options.rows = 6;
+    testkit::tmux_pane pane(options);
+    if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
+    ASSERT_TRUE(pane.started()) << pane.why_not();
+    ASSERT_TRUE(pane.run_script("printf 'kept\\n'; '" + testkit::program_path("termlist") + "' '" + raw + "' '" +
+                                utf8 + "'; printf 'end'"))
+        << testkit::join_rows(pane.screen());
+    const std::vector<std::string> rows = pane.screen();
+    ASSERT_GE(rows.size(), 4u) << testkit::join_rows(rows);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 4),
+              (std::vector<std::string>{"kept", "raw             clears M-^[2J the screen",
+                                        "utf8            clears M-^[2JM-^[H", "end"}))
+        << testkit::join_rows(rows);
+    EXPECT_EQ(pane.cursor_y(), 3);
+    EXPECT_EQ(pane.cursor_x(), 3);
 }
 
 TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
