@@ -543,7 +543,8 @@ TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
 
 // The width is the library's: the window's when the terminal reports one,
 // the description's otherwise. On a 30-column window a 20-column
-// description still gets its stops up to column 30.
+// description still gets its stops up to column 30; a window that reports
+// no width (0) leaves the description's 20.
 TEST_F(Tabs, WidthIsTheWindows) {
     const struct {
         unsigned short columns;
@@ -551,9 +552,10 @@ TEST_F(Tabs, WidthIsTheWindows) {
     } cases[] = {
         {30, TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(5) + "\r\n"},
         {12, TBC + "\r" + HTS + blanks(8) + HTS + blanks(3) + "\r\n"},
+        {0, TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(3) + "\r\n"},
     };
     for (const auto &c : cases) {
-        testkit::run_options options = db_.options("tabs", {"-8"}, Q20);
+        testkit::run_options options = db_.options("tabs", {"1,9,17,25,33"}, Q20);
         as_tabs(options);
         options.tty_stdout = true;
         options.tty_size = {24, c.columns, 0, 0};
