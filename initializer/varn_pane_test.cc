@@ -80,41 +80,40 @@ TEST(VarnPane, ResetTurnsOffWhatACrashedProgramLeftOn) {
     }
 }
 
-TEST(VarnPane, TabStopsCoverAWideWindow) {
+// The stops cover a 120-column window: varn run as a command, and in
+// eval "$(varn -s -Q)", where standard output is the pipe of the command
+// substitution and the window is the one on standard error. Every stop is
+// cleared first, so only those that varn sets count.
+TEST(VarnPane, TabStopsCoverA120ColumnWindow) {
     varn_database db(PANE_SOURCE);
-    pane_options options;
-    options.columns = 120;
-    tmux_pane pane(options);
-    if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
-    ASSERT_TRUE(pane.started()) << pane.why_not();
-    // Every stop cleared first: only those that varn sets count.
-    ASSERT_TRUE(pane.run_script("printf '\\033[3g'\nTERMINFO=" + quoted(db.path()) + " TERM=qe-tabs2 " +
-                                quoted(program_path("varn")) + " -Q\n" + TABBED_LINE))
-        << join_rows(pane.screen());
-    std::vector<std::string> rows = pane.screen();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], tabbed_screen_row()) << join_rows(rows);
-}
-
-TEST(VarnPane, EvalOfTheTermCommandInAShell) {
-    // Standard output is the pipe of the command substitution; the stops
-    // still cover the window on standard error, and TERM is the type's
-    // first name.
-    varn_database db(PANE_SOURCE);
-    pane_options options;
-    options.columns = 120;
-    tmux_pane pane(options);
-    if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
-    ASSERT_TRUE(pane.started()) << pane.why_not();
-    ASSERT_TRUE(pane.run_script("printf '\\033[3g'\nTERMINFO=" + quoted(db.path()) +
-                                "; export TERMINFO\nTERM=qe-tabs-alias; export TERM\n"
-                                "eval \"$(" + quoted(program_path("varn")) + " -s -Q)\"\n"
-                                "printf '[%s]\\n' \"$TERM\"\n" + TABBED_LINE))
-        << join_rows(pane.screen());
-    std::vector<std::string> rows = pane.screen();
-    ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[0], "[qe-tabs2]") << join_rows(rows);
-    EXPECT_EQ(rows[1], tabbed_screen_row()) << join_rows(rows);
+    const std::string setup = "printf '\\033[3g'\nTERMINFO=" + quoted(db.path()) +
+                              "; export TERMINFO\nTERM=qe-tabs-alias; export TERM\n";
+    const std::string varn = quoted(program_path("varn"));
+    struct stops_case {
+        const char *what;
+        std::string script;
+        std::vector<std::string> rows;
+    };
+    const stops_case cases[] = {
+        {"varn -Q", setup + varn + " -Q\n" + TABBED_LINE, {tabbed_screen_row()}},
+        // TERM becomes the type's first name.
+        {"eval of varn -s -Q",
+         setup + "eval \"$(" + varn + " -s -Q)\"\nprintf '[%s]\\n' \"$TERM\"\n" + TABBED_LINE,
+         {"[qe-tabs2]", tabbed_screen_row()}},
+    };
+    for (const stops_case &c : cases) {
+        pane_options options;
+        options.columns = 120;
+        tmux_pane pane(options);
+        if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
+        ASSERT_TRUE(pane.started()) << pane.why_not();
+        ASSERT_TRUE(pane.run_script(c.script)) << c.what << "\n" << join_rows(pane.screen());
+        std::vector<std::string> rows = pane.screen();
+        ASSERT_GE(rows.size(), c.rows.size()) << c.what;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(rows[i], c.rows[i]) << c.what << "\n" << join_rows(rows);
+        }
+    }
 }
 
 }  // namespace
