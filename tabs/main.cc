@@ -14,6 +14,7 @@
 #include "tab_list.h"
 #include "tab_setter.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 // Messages name the program as it was invoked: argv[0] as given.
 const char *program_name = "tabs";
@@ -40,7 +41,12 @@ const char *loaded_type_name(const command_line &parsed) {
 // list, and the stops on the terminal. Returns the exit status.
 int set_tabs(const command_line &parsed) {
     // A null error pointer: on failure the library reports and ends the process.
-    ti::setup_terminal(parsed.term_type, 1, nullptr);
+    // A description our check refuses never reaches it.
+    if (ti::setup_terminal(parsed.term_type, 1, nullptr) != 0) {
+        qe::warn("terminal description '%s' is corrupt",
+                 qe::visible_string(ti::refused_description()).c_str());
+        return 1;
+    }
 
     const int columns = ti::number(ti::number_cap::columns);
     const int screen_width = columns > 0 ? columns : 80;
