@@ -340,6 +340,8 @@ TEST(VarnVisibleNames, NamesFromOutsideNeverReachTheTerminalRaw) {
         {"the operand", "varn", {"\x1b[2J"}, "qe-plain", "unknown terminal type ^[[2J"},
         {"the default at the prompt", "varn", {"?\x1b]2;X\a"}, "qe-plain", "Terminal type? [^[]2;X^G] "},
         {"the reset file's name", "reset", {}, "qe-badrf", "reset: /nonexistent/^[]2;X^G: No such file"},
+        {"a mapping rule", "varn", {"-m", "\x1b]2;X\a<>3:x"}, "qe-plain", "illegal -m option format: ^[]2;X^G<>3:x"},
+        {"a mapping speed", "varn", {"-m", "dialup>\x1b[2J:vt100"}, "qe-plain", "unknown baud rate ^[[2J"},
     };
     for (const visible_case &c : cases) {
         run_options options = varn_run_options(c.program, db, c.args, c.term);
