@@ -98,9 +98,13 @@ TEST(VarnModesOff, AfterTheResetStringsWhenTheTerminalSpeaksEcma48) {
         if (c.reset_modes) {
             expect_modes(r.final_modes, reset_of_broken_modes(), name);
         } else {
-            // Init mode keeps the line's flags and defines what is undefined.
-            EXPECT_EQ(r.final_modes.c_cc[VEOF], 0) << name;
-            EXPECT_EQ(r.final_modes.c_oflag & OPOST, 0u) << name;
+            // Init mode keeps the line's flags and characters and turns on
+            // only the conversions and echoes.
+            termios expected = broken_modes();
+            expected.c_oflag |= ONLCR;
+            expected.c_iflag |= ICRNL;
+            expected.c_lflag |= ECHO | ECHOE | ECHOK;
+            expect_modes(r.final_modes, expected, name);
         }
     }
 }
