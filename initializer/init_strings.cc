@@ -52,7 +52,10 @@ const mode_off MODES_OFF[] = {
     {"mouse: SGR pixel coordinates", "\033[?1016l"},
     {"focus in and out events", "\033[?1004l"},
     {"bracketed paste", "\033[?2004l"},
-    {"alternate screen left, cursor restored", "\033[?1049l"},
+    // Leaving restores a saved cursor even on the normal screen, which
+    // would send the cursor of a soft reset at a prompt to the top: it is
+    // saved and restored around, so it stays where it is.
+    {"alternate screen left, the cursor kept where it is", "\0337\033[?1049l\0338"},
     {"cursor shown", "\033[?25h"},
     {"cursor keys normal", "\033[?1l"},
     {"keypad normal", "\033>"},

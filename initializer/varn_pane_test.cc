@@ -80,6 +80,24 @@ TEST(VarnPane, ResetTurnsOffWhatACrashedProgramLeftOn) {
     }
 }
 
+// A soft reset runs at a prompt: the screen and the cursor stay as they were.
+TEST(VarnPane, SoftResetLeavesTheScreenAndTheCursor) {
+    varn_database db(PANE_SOURCE);
+    tmux_pane pane(pane_options{});
+    if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
+    ASSERT_TRUE(pane.started()) << pane.why_not();
+    ASSERT_TRUE(pane.run_script("printf 'line one\\nline two\\n$ '\nTERMINFO=" + quoted(db.path()) +
+                                " TERM=qe-ecma " + quoted(program_path("reset")) + " -l -Q\nprintf 'typed'"))
+        << join_rows(pane.screen());
+    std::vector<std::string> rows = pane.screen();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "line one") << join_rows(rows);
+    EXPECT_EQ(rows[1], "line two") << join_rows(rows);
+    EXPECT_EQ(rows[2], "$ typed") << join_rows(rows);
+    EXPECT_EQ(pane.cursor_x(), 7);
+    EXPECT_EQ(pane.cursor_y(), 2);
+}
+
 // The stops cover a 120-column window: varn run as a command, and in
 // eval "$(varn -s -Q)", where standard output is the pipe of the command
 // substitution and the window is the one on standard error. Every stop is

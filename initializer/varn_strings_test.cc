@@ -37,7 +37,7 @@ const char *const ECMA_SOURCE =
 const std::string MODES_OFF =
     "\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1016l"
     "\x1b[?1004l\x1b[?2004l"
-    "\x1b[?1049l\x1b[?25h"
+    "\x1b" "7\x1b[?1049l\x1b" "8\x1b[?25h"
     "\x1b[?1l\x1b>"
     "\x1b[<99u\x1b[>4;0m"
     "\x1b(B\x0f";
