@@ -58,7 +58,7 @@ const char *const help_lines[] = {
     "  -c          set control characters, conversions and tab stops",
     "  -d rule     port mapping for port type dialup",
     "  -e ch       erase character: x, ^X for control-X, ^? for DEL",
-    "  -I          no initialization strings (no tab stops, no reset strings)",
+    "  -I          no initialization strings: no tab stops, reset strings, block",
     "  -i ch       interrupt character, written as for -e",
     "  -k ch       kill character, written as for -e",
     "  -l          soft reset: reset line settings and the modes-off block only",
