@@ -92,16 +92,12 @@ const char *find_delay(const char *text, size_t *length) {
 }
 
 void send_string(const char *value) {
-    size_t length = 0;
-    const char *delay = find_delay(value, &length);
-    if (delay == nullptr) {
-        ti::put_string(value, 0, put_to_stderr);
-        return;
-    }
-    // Piece by piece: the text before the delay, a flush, the delay alone.
+    // Piece by piece: the text before a delay, a flush, the delay alone;
+    // a string without delays goes out whole.
     std::string piece;
     for (const char *rest = value; *rest != '\0';) {
-        delay = find_delay(rest, &length);
+        size_t length = 0;
+        const char *delay = find_delay(rest, &length);
         if (delay == nullptr) {
             ti::put_string(rest, 0, put_to_stderr);
             break;
