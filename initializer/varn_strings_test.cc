@@ -198,6 +198,29 @@ TEST(VarnBufferedOutput, EveryDelayWaitsForTheBytesBeforeIt) {
     EXPECT_EQ(counted.writes, 6);
 }
 
+// Standard output on the same terminal: what is buffered for standard error
+// goes out first, so the lines come in the order they were written.
+TEST(VarnBufferedOutput, OrderKeptWithStandardOutputOnTheTerminal) {
+    varn_database db;
+    struct order_case {
+        std::vector<std::string> args;
+        std::string tty;
+    };
+    const order_case cases[] = {
+        {{"-r", "-I", "-s"}, "Terminal type is qe-tabs.\r\nTERM=qe-tabs;\r\n"},
+        {{"-e", "^H", "-s"},
+         "\r\x1b[3g        \x1bH        \x1bH\r\rErase set to control-H (^H).\r\nTERM=qe-tabs;\r\n"},
+    };
+    for (const order_case &c : cases) {
+        run_options options = varn_run_options("varn", db, c.args, "qe-tabs");
+        options.tty_stdout = true;
+        options.tty_size = {24, 24, 0, 0};
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << c.args[0];
+        EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.args[0];
+    }
+}
+
 TEST(VarnCharOptions, OnlyOneAsciiCharacterOrItsCaretForm) {
     varn_database db;
     const std::string usage =
