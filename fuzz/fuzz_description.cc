@@ -125,15 +125,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             tabs::set_stops(stops, width, set_tab, put_to_pipe);
         }
 
-        // varn: the tab stops and the reset strings, to the pipe.
+        // varn: the tab stops, the reset strings cut at their delays and the
+        // modes-off block, to the pipe.
         FILE *saved_stderr = stderr;
         stderr = pipe_stream;
         varn::state.term_columns = columns;
         varn::program_tab_stops();
         for (ti::string_cap cap : {ti::string_cap::reset_1string, ti::string_cap::reset_2string}) {
             const char *value = ti::string(cap);
-            if (value != nullptr) ti::put_string(value, 0, varn::put_to_stderr);
+            if (value != nullptr) varn::send_string(value);
         }
+        varn::send_modes_off();
         stderr = saved_stderr;
     }
     drain(pipe_reader);

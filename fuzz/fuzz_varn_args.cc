@@ -4,7 +4,8 @@
 // exactly the legacy words ("-" alone; -e, -i, -k at the end or before an
 // option word) with their new forms and leave the rest as they were; every
 // word, rewritten or not, then goes through parse_char_option, which must
-// give a byte value (0 to 255) for any text.
+// give a byte value (0 to 255) for any text, and one below 128 for a text
+// that is_char_option accepts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "char_option.h"
 #include "fuzz_words.h"
 #include "legacy_args.h"
 #include "line_modes.h"
@@ -33,6 +35,8 @@ const char *expected_rewrite(const std::vector<char *> &argv, size_t i) {
 void check_char_option(const char *text) {
     int value = parse_char_option(text);
     if (value < 0 || value > 255) abort();
+    // A word the option parsing accepts names an ASCII character.
+    if (is_char_option(text) && value > 127) abort();
 }
 
 }  // namespace

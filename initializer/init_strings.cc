@@ -5,10 +5,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "failure_exit.h"
 #include "initializer_state.h"
+#include "output_status.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 namespace varn {
 
@@ -18,29 +22,122 @@ constexpr int TAB_WIDTH = 8;
 constexpr int SETTLE_MS = 1000;
 constexpr size_t COPY_BLOCK = 1024;
 
+// Room for a whole reset of any usual description, the tab stops of a
+// very wide window and the modes-off block: one write.
+constexpr size_t TERMINAL_BUFFER_SIZE = 8192;
+char terminal_buffer[TERMINAL_BUFFER_SIZE];
+
 // The output flags kept while the sequences go out; OPOST is not among them.
 constexpr tcflag_t KEPT_OUTPUT_FLAGS = TABDLY | ONLCR | OCRNL | ONLRET;
 
 bool send_capability(ti::string_cap cap) {
     const char *value = ti::string(cap);
     if (value == nullptr) return false;
-    ti::put_string(value, 0, put_to_stderr);
+    send_string(value);
     return true;
 }
 
+bool is_delay_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
 }  // namespace
 
+const mode_off MODES_OFF[] = {
+    {"mouse: press and release reports", "\033[?9l"},
+    {"mouse: button reports", "\033[?1000l"},
+    {"mouse: button and drag reports", "\033[?1002l"},
+    {"mouse: all motion reports", "\033[?1003l"},
+    {"mouse: UTF-8 coordinates", "\033[?1005l"},
+    {"mouse: SGR coordinates", "\033[?1006l"},
+    {"mouse: decimal coordinates", "\033[?1015l"},
+    {"mouse: SGR pixel coordinates", "\033[?1016l"},
+    {"focus in and out events", "\033[?1004l"},
+    {"bracketed paste", "\033[?2004l"},
+    // Leaving restores a saved cursor even on the normal screen, which
+    // would send the cursor of a soft reset at a prompt to the top: it is
+    // saved and restored around, so it stays where it is.
+    {"alternate screen left, the cursor kept where it is", "\0337\033[?1049l\0338"},
+    {"cursor shown", "\033[?25h"},
+    {"cursor keys normal", "\033[?1l"},
+    {"keypad normal", "\033>"},
+    {"extended keyboard protocol: every level popped", "\033[<99u"},
+    {"modifyOtherKeys off", "\033[>4;0m"},
+    {"ASCII in G0", "\033(B"},
+    {"G0 shifted in (SI)", "\017"},
+};
+const size_t MODES_OFF_COUNT = sizeof MODES_OFF / sizeof MODES_OFF[0];
+
+void buffer_terminal_output() {
+    setvbuf(stderr, terminal_buffer, _IOFBF, sizeof terminal_buffer);
+}
+
+bool flush_terminal_output() { return fflush(stderr) == 0; }
+
 int put_to_stderr(int c) { return putc(c, stderr); }
+
+const char *find_delay(const char *text, size_t *length) {
+    for (const char *at = strstr(text, "$<"); at != nullptr; at = strstr(at + 1, "$<")) {
+        const char *end = at + 2;
+        bool digits = false;
+        while (is_delay_char(*end)) {
+            digits = digits || *end != '.';
+            ++end;
+        }
+        while (*end == '*' || *end == '/') ++end;
+        if (digits && *end == '>') {
+            *length = static_cast<size_t>(end + 1 - at);
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+void send_string(const char *value) {
+    // Piece by piece: the text before a delay, a flush, the delay alone;
+    // a string without delays goes out whole.
+    std::string piece;
+    for (const char *rest = value; *rest != '\0';) {
+        size_t length = 0;
+        const char *delay = find_delay(rest, &length);
+        if (delay == nullptr) {
+            ti::put_string(rest, 0, put_to_stderr);
+            break;
+        }
+        if (delay > rest) {
+            piece.assign(rest, static_cast<size_t>(delay - rest));
+            ti::put_string(piece.c_str(), 0, put_to_stderr);
+        }
+        flush_terminal_output();
+        piece.assign(delay, length);
+        ti::put_string(piece.c_str(), 0, put_to_stderr);
+        rest = delay + length;
+    }
+}
+
+bool speaks_ecma48(const char *cursor_address, const char *clear_screen) {
+    for (const char *value : {cursor_address, clear_screen}) {
+        if (value != nullptr && value[0] == '\033' && value[1] == '[') return true;
+    }
+    return false;
+}
+
+bool send_modes_off() {
+    if (!speaks_ecma48(ti::string(ti::string_cap::cursor_address),
+                       ti::string(ti::string_cap::clear_screen))) {
+        return false;
+    }
+    for (size_t i = 0; i < MODES_OFF_COUNT; ++i) fputs(MODES_OFF[i].sequence, stderr);
+    return true;
+}
 
 bool program_tab_stops() {
     const char *set_tab = ti::string(ti::string_cap::set_tab);
     const char *clear_all_tabs = ti::string(ti::string_cap::clear_all_tabs);
     if (set_tab == nullptr || clear_all_tabs == nullptr) return false;
     putc('\r', stderr);
-    ti::put_string(clear_all_tabs, 0, put_to_stderr);
+    send_string(clear_all_tabs);
     for (int column = TAB_WIDTH; column < state.term_columns; column += TAB_WIDTH) {
         fputs("        ", stderr);
-        ti::put_string(set_tab, 0, put_to_stderr);
+        send_string(set_tab);
     }
     putc('\r', stderr);
     return true;
@@ -48,7 +145,8 @@ bool program_tab_stops() {
 
 void copy_file_to_stderr(const char *path) {
     FILE *file = fopen(path, "r");
-    if (file == nullptr) fail_with_errno(path);
+    // The path comes from the description: shown, never written raw.
+    if (file == nullptr) fail_with_errno(qe::visible_string(path).c_str());
     char buffer[COPY_BLOCK];
     for (;;) {
         const size_t count = fread(buffer, 1, sizeof buffer, file);
@@ -56,39 +154,48 @@ void copy_file_to_stderr(const char *path) {
         // was not sent, so it must not pass for a success.
         const bool read_failed = ferror(file) != 0;
         const int read_errno = errno;
-        if (count > 0 && fwrite(buffer, 1, count, stderr) < count) {
+        // Through the buffer: a write that failed while it emptied shows
+        // in the stream's error flag.
+        if (count > 0 && (fwrite(buffer, 1, count, stderr) < count || ferror(stderr))) {
             fail_with_errno("write to stderr");
         }
         if (read_failed) {
             errno = read_errno;
-            fail_with_errno(path);
+            fail_with_errno(qe::visible_string(path).c_str());
         }
         if (count == 0) break;
     }
     fclose(file);
 }
 
-void send_init_sequences() {
+void send_init_sequences(const sequence_choices &choices) {
     if (state.previous_modes.c_oflag & KEPT_OUTPUT_FLAGS) {
         state.previous_modes.c_oflag &= KEPT_OUTPUT_FLAGS;
+        flush_terminal_output();
         tcsetattr(STDERR_FILENO, TCSADRAIN, &state.previous_modes);
     }
-    bool settle = program_tab_stops();
+    bool settle = choices.tab_stops && program_tab_stops();
     if (state.reset_invoked) {
-        if (send_capability(ti::string_cap::reset_1string)) settle = true;
-        if (send_capability(ti::string_cap::reset_2string)) settle = true;
-        const char *file = ti::string(ti::string_cap::reset_file);
-        if (file == nullptr) file = ti::string(ti::string_cap::init_file);
-        if (file != nullptr) {
-            copy_file_to_stderr(file);
-            settle = true;
+        if (choices.reset_strings) {
+            if (send_capability(ti::string_cap::reset_1string)) settle = true;
+            if (send_capability(ti::string_cap::reset_2string)) settle = true;
+            const char *file = ti::string(ti::string_cap::reset_file);
+            if (file == nullptr) file = ti::string(ti::string_cap::init_file);
+            if (file != nullptr) {
+                copy_file_to_stderr(file);
+                settle = true;
+            }
         }
+        if (choices.modes_off && send_modes_off()) settle = true;
     }
-    if (settle) {
-        putc('\r', stderr);
-        fflush(stderr);
-        ti::pause_ms(SETTLE_MS);
+    if (settle && choices.carriage_return) putc('\r', stderr);
+    // Everything is on its way before the line settings change or the
+    // terminal is given its second.
+    if (const int error = qe::flush_error(stderr); error != 0) {
+        errno = error;
+        fail_with_errno("write to stderr");
     }
+    if (settle && choices.pause) ti::pause_ms(SETTLE_MS);
 }
 
 }  // namespace varn

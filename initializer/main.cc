@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "char_option.h"
 #include "diagnostics.h"
 #include "failure_exit.h"
+#include "help_request.h"
 #include "init_strings.h"
 #include "initializer_state.h"
 #include "legacy_args.h"
@@ -21,12 +23,14 @@
 #include "settings_report.h"
 #include "terminal_type.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 namespace {
 
 using namespace varn;
 
-// The summary names eleven of the options; the others are accepted all the same.
+// The summary names eleven of the options; the others are accepted all the
+// same. --help gives the whole list.
 const char *const usage_lines[] = {
     "",
     "Options:",
@@ -43,7 +47,50 @@ const char *const usage_lines[] = {
     "  -w          set window-size",
 };
 
-const char OPTION_STRING[] = "a:cd:e:Ii:k:m:np:qQSrsVw";
+// What --help prints after its usage line: every option and the operand.
+const char *const help_lines[] = {
+    "Set up the terminal on standard error for its type: line settings, the",
+    "erase, interrupt and kill characters, tab stops; as reset, also the",
+    "line's sane state, the reset strings and file and the modes-off block.",
+    "",
+    "Options:",
+    "  -a rule     port mapping for port type arpanet: [[ops]speed]:type",
+    "  -c          set control characters, conversions and tab stops",
+    "  -d rule     port mapping for port type dialup",
+    "  -e ch       erase character: x, ^X for control-X, ^? for DEL",
+    "  -I          no initialization strings: no tab stops, reset strings, block",
+    "  -i ch       interrupt character, written as for -e",
+    "  -k ch       kill character, written as for -e",
+    "  -l          soft reset: reset line settings and the modes-off block only",
+    "              (no reset strings, no tab stops, no pause)",
+    "  -m mapping  map identifier to type: [port][[ops]speed]:type",
+    "  -n          accepted and ignored",
+    "  -p rule     port mapping for port type plugboard",
+    "  -Q          do not output control key settings",
+    "  -q          print the terminal type on standard output, nothing else",
+    "  -r          display term on stderr",
+    "  -S          not supported: refused with status 1",
+    "  -s          output TERM set command for the shell",
+    "  -V          print the terminfo library's version",
+    "  -w          set window-size when the line reports none",
+    "  -x          reset without the modes-off block",
+    "  -z          no one-second pause after sending",
+    "  -           the same as -q",
+    "  --help      print this help",
+    "  --version   print the suite's and the terminfo library's versions",
+    "",
+    "Operand:",
+    "  terminal    the terminal type; else TERM, /etc/ttytype, unknown;",
+    "              ?type asks, with type as the default",
+    "",
+    "The modes-off block (reset, when cup or clear begins with ESC [) turns",
+    "off mouse reports, focus events and bracketed paste, leaves the",
+    "alternate screen, shows the cursor, sets cursor keys and keypad normal,",
+    "pops an extended keyboard protocol, turns modifyOtherKeys off and puts",
+    "ASCII in G0.",
+};
+
+const char OPTION_STRING[] = "a:cd:e:Ii:k:m:np:qQSrsVwlxz";
 
 // The usage text on standard error, then fail_exit (which adds an empty line).
 [[noreturn]] void print_usage() {
@@ -60,16 +107,52 @@ struct run_flags {
     bool unsupported_s = false;    // -S
     bool term_command = false;     // -s
     bool show_type = false;        // -r
+    bool soft_reset = false;       // -l
+    bool no_modes_off = false;     // -x
+    bool no_pause = false;         // -z
 };
 
-// The type name, the TERM command and the version are what a shell
-// captures: a write that failed is a failure like any other, through the
-// failure exit, which puts back the line settings once they were saved.
+// The type name, the TERM command, the version and the help are what a
+// shell captures: a write that failed is a failure like any other, through
+// the failure exit, which puts back the line settings once they were saved.
 void finish_standard_output() {
     if (const int error = qe::finish_stdout(); error != 0) {
         errno = error;
         fail_with_errno("standard output");
     }
+}
+
+// What is buffered for the terminal goes out before the message of a
+// failure ends and before the line settings are put back.
+void flush_then_restore_line() {
+    flush_terminal_output();
+    restore_line();
+}
+
+// --help or --version as the only argument: the text on standard output, status 0.
+void answer_help_request(int argc, char **argv) {
+    const qe::help_request request = qe::find_help_request(argc, argv);
+    if (request == qe::help_request::NONE) return;
+    if (request == qe::help_request::HELP) {
+        take_program_name(argc, argv);
+        printf("Usage: %s [options] [terminal]\n", qe::visible_string(program_name).c_str());
+        for (const char *line : help_lines) printf("%s\n", line);
+    } else {
+        qe::write_version(stdout);
+    }
+    finish_standard_output();
+    exit(0);
+}
+
+// The value of an -e, -i or -k argument; one that names no single ASCII
+// character is a usage error.
+int char_option(int option, const char *text) {
+    if (!is_char_option(text)) {
+        qe::warn("-%c takes one ASCII character or its caret form, not '%s'", option,
+                 qe::visible_string(text).c_str());
+        print_usage();
+    }
+    return parse_char_option(text);
 }
 
 // Parses the options with getopt, filling `flags` and the option fields of
@@ -83,10 +166,11 @@ int parse_options(int argc, char **argv, run_flags &flags) {
             case 'a': append_port_mapping("arpanet", optarg); break;
             case 'c': state.do_control_chars = true; break;
             case 'd': append_port_mapping("dialup", optarg); break;
-            case 'e': state.erase_char_option = parse_char_option(optarg); break;
+            case 'e': state.erase_char_option = char_option(option, optarg); break;
             case 'I': flags.no_init_strings = true; break;
-            case 'i': state.interrupt_char_option = parse_char_option(optarg); break;
-            case 'k': state.kill_char_option = parse_char_option(optarg); break;
+            case 'i': state.interrupt_char_option = char_option(option, optarg); break;
+            case 'k': state.kill_char_option = char_option(option, optarg); break;
+            case 'l': flags.soft_reset = true; break;
             case 'm': append_port_mapping(nullptr, optarg); break;
             case 'n': break;
             case 'p': append_port_mapping("plugboard", optarg); break;
@@ -100,21 +184,40 @@ int parse_options(int argc, char **argv, run_flags &flags) {
                 finish_standard_output();
                 exit(0);
             case 'w': state.do_window_size = true; break;
+            case 'x': flags.no_modes_off = true; break;
+            case 'z': flags.no_pause = true; break;
             default: print_usage();  // getopt has said what was wrong
         }
     }
     return optind;
 }
 
+// What the string step sends: everything by default; a soft reset only the
+// modes-off block.
+sequence_choices choices_of(const run_flags &flags) {
+    sequence_choices choices;
+    choices.modes_off = !flags.no_modes_off;
+    choices.pause = !flags.no_pause;
+    if (flags.soft_reset) {
+        choices.tab_stops = choices.reset_strings = false;
+        choices.carriage_return = choices.pause = false;
+    }
+    return choices;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    qe::set_failure_hook(restore_line);
+    buffer_terminal_output();
+    qe::set_failure_hook(flush_then_restore_line);
+    answer_help_request(argc, argv);
     if (!rewrite_legacy_args(argv)) fail_with_errno("malloc");
     run_flags flags;
     const int first_operand = parse_options(argc, argv, flags);
     take_program_name(argc, argv);
     if (argc - first_operand > 1) print_usage();
+    // Refused before the line is read or anything is sent.
+    if (flags.unsupported_s) fail_message("The -S option is not supported under terminfo.");
     const char *operand = first_operand < argc ? argv[first_operand] : nullptr;
     if (!state.do_control_chars && !state.do_window_size) state.do_control_chars = state.do_window_size = true;
 
@@ -125,15 +228,17 @@ int main(int argc, char **argv) {
     catch_failure_signals();
     ti::set_output_speed(static_cast<short>(cfgetospeed(&state.tty_modes)));
 
-    if (same_program_name(program_name, "reset.exe")) {
+    if (same_program_name(program_name, "reset.exe") || flags.soft_reset) {
         state.reset_invoked = true;
         tcgetattr(STDERR_FILENO, &state.tty_modes);
+        flush_terminal_output();
         apply_reset_modes();
     }
 
     state.type_name = select_terminal_type(operand);
 
     if (flags.type_name_only) {
+        flush_terminal_output();
         printf("%s\n", state.type_name.c_str());
     } else {
         state.term_columns = ti::number(ti::number_cap::columns);
@@ -142,15 +247,19 @@ int main(int argc, char **argv) {
         if (state.do_control_chars) {
             choose_control_chars();
             apply_newline_conversions();
-            if (!flags.no_init_strings) send_init_sequences();
+            if (!flags.no_init_strings) send_init_sequences(choices_of(flags));
+            flush_terminal_output();
             write_changed_modes();
         }
-        if (flags.show_type) fprintf(stderr, "Terminal type is %s.\n", state.type_name.c_str());
+        if (flags.show_type) fprintf(stderr, "Terminal type is %s.\n", qe::visible_string(state.type_name.c_str()).c_str());
         if (!flags.no_report) report_control_chars();
     }
 
-    if (flags.unsupported_s) fail_message("The -S option is not supported under terminfo.");
-    if (flags.term_command) print_term_command();
+    if (flags.term_command) {
+        // The report and the command keep their order on a shared terminal.
+        flush_terminal_output();
+        print_term_command();
+    }
     finish_standard_output();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "failure_exit.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 namespace varn {
 
@@ -121,8 +122,11 @@ void append_port_mapping(const char *port_type, char *rule) {
     const char *bad_speed = nullptr;
     switch (parse_port_rule(port_type, rule, *mapping, &bad_speed)) {
         case rule_error::none: break;
-        case rule_error::bad_format: fail_message("illegal -m option format: %s", as_written);
-        case rule_error::unknown_speed: fail_message("unknown baud rate %s", bad_speed);
+        // The rule comes from the command line: shown, never written raw.
+        case rule_error::bad_format:
+            fail_message("illegal -m option format: %s", qe::visible_string(as_written).c_str());
+        case rule_error::unknown_speed:
+            fail_message("unknown baud rate %s", qe::visible_string(bad_speed).c_str());
     }
     free(as_written);
 }

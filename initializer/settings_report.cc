@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "caret_form.h"
 #include "helpers.h"
 #include "initializer_state.h"
 #include "terminfo.h"
@@ -14,6 +15,21 @@ namespace varn {
 namespace {
 
 constexpr unsigned char DEL = 127;
+constexpr unsigned char META_BIT = 0x80;
+
+// A byte of 128 or more, written raw, would be an 8-bit control or half of
+// a character to the terminal: "M-" and the byte 128 below it, in caret
+// form when that is a control ("M-^[" for 0x9B, "M-i" for 0xE9).
+void write_meta_form(FILE *out, unsigned char c) {
+    const auto low = static_cast<unsigned char>(c - META_BIT);
+    fputs("M-", out);
+    if (qe::is_caret_control(low)) {
+        putc('^', out);
+        putc(qe::caret_letter(low), out);
+    } else {
+        putc(low, out);
+    }
+}
 
 bool ends_in_csh(const char *shell) {
     if (shell == nullptr) return false;
@@ -66,6 +82,9 @@ void write_control_char_report(FILE *out, const char *label, unsigned char new_c
     } else if (new_char < 32) {
         const int shown = new_char ^ 64;
         fprintf(out, "control-%c (^%c).\n", shown, shown);
+    } else if (new_char >= META_BIT) {
+        write_meta_form(out, new_char);
+        fputs(".\n", out);
     } else {
         fprintf(out, "%c.\n", new_char);
     }

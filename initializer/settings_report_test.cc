@@ -40,7 +40,14 @@ TEST(ControlCharReport, Lines) {
         {"Kill", 27, 27, 21, nullptr, "Kill is control-[ (^[).\n"},
         {"Kill", 31, 21, 21, nullptr, "Kill set to control-_ (^_).\n"},
         {"Kill", 1, 21, 21, nullptr, "Kill set to control-A (^A).\n"},
-        {"Erase", 0xe9, 127, 127, nullptr, "Erase set to \xe9.\n"},
+        // Bytes of 128 and more never reach the terminal raw.
+        {"Erase", 0xe9, 127, 127, nullptr, "Erase set to M-i.\n"},
+        {"Interrupt", 0x9b, 0x9b, 3, nullptr, "Interrupt is M-^[.\n"},
+        {"Kill", 0x80, 21, 21, nullptr, "Kill set to M-^@.\n"},
+        {"Kill", 0x9f, 21, 21, nullptr, "Kill set to M-^_.\n"},
+        {"Kill", 0xa0, 21, 21, nullptr, "Kill set to M- .\n"},
+        {"Erase", 0xff, 0xff, 127, nullptr, "Erase is M-^?.\n"},
+        {"Erase", 0xc3, 127, 127, nullptr, "Erase set to M-C.\n"},
         {"Erase", 32, 127, 127, nullptr, "Erase set to  .\n"},
     };
     for (const report_case &c : cases) {

@@ -11,6 +11,7 @@
 #include "helpers.h"
 #include "port_mapping.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 extern char **environ;
 
@@ -92,7 +93,7 @@ void drop_termcap_env() {
 const char *prompt_terminal_type(FILE *in, FILE *out, const char *default_type) {
     clearerr(in);  // a prompt after an earlier end of input reads again
     if (default_type != nullptr) {
-        fprintf(out, "Terminal type? [%s] ", default_type);
+        fprintf(out, "Terminal type? [%s] ", qe::visible_string(default_type).c_str());
     } else {
         fputs(PROMPT, out);
     }
@@ -124,18 +125,18 @@ std::string select_terminal_type(const char *user_type) {
     if (candidate[0] == '?') {
         candidate = ask_terminal_type(candidate[1] != '\0' ? candidate + 1 : nullptr);
     }
-    // The lines and cols the later steps use are the description's own, not
-    // the window size the library would otherwise put in their place.
-    ti::use_environment(false);
+    // The library's screen size: the window of the terminal on standard
+    // error when it reports one (standard output may be a pipe to a shell),
+    // the description's lines and cols otherwise.
     for (;;) {
         int error = 0;
-        if (ti::setup_terminal(candidate, STDOUT_FILENO, &error) == 0) {
+        if (ti::setup_terminal(candidate, STDERR_FILENO, &error) == 0) {
             return qe::_qe_first_name(ti::term_names());
         }
         if (error == 0) {
-            qe::warn("unknown terminal type %s", candidate);
+            qe::warn("unknown terminal type %s", qe::visible_string(candidate).c_str());
         } else {
-            qe::warn("can't initialize terminal type %s (error %d)", candidate, error);
+            qe::warn("can't initialize terminal type %s (error %d)", qe::visible_string(candidate).c_str(), error);
         }
         candidate = ask_terminal_type(nullptr);
     }

@@ -29,13 +29,10 @@ TEST(VarnControlChars, OptionsLineAndDefaults) {
         {{"-e", "^?"}, 8, 3, 21, 127, 3, 21, "Erase set to delete.\r\n"},
         {{"-e", "^"}, 127, 3, 21, '^', 3, 21, "Erase set to ^.\r\n"},
         {{"-e", ""}, 127, 3, 21, 0, 3, 21, "Erase set to undef.\r\n"},
-        {{"-e", "\xe9"}, 127, 3, 21, 0xe9, 3, 21, "Erase set to \xe9.\r\n"},
         {{"-i"}, 127, 24, 21, 127, 3, 21, "Interrupt set to control-C (^C).\r\n"},
         {{"-k"}, 127, 3, 24, 127, 3, 21, "Kill set to control-U (^U).\r\n"},
         {{"-k", "^X", "-i", "^]"}, 127, 3, 21, 127, 29, 24,
          "Kill set to control-X (^X).\r\nInterrupt set to control-] (^]).\r\n"},
-        // A word after -i is its argument, not the terminal type.
-        {{"-i", "vt100"}, 127, 3, 21, 127, 'v', 21, "Interrupt set to v.\r\n"},
         // Characters already set stay; undefined ones get the defaults.
         {{}, '#', 24, '@', '#', 24, '@',
          "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n"},
@@ -159,7 +156,8 @@ TEST(VarnWindowSize, SetOnlyWhenTheLineHasNone) {
         {{"-w"}, "qe-plain", {0, 0, 0, 0}, 24, 80},
         {{"-w"}, "qe-plain", {30, 100, 0, 0}, 30, 100},
         {{"-w"}, "qe-plain", {24, 80, 0, 0}, 24, 80},
-        {{"-w"}, "qe-nosize", {0, 0, 0, 0}, 0, 0},
+        // No size anywhere: the library's own, 24 by 80.
+        {{"-w"}, "qe-nosize", {0, 0, 0, 0}, 24, 80},
         {{"-c"}, "qe-plain", {0, 0, 0, 0}, 0, 0},
         {{"-q"}, "qe-plain", {0, 0, 0, 0}, 0, 0},
         {{"-c", "-w"}, "qe-plain", {0, 0, 0, 0}, 24, 80},
@@ -230,6 +228,8 @@ TEST(VarnInitStrings, TabStopsAndThePause) {
     };
     for (const strings_case &c : cases) {
         run_options options = varn_run_options("varn", db, c.args, c.term);
+        // A line that reports no size: the width is the description's.
+        options.tty_size = {0, 0, 0, 0};
         run_result r = run_program(options);
         const std::string name = std::string(c.term) + (c.args.empty() ? "" : " " + c.args[0]);
         EXPECT_EQ(r.exit_status, 0) << name;
@@ -241,23 +241,46 @@ TEST(VarnInitStrings, TabStopsAndThePause) {
     }
 }
 
-TEST(VarnInitStrings, WidthIsTheDescriptionsNotTheWindows) {
+// The tab stops cover the window of the terminal on standard error, by the
+// library's rule: LINES and COLUMNS when set, else the window's size when the
+// line reports one, else the description's. Only a line that reports no size
+// gets one.
+TEST(VarnInitStrings, WidthIsTheWindows) {
     varn_database db;
-    run_options options = varn_run_options("varn", db, {"-Q"}, "qe-tabs");
-    options.tty_size = {50, 200, 0, 0};
-    options.env.push_back("COLUMNS=132");
-    options.env.push_back("LINES=40");
+    struct width_case {
+        const char *what;
+        winsize start;
+        std::vector<std::string> env;
+        int stops;
+        unsigned short rows, cols;  // the window afterwards
+    };
+    const width_case cases[] = {
+        {"a 120-column window", {30, 120, 0, 0}, {}, 14, 30, 120},
+        {"a 200-column window", {50, 200, 0, 0}, {}, 24, 50, 200},
+        {"a 40-column window", {24, 40, 0, 0}, {}, 4, 24, 40},
+        {"COLUMNS before the window", {50, 200, 0, 0}, {"COLUMNS=132", "LINES=40"}, 16, 50, 200},
+        {"no window size: the description's", {0, 0, 0, 0}, {}, 9, 24, 80},
+        {"no window size: LINES and COLUMNS", {0, 0, 0, 0}, {"COLUMNS=132", "LINES=40"}, 16, 40, 132},
+    };
+    for (const width_case &c : cases) {
+        run_options options = varn_run_options("varn", db, {"-Q"}, "qe-tabs");
+        options.tty_size = c.start;
+        for (const std::string &variable : c.env) options.env.push_back(variable);
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << c.what;
+        EXPECT_EQ(printable(r.tty), printable(tab_stops("\x1b[3g", "\x1bH", c.stops) + "\r")) << c.what;
+        EXPECT_EQ(r.final_size.ws_row, c.rows) << c.what;
+        EXPECT_EQ(r.final_size.ws_col, c.cols) << c.what;
+    }
+
+    // Standard output a pipe to a shell, as in eval "$(varn -s)": still the
+    // window of the terminal on standard error.
+    run_options options = varn_run_options("varn", db, {"-Q", "-s"}, "qe-tabs");
+    options.tty_size = {30, 120, 0, 0};
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(printable(r.tty), printable(tab_stops("\x1b[3g", "\x1bH", 9) + "\r"));
-    EXPECT_EQ(r.final_size.ws_row, 50);
-    EXPECT_EQ(r.final_size.ws_col, 200);
-
-    // And an unknown window size is set from the description, not from the environment.
-    options.tty_size = {0, 0, 0, 0};
-    r = run_program(options);
-    EXPECT_EQ(r.final_size.ws_row, 24);
-    EXPECT_EQ(r.final_size.ws_col, 80);
+    EXPECT_EQ(r.out, "TERM=qe-tabs;\n");
+    EXPECT_EQ(printable(r.tty), printable(tab_stops("\x1b[3g", "\x1bH", 14) + "\r"));
 }
 
 TEST(VarnInitStrings, OutputProcessingIsOffWhileSending) {
@@ -303,7 +326,9 @@ TEST(VarnInitStrings, ResetStringsAndFiles) {
         {"varn", "qe-empty", "", false},
     };
     for (const reset_case &c : cases) {
-        run_result r = run_program(varn_run_options(c.program, db, {"-Q"}, c.term));
+        run_options options = varn_run_options(c.program, db, {"-Q"}, c.term);
+        options.tty_size = {0, 0, 0, 0};  // the description's width
+        run_result r = run_program(options);
         const std::string name = std::string(c.program) + " " + c.term;
         EXPECT_EQ(r.exit_status, 0) << name;
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;

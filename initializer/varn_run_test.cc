@@ -182,7 +182,6 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
     std::string tabs_sent = "\r\x1b[3g";
     for (int stop = 0; stop < 9; ++stop) tabs_sent += "        \x1bH";
     tabs_sent += "\r\r";
-    const std::string report = "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n";
 
     struct failure_case {
         std::string name;
@@ -198,8 +197,8 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         {"missing reset file", {}, "qe-norf", 0,
          "\x1b" "creset: /nonexistent/qe-reset-file: No such file or directory\r\n\n"},
         {"unreadable reset file", {}, "qe-dirrf", 0, "reset: /: Is a directory\r\n\n"},
-        {"-S", {"-S"}, "qe-tabs", 0,
-         tabs_sent + report + "reset: The -S option is not supported under terminfo.\n", true},
+        // Refused before anything is read or sent: the line stays as it was.
+        {"-S", {"-S"}, "qe-tabs", 0, "reset: The -S option is not supported under terminfo.\n"},
         {"end of input at the prompt", {}, "qe-nosuch", 0,
          "reset: unknown terminal type qe-nosuch\r\nTerminal type? \n"},
         {"SIGINT", {}, "qe-tabs", SIGINT, tabs_sent + "\n"},

@@ -27,6 +27,8 @@ enum class number_cap : int {
 enum class string_cap : int {
     carriage_return = 2,          // cr
     clear_all_tabs = 4,           // tbc
+    clear_screen = 5,             // clear
+    cursor_address = 10,          // cup
     init_1string = 48,            // is1
     init_2string = 49,            // is2
     init_3string = 50,            // is3

@@ -25,6 +25,8 @@ const named_index INDICES[] = {
     {cap_type::number, static_cast<int>(ti::number_cap::lines), "lines", "lines"},
     {cap_type::string, static_cast<int>(ti::string_cap::carriage_return), "cr", "carriage_return"},
     {cap_type::string, static_cast<int>(ti::string_cap::clear_all_tabs), "tbc", "clear_all_tabs"},
+    {cap_type::string, static_cast<int>(ti::string_cap::clear_screen), "clear", "clear_screen"},
+    {cap_type::string, static_cast<int>(ti::string_cap::cursor_address), "cup", "cursor_address"},
     {cap_type::string, static_cast<int>(ti::string_cap::init_1string), "is1", "init_1string"},
     {cap_type::string, static_cast<int>(ti::string_cap::init_2string), "is2", "init_2string"},
     {cap_type::string, static_cast<int>(ti::string_cap::init_3string), "is3", "init_3string"},

@@ -1,0 +1,25 @@
+#include "char_option.h"
+
+namespace varn {
+
+namespace {
+
+constexpr unsigned char ASCII_LIMIT = 0x80;
+
+// The characters a caret turns into a control: @ A-Z [ \ ] ^ _, their lower
+// case letters, and ? for DEL.
+bool has_control_form(unsigned char c) {
+    return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z') || c == '?';
+}
+
+}  // namespace
+
+bool is_char_option(const char *text) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    if (bytes[0] == '\0') return true;
+    if (bytes[0] >= ASCII_LIMIT) return false;
+    if (bytes[0] != '^' || bytes[1] == '\0') return bytes[1] == '\0';
+    return has_control_form(bytes[1]) && bytes[2] == '\0';
+}
+
+}  // namespace varn

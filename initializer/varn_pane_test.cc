@@ -1,0 +1,137 @@
+// On a real terminal: varn and reset in a pane of a private tmux server,
+// the pane's modes and screen read back as a user would meet them.
+#include <gtest/gtest.h>
+
+#include "tmux_pane.h"
+#include "varn_fixture.h"
+
+namespace {
+
+using namespace testkit;
+
+const char *const PANE_SOURCE =
+    "qe-ecma|ECMA-48 test terminal with tab stops,\n"
+    "\tcols#80, lines#24, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, hts=\\EH, tbc=\\E[3g,\n"
+    "qe-tabs2|qe-tabs-alias|tab-stop test terminal known by an alias,\n"
+    "\tcols#80, lines#24, hts=\\EH, tbc=\\E[3g,\n";
+
+// Single quotes for the pane's /bin/sh.
+std::string quoted(const std::string &word) {
+    std::string text = "'";
+    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+}
+
+// A line of 15 tabbed fields, and where a terminal with a stop every eight
+// columns across 120 puts them.
+const char *const TABBED_LINE = "printf '0\\t1\\t2\\t3\\t4\\t5\\t6\\t7\\t8\\t9\\tA\\tB\\tC\\tD\\tE\\n'";
+
+std::string tabbed_screen_row() {
+    std::string row;
+    const char fields[] = "0123456789ABCDE";
+    for (int i = 0; i < 15; ++i) {
+        row += std::string(i == 0 ? 0 : 7, ' ');
+        row += fields[i];
+    }
+    return row;
+}
+
+TEST(VarnPane, ResetTurnsOffWhatACrashedProgramLeftOn) {
+    varn_database db(PANE_SOURCE);
+    struct pane_case {
+        const char *program;
+        const char *args;
+        bool modes_off;
+    };
+    const pane_case cases[] = {
+        {"reset", "", true},
+        {"reset", "-z", true},
+        {"reset", "-l", true},
+        {"varn", "-l", true},
+        {"reset", "-x", false},
+        {"varn", "", false},
+    };
+    for (const pane_case &c : cases) {
+        const std::string name = std::string(c.program) + " " + c.args;
+        tmux_pane pane(pane_options{});
+        if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
+        ASSERT_TRUE(pane.started()) << pane.why_not();
+        // What a crashed editor leaves: mouse reports (button, drag, SGR),
+        // focus events, bracketed paste, the alternate screen, application
+        // cursor keys and keypad, a hidden cursor. Then the paste of the
+        // word "pasted" shows whether bracketed paste is still on.
+        const std::string script =
+            "printf '\\033[?1000h\\033[?1002h\\033[?1006h\\033[?1004h\\033[?2004h\\033[?1049h"
+            "\\033[?1h\\033=\\033[?25l'\n"
+            "TERMINFO=" + quoted(db.path()) + " TERM=qe-ecma " + quoted(program_path(c.program)) +
+            " -Q " + c.args + "\n"
+            "tmux set-buffer -- pasted && tmux paste-buffer -p && tmux send-keys Enter\n"
+            "IFS= read -r line\n"
+            "case $line in *'[200~'*) echo PASTE-BRACKETED ;; pasted) echo PASTE-PLAIN ;; *) echo PASTE-ODD ;; esac";
+        ASSERT_TRUE(pane.run_script(script)) << name << "\n" << join_rows(pane.screen());
+        EXPECT_EQ(pane.format("#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag} #{alternate_on} "
+                              "#{keypad_cursor_flag} #{keypad_flag} #{cursor_flag}"),
+                  c.modes_off ? "0 0 0 0 0 0 1" : "1 1 1 1 1 1 0")
+            << name;
+        const std::string screen = join_rows(pane.screen());
+        EXPECT_NE(screen.find(c.modes_off ? "PASTE-PLAIN" : "PASTE-BRACKETED"), std::string::npos)
+            << name << "\n" << screen;
+        pane.release();
+    }
+}
+
+// A soft reset runs at a prompt: the screen and the cursor stay as they were.
+TEST(VarnPane, SoftResetLeavesTheScreenAndTheCursor) {
+    varn_database db(PANE_SOURCE);
+    tmux_pane pane(pane_options{});
+    if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
+    ASSERT_TRUE(pane.started()) << pane.why_not();
+    ASSERT_TRUE(pane.run_script("printf 'line one\\nline two\\n$ '\nTERMINFO=" + quoted(db.path()) +
+                                " TERM=qe-ecma " + quoted(program_path("reset")) + " -l -Q\nprintf 'typed'"))
+        << join_rows(pane.screen());
+    std::vector<std::string> rows = pane.screen();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "line one") << join_rows(rows);
+    EXPECT_EQ(rows[1], "line two") << join_rows(rows);
+    EXPECT_EQ(rows[2], "$ typed") << join_rows(rows);
+    EXPECT_EQ(pane.cursor_x(), 7);
+    EXPECT_EQ(pane.cursor_y(), 2);
+}
+
+// The stops cover a 120-column window: varn run as a command, and in
+// eval "$(varn -s -Q)", where standard output is the pipe of the command
+// substitution and the window is the one on standard error. Every stop is
+// cleared first, so only those that varn sets count.
+TEST(VarnPane, TabStopsCoverA120ColumnWindow) {
+    varn_database db(PANE_SOURCE);
+    const std::string setup = "printf '\\033[3g'\nTERMINFO=" + quoted(db.path()) +
+                              "; export TERMINFO\nTERM=qe-tabs-alias; export TERM\n";
+    const std::string varn = quoted(program_path("varn"));
+    struct stops_case {
+        const char *what;
+        std::string script;
+        std::vector<std::string> rows;
+    };
+    const stops_case cases[] = {
+        {"varn -Q", setup + varn + " -Q\n" + TABBED_LINE, {tabbed_screen_row()}},
+        // TERM becomes the type's first name.
+        {"eval of varn -s -Q",
+         setup + "eval \"$(" + varn + " -s -Q)\"\nprintf '[%s]\\n' \"$TERM\"\n" + TABBED_LINE,
+         {"[qe-tabs2]", tabbed_screen_row()}},
+    };
+    for (const stops_case &c : cases) {
+        pane_options options;
+        options.columns = 120;
+        tmux_pane pane(options);
+        if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
+        ASSERT_TRUE(pane.started()) << pane.why_not();
+        ASSERT_TRUE(pane.run_script(c.script)) << c.what << "\n" << join_rows(pane.screen());
+        std::vector<std::string> rows = pane.screen();
+        ASSERT_GE(rows.size(), c.rows.size()) << c.what;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(rows[i], c.rows[i]) << c.what << "\n" << join_rows(rows);
+        }
+    }
+}
+
+}  // namespace
