@@ -8,6 +8,7 @@
 
 #include "failure_exit.h"
 #include "initializer_state.h"
+#include "line_modes.h"
 #include "terminfo.h"
 
 namespace varn {
@@ -17,9 +18,6 @@ namespace {
 constexpr int TAB_WIDTH = 8;
 constexpr int SETTLE_MS = 1000;
 constexpr size_t COPY_BLOCK = 1024;
-
-// The output flags kept while the sequences go out; OPOST is not among them.
-constexpr tcflag_t KEPT_OUTPUT_FLAGS = TABDLY | ONLCR | OCRNL | ONLRET;
 
 bool send_capability(ti::string_cap cap) {
     const char *value = ti::string(cap);
@@ -69,10 +67,7 @@ void copy_file_to_stderr(const char *path) {
 }
 
 void send_init_sequences() {
-    if (state.previous_modes.c_oflag & KEPT_OUTPUT_FLAGS) {
-        state.previous_modes.c_oflag &= KEPT_OUTPUT_FLAGS;
-        tcsetattr(STDERR_FILENO, TCSADRAIN, &state.previous_modes);
-    }
+    output_processing_off();
     bool settle = program_tab_stops();
     if (state.reset_invoked) {
         if (send_capability(ti::string_cap::reset_1string)) settle = true;
