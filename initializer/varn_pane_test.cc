@@ -1,0 +1,223 @@
+// On a real terminal: reset in a tmux pane that a program left raw, on
+// every path, success or failure. The pane's own `stty -a` shows the line
+// afterwards, and the pane's shell must then take a command as usual.
+#include <time.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tmux_pane.h"
+#include "varn_fixture.h"
+
+namespace {
+
+using namespace testkit;
+
+// Single quotes for /bin/sh.
+std::string shell_word(const std::string &word) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+void sleep_ms(int ms) {
+    timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&pause, nullptr);
+}
+
+// What `stty -a` showed: the flags as words ("icanon", "-opost") and the
+// control characters by name ("intr" to "^C").
+struct line_report {
+    std::set<std::string> flags;
+    std::map<std::string, std::string> chars;
+};
+
+line_report read_stty(const std::vector<std::string> &rows) {
+    std::vector<std::string> words;
+    for (const std::string &row : rows) {
+        std::string word;
+        for (char c : row + " ") {
+            if (c == ' ' || c == ';') {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+    }
+    line_report report;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i + 2 < words.size() && words[i + 1] == "=") {
+            report.chars[words[i]] = words[i + 2];
+            i += 2;
+        } else {
+            report.flags.insert(words[i]);
+        }
+    }
+    return report;
+}
+
+// What a line that works has, whatever state it came in: canonical input
+// with echo and signals, ^W, ^V and ^R (IEXTEN), CR to NL on input, output
+// processing with NL to CR NL, flow control, no stray conversions.
+const char *const WORKING_FLAGS[] = {
+    "icanon", "isig",  "echo",  "echoe", "echok", "echoctl", "echoke", "iexten",  "opost",
+    "onlcr",  "icrnl", "ixon",  "brkint", "imaxbel", "-inlcr", "-igncr", "-istrip", "-ixoff",
+    "-ixany", "-parmrk", "-inpck", "-ocrnl", "-onlret", "-olcuc", "-echonl", "-noflsh", "-tostop",
+    "cs8",    "cread", "-cstopb",
+};
+
+void expect_working_line(const line_report &line, const std::string &context) {
+    for (const char *flag : WORKING_FLAGS) {
+        EXPECT_EQ(line.flags.count(flag), 1u) << context << ": " << flag;
+    }
+}
+
+// A fresh pane of 120 by 40 whose TERMINFO is the fixture database; its
+// scripts find the build tree's reset in $RESET. Afterwards the pane's shell
+// must run a typed command.
+class reset_pane {
+public:
+    explicit reset_pane(const varn_database &db) : pane_(options(db)) {}
+
+    bool skip() const { return !pane_.started() && !tmux_available(); }
+    const tmux_pane &pane() const { return pane_; }
+
+    // Starts `body` from the pane's shell on a cleared screen; wait_done()
+    // tells when it has finished and the shell has its prompt back.
+    void run(const std::string &body) const {
+        const std::string script =
+            "printf '\\033[H\\033[2J'\nRESET=" + shell_word(program_path("reset")) + "\n" + body;
+        std::string path = pane_.dir().write_file("case.sh", script);
+        pane_.type("sh " + shell_word(path) + "; " + pane_.done_command());
+        pane_.send_keys("Enter");
+    }
+
+    // The shell in the pane takes a typed line: the tty's echo shows it and
+    // the command runs. Word erase (^W) works, which needs IEXTEN.
+    void expect_working_shell(const std::string &context) const {
+        pane_.type("bad");
+        pane_.send_keys("C-w");
+        pane_.type("echo good$((6*7))");
+        pane_.send_keys("Enter");
+        EXPECT_TRUE(pane_.wait_for_text("good42")) << context << "\n" << join_rows(pane_.screen());
+        EXPECT_EQ(join_rows(pane_.screen()).find("bad"), std::string::npos)
+            << context << "\n" << join_rows(pane_.screen());
+    }
+
+private:
+    static pane_options options(const varn_database &db) {
+        pane_options o;
+        o.columns = 120;
+        o.rows = 40;
+        o.env = {db.terminfo()};
+        return o;
+    }
+
+    tmux_pane pane_;
+};
+
+// The entries the cases run reset with; none sends a string that would
+// clear the pane or move its cursor.
+const char *const PANE_SOURCE =
+    "qe-norf|reset file missing,\n\tcols#80, lines#24, rf=/nonexistent/qe-reset-file,\n";
+
+// stty raw -echo with odd control characters, then reset, then stty -a: the
+// line is sane, the characters the line had stay, the undefined ones get
+// their usual values, CLOCAL stays as it was.
+TEST(VarnInPane, ResetAfterRawModeWithOddCharacters) {
+    varn_database db(PANE_SOURCE);
+    reset_pane pane(db);
+    if (pane.skip()) GTEST_SKIP() << pane.pane().why_not();
+    ASSERT_TRUE(pane.pane().started()) << pane.pane().why_not();
+    pane.run("stty raw -echo -iexten clocal intr ^X erase '#' kill @ eof undef susp undef werase undef\n"
+             "TERM=qe-tabs \"$RESET\"; printf 'status %s\\n' \"$?\"\n"
+             "stty -a\n");
+    ASSERT_TRUE(pane.pane().wait_done()) << join_rows(pane.pane().screen());
+    const std::vector<std::string> rows = pane.pane().screen();
+    const std::string screen = join_rows(rows);
+    // The report, and the status, each on a line of its own.
+    EXPECT_NE(screen.find("Erase is #.\nKill is @.\nInterrupt is control-X (^X).\nstatus 0\n"),
+              std::string::npos)
+        << screen;
+    const line_report line = read_stty(rows);
+    expect_working_line(line, "after reset");
+    EXPECT_EQ(line.flags.count("clocal"), 1u) << screen;
+    const std::map<std::string, std::string> chars = {
+        {"intr", "^X"}, {"erase", "#"}, {"kill", "@"}, {"eof", "^D"}, {"susp", "^Z"}, {"werase", "^W"},
+        {"quit", "^\\"}, {"lnext", "^V"}, {"rprnt", "^R"}, {"start", "^Q"}, {"stop", "^S"},
+    };
+    for (const auto &[name, value] : chars) EXPECT_EQ(line.chars.count(name) ? line.chars.at(name) : "(none)", value) << name;
+    pane.expect_working_shell("after reset");
+}
+
+// Ctrl-C during the pause: the line keeps its signals there, so the
+// interrupt ends the run, status 1, and leaves the sane reset state.
+TEST(VarnInPane, InterruptDuringThePause) {
+    varn_database db(PANE_SOURCE);
+    reset_pane pane(db);
+    if (pane.skip()) GTEST_SKIP() << pane.pane().why_not();
+    ASSERT_TRUE(pane.pane().started()) << pane.pane().why_not();
+    // The script outlives the interrupt (its trap runs a no-op); reset gets
+    // the signal with its own handler.
+    pane.run("trap : INT\n"
+             "stty raw -echo\n"
+             "printf 'starting\\r\\n'\n"
+             "TERM=qe-tabs \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
+             "stty -a\n");
+    ASSERT_TRUE(pane.pane().wait_for_text("starting")) << join_rows(pane.pane().screen());
+    sleep_ms(400);  // into the second that reset waits after the tab stops
+    pane.pane().send_keys("C-c");
+    ASSERT_TRUE(pane.pane().wait_done()) << join_rows(pane.pane().screen());
+    const std::vector<std::string> rows = pane.pane().screen();
+    EXPECT_NE(join_rows(rows).find("\nstatus 1\n"), std::string::npos) << join_rows(rows);
+    expect_working_line(read_stty(rows), "interrupted reset");
+    pane.expect_working_shell("interrupted reset");
+}
+
+// A reset file that is missing: the message on a line of its own, status 1,
+// and the line still the sane reset state.
+TEST(VarnInPane, MissingResetFile) {
+    varn_database db(PANE_SOURCE);
+    reset_pane pane(db);
+    if (pane.skip()) GTEST_SKIP() << pane.pane().why_not();
+    ASSERT_TRUE(pane.pane().started()) << pane.pane().why_not();
+    pane.run("stty raw -echo\n"
+             "TERM=qe-norf \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
+             "stty -a\n");
+    ASSERT_TRUE(pane.pane().wait_done()) << join_rows(pane.pane().screen());
+    const std::vector<std::string> rows = pane.pane().screen();
+    EXPECT_NE(join_rows(rows).find("reset: /nonexistent/qe-reset-file: No such file or directory\n\nstatus 1\n"),
+              std::string::npos)
+        << join_rows(rows);
+    expect_working_line(read_stty(rows), "missing reset file");
+    pane.expect_working_shell("missing reset file");
+}
+
+// End of input (control-D) at the prompt for a type that does not load: a
+// message, status 1, the sane reset state.
+TEST(VarnInPane, EndOfInputAtThePrompt) {
+    varn_database db(PANE_SOURCE);
+    reset_pane pane(db);
+    if (pane.skip()) GTEST_SKIP() << pane.pane().why_not();
+    ASSERT_TRUE(pane.pane().started()) << pane.pane().why_not();
+    pane.run("stty raw -echo\n"
+             "TERM=qe-nosuch \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
+             "stty -a\n");
+    ASSERT_TRUE(pane.pane().wait_for_text("Terminal type?")) << join_rows(pane.pane().screen());
+    pane.pane().send_keys("C-d");
+    ASSERT_TRUE(pane.pane().wait_done()) << join_rows(pane.pane().screen());
+    const std::vector<std::string> rows = pane.pane().screen();
+    EXPECT_NE(join_rows(rows).find("reset: unknown terminal type qe-nosuch\nTerminal type?\n"
+                                   "reset: no terminal type given: end of input\nstatus 1\n"),
+              std::string::npos)
+        << join_rows(rows);
+    expect_working_line(read_stty(rows), "end of input");
+    pane.expect_working_shell("end of input");
+}
+
+}  // namespace
