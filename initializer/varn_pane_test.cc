@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -77,28 +78,47 @@ void expect_working_line(const line_report &line, const std::string &context) {
     }
 }
 
+// The entries the cases run reset with besides the usual ones; none sends
+// a string that would clear the pane or move its cursor.
+const char *const PANE_SOURCE =
+    "qe-norf|reset file missing,\n\tcols#80, lines#24, rf=/nonexistent/qe-reset-file,\n";
+
+pane_options pane_for(const varn_database &db) {
+    pane_options options;
+    options.columns = 120;
+    options.rows = 40;
+    options.env = {db.terminfo()};
+    return options;
+}
+
 // A fresh pane of 120 by 40 whose TERMINFO is the fixture database; its
-// scripts find the build tree's reset in $RESET. Afterwards the pane's shell
-// must run a typed command.
-class reset_pane {
-public:
-    explicit reset_pane(const varn_database &db) : pane_(options(db)) {}
+// scripts find the build tree's reset in $RESET.
+class VarnInPane : public ::testing::Test {
+protected:
+    VarnInPane() : pane_(pane_for(db_)) {}
 
-    bool skip() const { return !pane_.started() && !tmux_available(); }
-    const tmux_pane &pane() const { return pane_; }
-
-    // Starts `body` from the pane's shell on a cleared screen; wait_done()
-    // tells when it has finished and the shell has its prompt back.
-    void run(const std::string &body) const {
-        const std::string script =
-            "printf '\\033[H\\033[2J'\nRESET=" + shell_word(program_path("reset")) + "\n" + body;
-        std::string path = pane_.dir().write_file("case.sh", script);
-        pane_.type("sh " + shell_word(path) + "; " + pane_.done_command());
-        pane_.send_keys("Enter");
+    void SetUp() override {
+        if (!pane_.started() && !tmux_available()) GTEST_SKIP() << pane_.why_not();
+        ASSERT_TRUE(pane_.started()) << pane_.why_not();
     }
 
-    // The shell in the pane takes a typed line: the tty's echo shows it and
-    // the command runs. Word erase (^W) works, which needs IEXTEN.
+    // Runs `body` from the pane's shell on a cleared screen; `during`, when
+    // given, acts on the pane meanwhile (keys at a prompt or in the pause).
+    // The screen once the body has finished and the shell has its prompt back.
+    std::vector<std::string> run(const std::string &body,
+                                 const std::function<void(const tmux_pane &)> &during = {}) {
+        const std::string script =
+            "printf '\\033[H\\033[2J'\nRESET=" + shell_word(program_path("reset")) + "\n" + body;
+        const std::string path = pane_.dir().write_file("case.sh", script);
+        pane_.type("sh " + shell_word(path) + "; " + pane_.done_command());
+        pane_.send_keys("Enter");
+        if (during) during(pane_);
+        EXPECT_TRUE(pane_.wait_done()) << join_rows(pane_.screen());
+        return pane_.screen();
+    }
+
+    // The pane's shell takes a typed line: the tty's echo shows it, the
+    // command runs, and word erase (^W, which needs IEXTEN) works.
     void expect_working_shell(const std::string &context) const {
         pane_.type("bad");
         pane_.send_keys("C-w");
@@ -109,115 +129,84 @@ public:
             << context << "\n" << join_rows(pane_.screen());
     }
 
-private:
-    static pane_options options(const varn_database &db) {
-        pane_options o;
-        o.columns = 120;
-        o.rows = 40;
-        o.env = {db.terminfo()};
-        return o;
+    // The screen holds `text`, and stty -a in it shows a working line; then
+    // the shell works.
+    void expect_repaired(const std::vector<std::string> &rows, const std::string &text,
+                         const std::string &context) const {
+        EXPECT_NE(join_rows(rows).find(text), std::string::npos) << context << "\n" << join_rows(rows);
+        expect_working_line(read_stty(rows), context);
+        expect_working_shell(context);
     }
 
+    varn_database db_{PANE_SOURCE};
     tmux_pane pane_;
 };
-
-// The entries the cases run reset with; none sends a string that would
-// clear the pane or move its cursor.
-const char *const PANE_SOURCE =
-    "qe-norf|reset file missing,\n\tcols#80, lines#24, rf=/nonexistent/qe-reset-file,\n";
 
 // stty raw -echo with odd control characters, then reset, then stty -a: the
 // line is sane, the characters the line had stay, the undefined ones get
 // their usual values, CLOCAL stays as it was.
-TEST(VarnInPane, ResetAfterRawModeWithOddCharacters) {
-    varn_database db(PANE_SOURCE);
-    reset_pane pane(db);
-    if (pane.skip()) GTEST_SKIP() << pane.pane().why_not();
-    ASSERT_TRUE(pane.pane().started()) << pane.pane().why_not();
-    pane.run("stty raw -echo -iexten clocal intr ^X erase '#' kill @ eof undef susp undef werase undef\n"
-             "TERM=qe-tabs \"$RESET\"; printf 'status %s\\n' \"$?\"\n"
-             "stty -a\n");
-    ASSERT_TRUE(pane.pane().wait_done()) << join_rows(pane.pane().screen());
-    const std::vector<std::string> rows = pane.pane().screen();
-    const std::string screen = join_rows(rows);
+TEST_F(VarnInPane, ResetAfterRawModeWithOddCharacters) {
+    const std::vector<std::string> rows =
+        run("stty raw -echo -iexten clocal intr ^X erase '#' kill @ eof undef susp undef werase undef\n"
+            "TERM=qe-tabs \"$RESET\"; printf 'status %s\\n' \"$?\"\n"
+            "stty -a\n");
     // The report, and the status, each on a line of its own.
-    EXPECT_NE(screen.find("Erase is #.\nKill is @.\nInterrupt is control-X (^X).\nstatus 0\n"),
-              std::string::npos)
-        << screen;
+    expect_repaired(rows, "Erase is #.\nKill is @.\nInterrupt is control-X (^X).\nstatus 0\n", "reset");
     const line_report line = read_stty(rows);
-    expect_working_line(line, "after reset");
-    EXPECT_EQ(line.flags.count("clocal"), 1u) << screen;
+    EXPECT_EQ(line.flags.count("clocal"), 1u) << join_rows(rows);
     const std::map<std::string, std::string> chars = {
         {"intr", "^X"}, {"erase", "#"}, {"kill", "@"}, {"eof", "^D"}, {"susp", "^Z"}, {"werase", "^W"},
         {"quit", "^\\"}, {"lnext", "^V"}, {"rprnt", "^R"}, {"start", "^Q"}, {"stop", "^S"},
     };
-    for (const auto &[name, value] : chars) EXPECT_EQ(line.chars.count(name) ? line.chars.at(name) : "(none)", value) << name;
-    pane.expect_working_shell("after reset");
+    for (const auto &[name, value] : chars) {
+        EXPECT_EQ(line.chars.count(name) ? line.chars.at(name) : "(none)", value) << name;
+    }
 }
 
 // Ctrl-C during the pause: the line keeps its signals there, so the
-// interrupt ends the run, status 1, and leaves the sane reset state.
-TEST(VarnInPane, InterruptDuringThePause) {
-    varn_database db(PANE_SOURCE);
-    reset_pane pane(db);
-    if (pane.skip()) GTEST_SKIP() << pane.pane().why_not();
-    ASSERT_TRUE(pane.pane().started()) << pane.pane().why_not();
-    // The script outlives the interrupt (its trap runs a no-op); reset gets
-    // the signal with its own handler.
-    pane.run("trap : INT\n"
-             "stty raw -echo\n"
-             "printf 'starting\\r\\n'\n"
-             "TERM=qe-tabs \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
-             "stty -a\n");
-    ASSERT_TRUE(pane.pane().wait_for_text("starting")) << join_rows(pane.pane().screen());
-    sleep_ms(400);  // into the second that reset waits after the tab stops
-    pane.pane().send_keys("C-c");
-    ASSERT_TRUE(pane.pane().wait_done()) << join_rows(pane.pane().screen());
-    const std::vector<std::string> rows = pane.pane().screen();
-    EXPECT_NE(join_rows(rows).find("\nstatus 1\n"), std::string::npos) << join_rows(rows);
-    expect_working_line(read_stty(rows), "interrupted reset");
-    pane.expect_working_shell("interrupted reset");
+// interrupt ends the run, status 1, and leaves the sane reset state. The
+// script outlives the interrupt (its trap runs a no-op).
+TEST_F(VarnInPane, InterruptDuringThePause) {
+    const std::vector<std::string> rows = run(
+        "trap : INT\n"
+        "stty raw -echo\n"
+        "printf 'starting\\r\\n'\n"
+        "TERM=qe-tabs \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
+        "stty -a\n",
+        [](const tmux_pane &pane) {
+            EXPECT_TRUE(pane.wait_for_text("starting")) << join_rows(pane.screen());
+            sleep_ms(400);  // into the second that reset waits after the tab stops
+            pane.send_keys("C-c");
+        });
+    expect_repaired(rows, "\nstatus 1\n", "interrupted reset");
 }
 
 // A reset file that is missing: the message on a line of its own, status 1,
 // and the line still the sane reset state.
-TEST(VarnInPane, MissingResetFile) {
-    varn_database db(PANE_SOURCE);
-    reset_pane pane(db);
-    if (pane.skip()) GTEST_SKIP() << pane.pane().why_not();
-    ASSERT_TRUE(pane.pane().started()) << pane.pane().why_not();
-    pane.run("stty raw -echo\n"
-             "TERM=qe-norf \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
-             "stty -a\n");
-    ASSERT_TRUE(pane.pane().wait_done()) << join_rows(pane.pane().screen());
-    const std::vector<std::string> rows = pane.pane().screen();
-    EXPECT_NE(join_rows(rows).find("reset: /nonexistent/qe-reset-file: No such file or directory\n\nstatus 1\n"),
-              std::string::npos)
-        << join_rows(rows);
-    expect_working_line(read_stty(rows), "missing reset file");
-    pane.expect_working_shell("missing reset file");
+TEST_F(VarnInPane, MissingResetFile) {
+    const std::vector<std::string> rows = run(
+        "stty raw -echo\n"
+        "TERM=qe-norf \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
+        "stty -a\n");
+    expect_repaired(rows, "reset: /nonexistent/qe-reset-file: No such file or directory\n\nstatus 1\n",
+                    "missing reset file");
 }
 
 // End of input (control-D) at the prompt for a type that does not load: a
 // message, status 1, the sane reset state.
-TEST(VarnInPane, EndOfInputAtThePrompt) {
-    varn_database db(PANE_SOURCE);
-    reset_pane pane(db);
-    if (pane.skip()) GTEST_SKIP() << pane.pane().why_not();
-    ASSERT_TRUE(pane.pane().started()) << pane.pane().why_not();
-    pane.run("stty raw -echo\n"
-             "TERM=qe-nosuch \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
-             "stty -a\n");
-    ASSERT_TRUE(pane.pane().wait_for_text("Terminal type?")) << join_rows(pane.pane().screen());
-    pane.pane().send_keys("C-d");
-    ASSERT_TRUE(pane.pane().wait_done()) << join_rows(pane.pane().screen());
-    const std::vector<std::string> rows = pane.pane().screen();
-    EXPECT_NE(join_rows(rows).find("reset: unknown terminal type qe-nosuch\nTerminal type?\n"
-                                   "reset: no terminal type given: end of input\nstatus 1\n"),
-              std::string::npos)
-        << join_rows(rows);
-    expect_working_line(read_stty(rows), "end of input");
-    pane.expect_working_shell("end of input");
+TEST_F(VarnInPane, EndOfInputAtThePrompt) {
+    const std::vector<std::string> rows = run(
+        "stty raw -echo\n"
+        "TERM=qe-nosuch \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
+        "stty -a\n",
+        [](const tmux_pane &pane) {
+            EXPECT_TRUE(pane.wait_for_text("Terminal type?")) << join_rows(pane.screen());
+            pane.send_keys("C-d");
+        });
+    expect_repaired(rows,
+                    "reset: unknown terminal type qe-nosuch\nTerminal type?\n"
+                    "reset: no terminal type given: end of input\nstatus 1\n",
+                    "end of input");
 }
 
 }  // namespace
