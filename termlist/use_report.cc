@@ -91,7 +91,7 @@ bool read_source_file(const char *source_file) {
     // rather than report an empty file.
     struct stat info;
     if (fstat(fileno(stdin), &info) == 0 && S_ISDIR(info.st_mode)) return false;
-    qe::_qe_set_source(source_file);
+    qe::_qe_set_source(qe::visible_string(source_file).c_str());  // the name the messages show
     qe::_qe_read_entry_source(stdin, nullptr, 0, 0, nullptr);
     return true;
 }
