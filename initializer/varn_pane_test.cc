@@ -1,8 +1,6 @@
 // On a real terminal: reset in a tmux pane that a program left raw, on
 // every path, success or failure. The pane's own `stty -a` shows the line
 // afterwards, and the pane's shell must then take a command as usual.
-#include <time.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,11 +21,6 @@ std::string shell_word(const std::string &word) {
     std::string out = "'";
     for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
-}
-
-void sleep_ms(int ms) {
-    timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&pause, nullptr);
 }
 
 // What `stty -a` showed: the flags as words ("icanon", "-opost") and the
@@ -81,7 +74,9 @@ void expect_working_line(const line_report &line, const std::string &context) {
 // The entries the cases run reset with besides the usual ones; none sends
 // a string that would clear the pane or move its cursor.
 const char *const PANE_SOURCE =
-    "qe-norf|reset file missing,\n\tcols#80, lines#24, rf=/nonexistent/qe-reset-file,\n";
+    "qe-norf|reset file missing,\n\tcols#80, lines#24, rf=/nonexistent/qe-reset-file,\n"
+    // Its reset string shows that the pause has begun.
+    "qe-mark|reset string of plain text,\n\tcols#80, lines#24, rs2=<pausing>,\n";
 
 pane_options pane_for(const varn_database &db) {
     pane_options options;
@@ -170,15 +165,15 @@ TEST_F(VarnInPane, InterruptDuringThePause) {
     const std::vector<std::string> rows = run(
         "trap : INT\n"
         "stty raw -echo\n"
-        "printf 'starting\\r\\n'\n"
-        "TERM=qe-tabs \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
+        "TERM=qe-mark \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
         "stty -a\n",
         [](const tmux_pane &pane) {
-            EXPECT_TRUE(pane.wait_for_text("starting")) << join_rows(pane.screen());
-            sleep_ms(400);  // into the second that reset waits after the tab stops
+            EXPECT_TRUE(pane.wait_for_text("<pausing>")) << join_rows(pane.screen());
             pane.send_keys("C-c");
         });
-    expect_repaired(rows, "\nstatus 1\n", "interrupted reset");
+    // The line echoes the interrupt over the start of the reset string, the
+    // cursor having gone back to the margin before the pause.
+    expect_repaired(rows, "^Causing>\nstatus 1\n", "interrupted reset");
 }
 
 // A reset file that is missing: the message on a line of its own, status 1,
