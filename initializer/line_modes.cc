@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "initializer_state.h"
 #include "terminfo.h"
@@ -71,6 +72,7 @@ void reset_line_settings(termios &modes) {
 }
 
 void write_line_settings(const termios &modes) {
+    fflush(stderr);  // what was sent goes out under the settings it was sent for
     tcsetattr(STDERR_FILENO, TCSADRAIN, &modes);
     state.on_line = modes;
 }

@@ -20,8 +20,8 @@ int parse_char_option(const char *text);
 // CLOCAL is kept, so a line without a carrier does not wait for one.
 void reset_line_settings(termios &modes);
 
-// The one way the run writes line settings: tcsetattr with TCSADRAIN (its
-// result unchecked), and on_line becomes `modes`.
+// The one way the run writes line settings: standard error flushed, then
+// tcsetattr with TCSADRAIN (its result unchecked); on_line becomes `modes`.
 void write_line_settings(const termios &modes);
 
 // reset_line_settings on tty_modes, written to the line at once. From then

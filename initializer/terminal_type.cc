@@ -26,12 +26,17 @@ const char PROMPT[] = "Terminal type? ";
 
 char answer_buffer[ANSWER_SIZE];
 
-// True when `answer` is a name whose description loads; `error` is the
+// Loads the description of `name`: true when it loaded; `error` is the
 // library's error value otherwise.
+bool load_type(const char *name, int &error) {
+    error = 0;
+    return ti::setup_terminal(name, STDOUT_FILENO, &error) == 0;
+}
+
+// True when `answer` is a name whose description loads.
 bool load_answer(const prompt_answer &answer, int &error) {
     error = 0;
-    return answer.kind == answer_kind::name &&
-           ti::setup_terminal(answer.name, STDOUT_FILENO, &error) == 0;
+    return answer.kind == answer_kind::name && load_type(answer.name, error);
 }
 
 // Tries the names of `list` in order. The first that loads is named in one
@@ -41,7 +46,7 @@ bool load_fallback(const char *list, const std::string &failure) {
     std::string name;
     for (const char *cursor = list; next_list_name(cursor, name);) {
         int error = 0;
-        if (ti::setup_terminal(name.c_str(), STDOUT_FILENO, &error) == 0) {
+        if (load_type(name.c_str(), error)) {
             qe::warn("%s; using the fallback %s", failure.c_str(), qe::visible_string(name.c_str()).c_str());
             return true;
         }
