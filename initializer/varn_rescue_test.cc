@@ -78,6 +78,12 @@ const char *const PANE_SOURCE =
     // Its reset string shows that the pause has begun.
     "qe-mark|reset string of plain text,\n\tcols#80, lines#24, rs2=<pausing>,\n";
 
+// The script of a case: `spoil` leaves the line raw, then reset runs for
+// `term` with `args`, its status is shown, and stty -a shows the line.
+std::string reset_after(const std::string &spoil, const std::string &term, const std::string &args = "-Q") {
+    return spoil + "\nTERM=" + term + " \"$RESET\" " + args + "; printf 'status %s\\n' \"$?\"\nstty -a\n";
+}
+
 pane_options pane_for(const varn_database &db) {
     pane_options options;
     options.columns = 120;
@@ -142,9 +148,8 @@ protected:
 // their usual values, CLOCAL stays as it was.
 TEST_F(VarnInPane, ResetAfterRawModeWithOddCharacters) {
     const std::vector<std::string> rows =
-        run("stty raw -echo -iexten clocal intr ^X erase '#' kill @ eof undef susp undef werase undef\n"
-            "TERM=qe-tabs \"$RESET\"; printf 'status %s\\n' \"$?\"\n"
-            "stty -a\n");
+        run(reset_after("stty raw -echo -iexten clocal intr ^X erase '#' kill @ eof undef susp undef werase undef",
+                        "qe-tabs", ""));
     // The report, and the status, each on a line of its own.
     expect_repaired(rows, "Erase is #.\nKill is @.\nInterrupt is control-X (^X).\nstatus 0\n", "reset");
     const line_report line = read_stty(rows);
@@ -163,10 +168,7 @@ TEST_F(VarnInPane, ResetAfterRawModeWithOddCharacters) {
 // script outlives the interrupt (its trap runs a no-op).
 TEST_F(VarnInPane, InterruptDuringThePause) {
     const std::vector<std::string> rows = run(
-        "trap : INT\n"
-        "stty raw -echo\n"
-        "TERM=qe-mark \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
-        "stty -a\n",
+        reset_after("trap : INT\nstty raw -echo", "qe-mark"),
         [](const tmux_pane &pane) {
             EXPECT_TRUE(pane.wait_for_text("<pausing>")) << join_rows(pane.screen());
             pane.send_keys("C-c");
@@ -179,10 +181,7 @@ TEST_F(VarnInPane, InterruptDuringThePause) {
 // A reset file that is missing: the message on a line of its own, status 1,
 // and the line still the sane reset state.
 TEST_F(VarnInPane, MissingResetFile) {
-    const std::vector<std::string> rows = run(
-        "stty raw -echo\n"
-        "TERM=qe-norf \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
-        "stty -a\n");
+    const std::vector<std::string> rows = run(reset_after("stty raw -echo", "qe-norf"));
     expect_repaired(rows, "reset: /nonexistent/qe-reset-file: No such file or directory\n\nstatus 1\n",
                     "missing reset file");
 }
@@ -191,9 +190,7 @@ TEST_F(VarnInPane, MissingResetFile) {
 // message, status 1, the sane reset state.
 TEST_F(VarnInPane, EndOfInputAtThePrompt) {
     const std::vector<std::string> rows = run(
-        "stty raw -echo\n"
-        "TERM=qe-nosuch \"$RESET\" -Q; printf 'status %s\\n' \"$?\"\n"
-        "stty -a\n",
+        reset_after("stty raw -echo", "qe-nosuch"),
         [](const tmux_pane &pane) {
             EXPECT_TRUE(pane.wait_for_text("Terminal type?")) << join_rows(pane.screen());
             pane.send_keys("C-d");

@@ -86,6 +86,22 @@ TEST(VarnTerminalType, UnknownTypeAsksAgain) {
     });
 }
 
+// A read error at the prompt ends the run as the end of input does, with
+// the system's reason.
+TEST(VarnTerminalType, ReadErrorAtThePrompt) {
+    varn_database db;
+    run_options options = varn_run_options("varn", db, {"-q"}, "qe-nosuch");
+    options.program = "/bin/sh";
+    options.args = {"-c", "exec \"$0\" -q </", program_path("varn")};  // a directory: every read fails
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(printable(r.tty),
+              printable("varn: unknown terminal type qe-nosuch\r\nTerminal type? \r\n"
+                        "varn: no terminal type given: standard input: Is a directory\r\n\r\n"));
+    expect_modes(r.final_modes, sane_modes(), "read error");
+}
+
 // One line is one answer: a line too long for a type name is one type that
 // does not load, never a run of pieces each tried as a type.
 TEST(VarnTerminalType, OverLongAnswerIsOneTypeThatDoesNotLoad) {
