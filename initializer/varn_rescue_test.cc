@@ -139,6 +139,17 @@ protected:
         expect_working_shell(context);
     }
 
+    // reset asks for a type that does not load; `key` answers; the screen
+    // then shows `shown` after the message.
+    void expect_prompt_answered_by(const char *key, const std::string &shown) {
+        const std::vector<std::string> rows =
+            run(reset_after("trap : INT\nstty raw -echo", "qe-nosuch"), [&](const tmux_pane &pane) {
+                EXPECT_TRUE(pane.wait_for_text("Terminal type?")) << join_rows(pane.screen());
+                pane.send_keys(key);
+            });
+        expect_repaired(rows, "reset: unknown terminal type qe-nosuch\n" + shown, key);
+    }
+
     varn_database db_{PANE_SOURCE};
     tmux_pane pane_;
 };
@@ -186,19 +197,15 @@ TEST_F(VarnInPane, MissingResetFile) {
                     "missing reset file");
 }
 
-// End of input (control-D) at the prompt for a type that does not load: a
-// message, status 1, the sane reset state.
+// End of input (control-D) or an interrupt (control-C) at the prompt for a
+// type that does not load: status 1, the sane reset state. Each in a pane
+// of its own, whose screen has never shown the prompt before.
 TEST_F(VarnInPane, EndOfInputAtThePrompt) {
-    const std::vector<std::string> rows = run(
-        reset_after("stty raw -echo", "qe-nosuch"),
-        [](const tmux_pane &pane) {
-            EXPECT_TRUE(pane.wait_for_text("Terminal type?")) << join_rows(pane.screen());
-            pane.send_keys("C-d");
-        });
-    expect_repaired(rows,
-                    "reset: unknown terminal type qe-nosuch\nTerminal type?\n"
-                    "reset: no terminal type given: end of input\nstatus 1\n",
-                    "end of input");
+    expect_prompt_answered_by("C-d", "Terminal type?\nreset: no terminal type given: end of input\nstatus 1\n");
+}
+
+TEST_F(VarnInPane, InterruptAtThePrompt) {
+    expect_prompt_answered_by("C-c", "Terminal type? ^C\nstatus 1\n");
 }
 
 }  // namespace
