@@ -25,7 +25,7 @@ const int failure_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
 
 // Only async-signal-safe calls: the handler may interrupt stdio or the pause.
 extern "C" void restore_and_exit(int) {
-    tcsetattr(STDERR_FILENO, TCSADRAIN, &state.saved_modes);
+    tcsetattr(STDERR_FILENO, TCSADRAIN, &failure_modes());
     const char newline = '\n';
     if (write(STDERR_FILENO, &newline, 1) < 0) {
         // Nothing more can be done about a terminal that takes no output.
@@ -35,14 +35,32 @@ extern "C" void restore_and_exit(int) {
 
 }  // namespace
 
+const termios &failure_modes() {
+    return state.reset_state_written != 0 ? state.reset_state : state.saved_modes;
+}
+
+namespace {
+
+// The line goes into its failure settings before the message too, so that a
+// message written while output processing is off (a reset file that fails
+// during the sequences) still comes out as lines. What was sent before goes
+// out first, under the settings it was sent for.
+void put_failure_modes() {
+    fflush(stderr);
+    if (state.modes_saved) tcsetattr(STDERR_FILENO, TCSADRAIN, &failure_modes());
+}
+
+}  // namespace
+
 void restore_line() {
-    if (state.modes_saved) tcsetattr(STDERR_FILENO, TCSADRAIN, &state.saved_modes);
+    put_failure_modes();
     putc('\n', stderr);
 }
 
 void fail_exit() { qe::exit_failure(1); }
 
 void fail_message(const char *format, ...) {
+    put_failure_modes();
     va_list args;
     va_start(args, format);
     qe::write_message_v(format, args);
@@ -63,6 +81,7 @@ void format_errno_message(char buffer[ERRNO_MESSAGE_SIZE], const char *name, con
 
 void fail_with_errno(const char *what) {
     int saved_errno = errno;
+    put_failure_modes();
     char buffer[ERRNO_MESSAGE_SIZE];
     format_errno_message(buffer, program_name, what);
     qe::write_error_line(buffer, saved_errno);

@@ -1,15 +1,23 @@
 // The initializer's exits on failure, built on the diagnostics module. Every
-// failure of every step ends in fail_exit, whose failure hook puts back the
-// line settings found at start once they were saved and ends the line. The
-// interrupt signals end the same way.
+// failure of every step ends in fail_exit, whose failure hook puts the line
+// into its failure settings and ends the line: in init mode the settings
+// found at start, once they were saved; in reset mode, once the reset state
+// is on the line, that sane state, so that a failed reset never leaves the
+// line worse than it made it. The interrupt signals end the same way.
 #pragma once
+
+#include <termios.h>
 
 #include <cstddef>
 
 namespace varn {
 
+// The settings a failure leaves on the line: reset_state once it was
+// written, else saved_modes. Safe in a signal handler.
+const termios &failure_modes();
+
 // The failure hook, set by main before anything can fail: writes
-// saved_modes back when modes_saved, then a newline on standard error.
+// failure_modes() when modes_saved, then a newline on standard error.
 void restore_line();
 
 // The diagnostics module's failure exit with status 1: restore_line, then exit.
@@ -23,7 +31,7 @@ void restore_line();
 [[noreturn]] void fail_with_errno(const char *what);
 
 // From the moment the settings are saved, SIGINT, SIGQUIT, SIGTERM and SIGHUP
-// end the run as a failure does: saved settings back, a newline, status 1.
+// end the run as a failure does: failure_modes() written, a newline, status 1.
 // So does SIGPIPE, when the reader of -q or -s output has gone away.
 // A signal the caller already ignored stays ignored.
 void catch_failure_signals();

@@ -10,6 +10,7 @@
 
 #include "failure_exit.h"
 #include "initializer_state.h"
+#include "line_modes.h"
 #include "output_status.h"
 #include "terminfo.h"
 #include "visible_text.h"
@@ -26,9 +27,6 @@ constexpr size_t COPY_BLOCK = 1024;
 // very wide window and the modes-off block: one write.
 constexpr size_t TERMINAL_BUFFER_SIZE = 8192;
 char terminal_buffer[TERMINAL_BUFFER_SIZE];
-
-// The output flags kept while the sequences go out; OPOST is not among them.
-constexpr tcflag_t KEPT_OUTPUT_FLAGS = TABDLY | ONLCR | OCRNL | ONLRET;
 
 bool send_capability(ti::string_cap cap) {
     const char *value = ti::string(cap);
@@ -169,11 +167,7 @@ void copy_file_to_stderr(const char *path) {
 }
 
 void send_init_sequences(const sequence_choices &choices) {
-    if (state.previous_modes.c_oflag & KEPT_OUTPUT_FLAGS) {
-        state.previous_modes.c_oflag &= KEPT_OUTPUT_FLAGS;
-        flush_terminal_output();
-        tcsetattr(STDERR_FILENO, TCSADRAIN, &state.previous_modes);
-    }
+    output_processing_off();
     bool settle = choices.tab_stops && program_tab_stops();
     if (state.reset_invoked) {
         if (choices.reset_strings) {

@@ -4,6 +4,7 @@
 // program_name.h; the port mappings are port_mapping.h's.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <string>
@@ -26,16 +27,33 @@ struct initializer_state {
     // tty_modes: the working copy; main, then the line-mode steps
     // (line_modes) change it.
     termios tty_modes{};
-    // What the line had before this run: main copies it; the string step
-    // (init_strings) may reduce its output flags.
+    // What the line had before this run: main copies it; the report
+    // compares against it.
     termios previous_modes{};
-    // Written back by every failure exit once modes_saved is set: main
-    // copies it and sets modes_saved; nothing changes it afterwards.
+    // What the line has now: main copies the settings found; each write of
+    // the line (write_line_settings, line_modes.h) replaces it, so the final
+    // write compares against what the line was last given.
+    termios on_line{};
+    // The settings found at start, written back by every failure exit once
+    // modes_saved is set (in reset mode only until the reset state is on
+    // the line): main copies it and sets modes_saved; nothing changes it
+    // afterwards.
     termios saved_modes{};
     bool modes_saved = false;
+    // Reset mode: the reset state as apply_reset_modes wrote it. Once
+    // reset_state_written is set, every failure exit and every signal leaves
+    // the line in this sane state instead of the broken one found at start.
+    // The flag is set after the record is complete, for the signal handler.
+    termios reset_state{};
+    volatile sig_atomic_t reset_state_written = 0;
 
     // The program runs as `reset`. Written by main.
     bool reset_invoked = false;
+
+    // The -F argument: comma-separated types tried in order when the type
+    // does not load, before the user is asked (argument storage, or null).
+    // Written by the option parsing (main).
+    const char *fallback_types = nullptr;
 
     // The loaded description's `lines` and `cols` (negative when absent).
     // Written by main once the description is loaded.

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+
 #include "initializer_state.h"
 #include "terminfo.h"
 
@@ -12,6 +15,9 @@ namespace {
 constexpr int DEL = 127;
 constexpr int CONTROL_C = 3;
 constexpr int CONTROL_U = 21;
+
+// The output flags kept while the sequences go out; OPOST is not among them.
+constexpr tcflag_t KEPT_OUTPUT_FLAGS = TABDLY | ONLCR | OCRNL | ONLRET;
 
 struct default_char {
     int index;
@@ -60,14 +66,38 @@ void reset_line_settings(termios &modes) {
                            OLCUC | OCRNL | ONOCR | ONLRET | OFILL | OFDEL | NLDLY | CRDLY | TABDLY |
                                BSDLY | VTDLY | FFDLY,
                            OPOST | ONLCR);
-    change_flags<tcflag_t>(modes.c_cflag, CSIZE | CSTOPB | PARENB | PARODD | CLOCAL, CS8 | CREAD);
+    change_flags<tcflag_t>(modes.c_cflag, CSIZE | CSTOPB | PARENB | PARODD, CS8 | CREAD);
     change_flags<tcflag_t>(modes.c_lflag, ECHONL | NOFLSH | TOSTOP,
-                           ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE);
+                           ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN);
+}
+
+void write_line_settings(const termios &modes) {
+    fflush(stderr);  // what was sent goes out under the settings it was sent for
+    tcsetattr(STDERR_FILENO, TCSADRAIN, &modes);
+    state.on_line = modes;
 }
 
 void apply_reset_modes() {
     reset_line_settings(state.tty_modes);
-    tcsetattr(STDERR_FILENO, TCSADRAIN, &state.tty_modes);
+    state.reset_state = state.tty_modes;
+    // A signal handler that sees the flag must see the whole record. The
+    // flag goes up before the write: a signal in between leaves the line
+    // sane, which is what the write was about to do.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    state.reset_state_written = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    write_line_settings(state.tty_modes);
+}
+
+bool reduce_output_flags(termios &modes) {
+    if ((modes.c_oflag & KEPT_OUTPUT_FLAGS) == 0) return false;
+    modes.c_oflag &= KEPT_OUTPUT_FLAGS;
+    return true;
+}
+
+void output_processing_off() {
+    termios modes = state.on_line;
+    if (reduce_output_flags(modes)) write_line_settings(modes);
 }
 
 bool window_size_from_description(winsize &size, int lines, int columns) {
@@ -144,7 +174,7 @@ bool modes_differ(const termios &a, const termios &b) {
 }
 
 void write_changed_modes() {
-    if (modes_differ(state.tty_modes, state.previous_modes)) tcsetattr(STDERR_FILENO, TCSADRAIN, &state.tty_modes);
+    if (modes_differ(state.tty_modes, state.on_line)) write_line_settings(state.tty_modes);
 }
 
 }  // namespace varn

@@ -15,11 +15,30 @@ namespace varn {
 int parse_char_option(const char *text);
 
 // Turns `modes` into the reset state: zero control characters get their
-// usual values, and the flags a sane line needs are set or cleared.
+// usual values, and the flags a sane line needs are set or cleared. IEXTEN
+// is set (^V, ^W and ^R work again after a raw mode that cleared it);
+// CLOCAL is kept, so a line without a carrier does not wait for one.
 void reset_line_settings(termios &modes);
 
-// reset_line_settings on tty_modes, written to the line at once.
+// The one way the run writes line settings: standard error flushed, then
+// tcsetattr with TCSADRAIN (its result unchecked); on_line becomes `modes`.
+void write_line_settings(const termios &modes);
+
+// reset_line_settings on tty_modes, written to the line at once. From then
+// on the failure exits and the signals leave the line in this reset state.
 void apply_reset_modes();
+
+// Output processing off for the control sequences that follow: when the
+// output flags of `modes` have any of TABDLY, ONLCR, OCRNL or ONLRET, they
+// are reduced to exactly those bits (OPOST and the rest off) and the result
+// is true. Input, control and local flags and the characters are not touched.
+bool reduce_output_flags(termios &modes);
+
+// reduce_output_flags on the settings that are on the line now (on_line),
+// written when they changed. A line that reset mode made sane keeps its
+// signals, canonical input and echo while the sequences go out and during
+// the pause.
+void output_processing_off();
 
 // Whether a window size should be set: only when the line reports none (0
 // by 0) and the description gives both numbers. `size` keeps its pixel fields.
@@ -51,7 +70,8 @@ void apply_newline_conversions();
 // control characters, speeds.
 bool modes_differ(const termios &a, const termios &b);
 
-// Writes tty_modes when it differs from previous_modes.
+// Writes tty_modes when it differs from what the line has now (on_line):
+// the settings found, the reset state or the reduced output flags.
 void write_changed_modes();
 
 }  // namespace varn

@@ -40,7 +40,7 @@ TEST(ResetModes, FlagsFromEverythingSet) {
     const tcflag_t input_cleared = IGNBRK | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | IUCLC | IXANY | IXOFF;
     const tcflag_t output_cleared = OLCUC | OCRNL | ONOCR | ONLRET | OFILL | OFDEL | NLDLY | CRDLY |
                                     TABDLY | BSDLY | VTDLY | FFDLY;
-    const tcflag_t control_cleared = CSTOPB | PARENB | PARODD | CLOCAL;
+    const tcflag_t control_cleared = CSTOPB | PARENB | PARODD;
     const tcflag_t local_cleared = ECHONL | NOFLSH | TOSTOP;
     EXPECT_EQ(t.c_iflag, ~input_cleared);
     EXPECT_EQ(t.c_oflag, ~output_cleared);
@@ -48,8 +48,10 @@ TEST(ResetModes, FlagsFromEverythingSet) {
     EXPECT_EQ(t.c_cflag, ~control_cleared);
     EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_EQ(t.c_lflag, ~local_cleared);
-    // Kept: the speed bits, HUPCL, CRTSCTS, IEXTEN, FLUSHO.
+    // Kept: the speed bits, HUPCL, CRTSCTS, CLOCAL (a line without a carrier
+    // must not wait for one), FLUSHO; IEXTEN is set.
     EXPECT_TRUE(t.c_cflag & HUPCL);
+    EXPECT_TRUE(t.c_cflag & CLOCAL);
     EXPECT_TRUE(t.c_cflag & CRTSCTS);
     EXPECT_EQ(t.c_cflag & CBAUD, static_cast<tcflag_t>(CBAUD));
     EXPECT_TRUE(t.c_lflag & IEXTEN);
@@ -63,8 +65,53 @@ TEST(ResetModes, FlagsFromNothingSet) {
     EXPECT_EQ(t.c_iflag, static_cast<tcflag_t>(BRKINT | IGNPAR | ICRNL | IXON | IMAXBEL));
     EXPECT_EQ(t.c_oflag, static_cast<tcflag_t>(OPOST | ONLCR));
     EXPECT_EQ(t.c_cflag, static_cast<tcflag_t>(CS8 | CREAD));
+    // IEXTEN too: a raw mode that cleared it leaves ^V, ^W and ^R dead.
     EXPECT_EQ(t.c_lflag,
-              static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE));
+              static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN));
+}
+
+TEST(ResetModes, ClocalIsKeptAsFound) {
+    for (tcflag_t clocal : {tcflag_t{0}, static_cast<tcflag_t>(CLOCAL)}) {
+        termios t;
+        memset(&t, 0, sizeof t);
+        t.c_cflag = clocal | HUPCL;
+        reset_line_settings(t);
+        EXPECT_EQ(t.c_cflag & CLOCAL, clocal);
+    }
+}
+
+struct reduce_case {
+    tcflag_t output;
+    bool reduced;
+    tcflag_t left;
+};
+
+TEST(OutputProcessingOff, OnlyTheConversionsAndTabExpansionStay) {
+    const reduce_case cases[] = {
+        {OPOST | ONLCR, true, ONLCR},
+        {OPOST | ONLCR | TAB3 | OCRNL | ONLRET | OLCUC | OFILL | NLDLY | CRDLY, true,
+         ONLCR | TAB3 | OCRNL | ONLRET},
+        {OPOST | TAB1, true, TAB1},
+        {OPOST | ONLRET, true, ONLRET},
+        {OPOST, false, OPOST},  // nothing to keep: the line is left alone
+        {OPOST | OLCUC | ONOCR, false, OPOST | OLCUC | ONOCR},
+        {0, false, 0},
+    };
+    for (const reduce_case &c : cases) {
+        termios t;
+        memset(&t, 0, sizeof t);
+        t.c_iflag = ICRNL | IXON;
+        t.c_lflag = ISIG | ICANON | ECHO | IEXTEN;
+        t.c_cflag = CS8 | CREAD | CLOCAL;
+        t.c_cc[VINTR] = 3;
+        t.c_oflag = c.output;
+        const termios before = t;
+        EXPECT_EQ(reduce_output_flags(t), c.reduced) << c.output;
+        EXPECT_EQ(t.c_oflag, c.left) << c.output;
+        // Signals, canonical input, echo and the characters stay as they were.
+        t.c_oflag = before.c_oflag;
+        EXPECT_FALSE(modes_differ(t, before)) << c.output;
+    }
 }
 
 TEST(ResetModes, ZeroControlCharactersGetTheirDefaults) {

@@ -29,13 +29,14 @@ namespace {
 
 using namespace varn;
 
-// The summary names eleven of the options; the others are accepted all the
+// The summary names twelve of the options; the others are accepted all the
 // same. --help gives the whole list.
 const char *const usage_lines[] = {
     "",
     "Options:",
     "  -c          set control characters",
     "  -e ch       erase character",
+    "  -F list     fallback types (a,b,...) tried when the type does not load",
     "  -I          no initialization strings",
     "  -i ch       interrupt character",
     "  -k ch       kill character",
@@ -58,6 +59,7 @@ const char *const help_lines[] = {
     "  -c          set control characters, conversions and tab stops",
     "  -d rule     port mapping for port type dialup",
     "  -e ch       erase character: x, ^X for control-X, ^? for DEL",
+    "  -F list     fallback types, tried in order when the type does not load",
     "  -I          no initialization strings: no tab stops, reset strings, block",
     "  -i ch       interrupt character, written as for -e",
     "  -k ch       kill character, written as for -e",
@@ -90,7 +92,7 @@ const char *const help_lines[] = {
     "ASCII in G0.",
 };
 
-const char OPTION_STRING[] = "a:cd:e:Ii:k:m:np:qQSrsVwlxz";
+const char OPTION_STRING[] = "a:cd:e:F:Ii:k:m:np:qQSrsVwlxz";
 
 // The usage text on standard error, then fail_exit (which adds an empty line).
 [[noreturn]] void print_usage() {
@@ -167,6 +169,7 @@ int parse_options(int argc, char **argv, run_flags &flags) {
             case 'c': state.do_control_chars = true; break;
             case 'd': append_port_mapping("dialup", optarg); break;
             case 'e': state.erase_char_option = char_option(option, optarg); break;
+            case 'F': state.fallback_types = optarg; break;
             case 'I': flags.no_init_strings = true; break;
             case 'i': state.interrupt_char_option = char_option(option, optarg); break;
             case 'k': state.kill_char_option = char_option(option, optarg); break;
@@ -222,7 +225,7 @@ int main(int argc, char **argv) {
     if (!state.do_control_chars && !state.do_window_size) state.do_control_chars = state.do_window_size = true;
 
     if (tcgetattr(STDERR_FILENO, &state.tty_modes) != 0) fail_with_errno("standard error");
-    state.previous_modes = state.tty_modes;
+    state.previous_modes = state.on_line = state.tty_modes;
     state.saved_modes = state.tty_modes;
     state.modes_saved = true;
     catch_failure_signals();

@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "diagnostics.h"
 #include "failure_exit.h"
 #include "helpers.h"
+#include "initializer_state.h"
 #include "port_mapping.h"
 #include "terminfo.h"
 #include "visible_text.h"
@@ -24,7 +26,46 @@ const char PROMPT[] = "Terminal type? ";
 
 char answer_buffer[ANSWER_SIZE];
 
+// Loads the description of `name`: true when it loaded; `error` is the
+// library's error value otherwise.
+bool load_type(const char *name, int &error) {
+    error = 0;
+    return ti::setup_terminal(name, STDERR_FILENO, &error) == 0;
+}
+
+// True when `answer` is a name whose description loads.
+bool load_answer(const prompt_answer &answer, int &error) {
+    error = 0;
+    return answer.kind == answer_kind::name && load_type(answer.name, error);
+}
+
+// Tries the names of `list` in order. The first that loads is named in one
+// warning together with `failure`, the type it stands in for; when none
+// loads, the failure and the list are told, and the user will be asked.
+bool load_fallback(const char *list, const std::string &failure) {
+    std::string name;
+    for (const char *cursor = list; next_list_name(cursor, name);) {
+        int error = 0;
+        if (load_type(name.c_str(), error)) {
+            qe::warn("%s; using the fallback %s", failure.c_str(), qe::visible_string(name.c_str()).c_str());
+            return true;
+        }
+    }
+    qe::warn("%s", failure.c_str());
+    qe::warn("no fallback type loads: %s", qe::visible_string(list).c_str());
+    return false;
+}
+
 }  // namespace
+
+bool next_list_name(const char *&cursor, std::string &name) {
+    while (*cursor == ',') ++cursor;
+    if (*cursor == '\0') return false;
+    const size_t length = strcspn(cursor, ",");
+    name.assign(cursor, length);
+    cursor += length;
+    return true;
+}
 
 bool find_device_type(FILE *file, const char *device, char type[TTYTYPE_LINE_SIZE]) {
     char line[TTYTYPE_LINE_SIZE];
@@ -90,7 +131,7 @@ void drop_termcap_env() {
     drop_termcap_entry(environ);
 }
 
-const char *prompt_terminal_type(FILE *in, FILE *out, const char *default_type) {
+prompt_answer prompt_terminal_type(FILE *in, FILE *out, const char *default_type) {
     clearerr(in);  // a prompt after an earlier end of input reads again
     if (default_type != nullptr) {
         fprintf(out, "Terminal type? [%s] ", qe::visible_string(default_type).c_str());
@@ -99,18 +140,63 @@ const char *prompt_terminal_type(FILE *in, FILE *out, const char *default_type) 
     }
     for (;;) {
         fflush(out);
-        if (fgets(answer_buffer, static_cast<int>(ANSWER_SIZE), in) == nullptr) return default_type;
-        answer_buffer[strcspn(answer_buffer, "\n")] = '\0';
-        if (answer_buffer[0] != '\0') return answer_buffer;
-        if (default_type != nullptr) return default_type;
+        // The whole line is read, so that its rest is never taken for the
+        // next answer; only what fits is kept.
+        size_t length = 0;
+        bool too_long = false;
+        bool nul_byte = false;
+        int c;
+        while ((c = getc(in)) != EOF && c != '\n') {
+            if (c == '\0') nul_byte = true;
+            if (length < ANSWER_SIZE - 1) {
+                answer_buffer[length++] = static_cast<char>(c);
+            } else {
+                too_long = true;
+            }
+        }
+        answer_buffer[length] = '\0';
+        const bool nothing_read = length == 0 && !too_long;
+        if (c == EOF && (ferror(in) != 0 || nothing_read)) {
+            if (default_type != nullptr) return {answer_kind::name, default_type};
+            return {answer_kind::end_of_input, nullptr};
+        }
+        if (too_long) return {answer_kind::too_long, nullptr};
+        if (nul_byte) return {answer_kind::nul_byte, nullptr};
+        if (length > 0) return {answer_kind::name, answer_buffer};
+        if (default_type != nullptr) return {answer_kind::name, default_type};
         fputs(PROMPT, out);
     }
 }
 
-const char *ask_terminal_type(const char *default_type) {
-    const char *answer = prompt_terminal_type(stdin, stderr, default_type);
-    if (answer == nullptr) fail_exit();
-    return answer;
+prompt_answer ask_terminal_type(const char *default_type) {
+    const prompt_answer answer = prompt_terminal_type(stdin, stderr, default_type);
+    if (answer.kind != answer_kind::end_of_input) return answer;
+    const int read_errno = errno;
+    const bool read_failed = ferror(stdin) != 0;
+    putc('\n', stderr);  // the message starts a line of its own, after the prompt
+    if (read_failed) {
+        errno = read_errno;
+        fail_with_errno("no terminal type given: standard input");
+    }
+    fail_message("no terminal type given: end of input");
+}
+
+std::string load_failure_text(const prompt_answer &answer, int error) {
+    char limit[32];
+    snprintf(limit, sizeof limit, "%zu", ANSWER_SIZE - 1);
+    switch (answer.kind) {
+        case answer_kind::too_long:
+            return std::string("unknown terminal type (an answer longer than ") + limit + " bytes)";
+        case answer_kind::nul_byte:
+            return "unknown terminal type (an answer holding a NUL byte)";
+        case answer_kind::end_of_input:
+            return "no terminal type given";
+        case answer_kind::name:
+            break;
+    }
+    const std::string name = qe::visible_string(answer.name);
+    if (error == 0) return "unknown terminal type " + name;
+    return "can't initialize terminal type " + name + " (error " + std::to_string(error) + ")";
 }
 
 std::string select_terminal_type(const char *user_type) {
@@ -121,24 +207,26 @@ std::string select_terminal_type(const char *user_type) {
         candidate = map_terminal_type(term != nullptr ? term : lookup_ttytype());
     }
     drop_termcap_env();
+    prompt_answer answer{answer_kind::name, candidate};
     // An answer is used as typed: never mapped, never a prompt request.
     if (candidate[0] == '?') {
-        candidate = ask_terminal_type(candidate[1] != '\0' ? candidate + 1 : nullptr);
+        answer = ask_terminal_type(candidate[1] != '\0' ? candidate + 1 : nullptr);
     }
     // The library's screen size: the window of the terminal on standard
     // error when it reports one (standard output may be a pipe to a shell),
     // the description's lines and cols otherwise.
-    for (;;) {
+    // The fallbacks stand in for the first type only; after them, the user
+    // is asked as often as it takes.
+    for (bool first = true;; first = false) {
         int error = 0;
-        if (ti::setup_terminal(candidate, STDERR_FILENO, &error) == 0) {
-            return qe::_qe_first_name(ti::term_names());
-        }
-        if (error == 0) {
-            qe::warn("unknown terminal type %s", qe::visible_string(candidate).c_str());
+        if (load_answer(answer, error)) return qe::_qe_first_name(ti::term_names());
+        const std::string failure = load_failure_text(answer, error);
+        if (first && state.fallback_types != nullptr) {
+            if (load_fallback(state.fallback_types, failure)) return qe::_qe_first_name(ti::term_names());
         } else {
-            qe::warn("can't initialize terminal type %s (error %d)", qe::visible_string(candidate).c_str(), error);
+            qe::warn("%s", failure.c_str());
         }
-        candidate = ask_terminal_type(nullptr);
+        answer = ask_terminal_type(nullptr);
     }
 }
 

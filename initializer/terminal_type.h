@@ -20,14 +20,23 @@ constexpr const char *TTYS_PATH = "/etc/ttys";
 // characters; the rest of a longer line is read as a line of its own.
 constexpr size_t TTYTYPE_LINE_SIZE = 1024;
 
-// The last answer at the prompt, without its newline.
+// The last answer at the prompt, without its newline: at most
+// ANSWER_SIZE - 1 bytes. A longer line is one answer all the same, too long
+// to be a type.
 constexpr size_t ANSWER_SIZE = 256;
 
 // Loads the description (cur_term) and returns the name the run uses for
 // it: the first name of the description that loaded, whichever of its names
-// was asked for. user_type is the operand or null. Ends the run through
-// fail_exit when the input ends at a prompt without a default.
+// was asked for. user_type is the operand or null. When the type does not
+// load, the names of the fallback list (-F, state.fallback_types) are tried
+// in order before the user is asked; one that loads is named in one warning
+// with the type it replaces. Ends the run through fail_exit when the input
+// ends at a prompt without a default.
 std::string select_terminal_type(const char *user_type);
+
+// The next name of a comma-separated list, from `cursor` on: empty names
+// are skipped; false at the end of the list. `cursor` moves past the name.
+bool next_list_name(const char *&cursor, std::string &name);
 
 // Copies into `type` the first word of the first line of `file` whose second
 // word is `device`; false when no line names it.
@@ -50,14 +59,34 @@ void drop_termcap_entry(char **env);
 // Removes TERMCAP from the environment unless it names a file (an absolute path).
 void drop_termcap_env();
 
-// Writes the prompt to `out` and reads one line from `in`: the answer, the
-// default for an empty line or the end of input, or null at the end of input
-// without a default. Asks again after an empty line without a default. The
-// answer lives in a static buffer until the next prompt.
-const char *prompt_terminal_type(FILE *in, FILE *out, const char *default_type);
+// What one prompt gave. One line is one answer, whatever its length: a
+// line longer than ANSWER_SIZE - 1 bytes, or one holding a NUL byte (which
+// would cut the name short), is read to its end and is no type at all.
+enum class answer_kind {
+    name,          // `name` is the answer, or the default
+    end_of_input,  // the input ended (or failed) and there is no default
+    too_long,
+    nul_byte,
+};
 
-// prompt_terminal_type on standard input and standard error; fail_exit when
-// it gives nothing.
-const char *ask_terminal_type(const char *default_type);
+struct prompt_answer {
+    answer_kind kind = answer_kind::name;
+    const char *name = nullptr;  // for answer_kind::name only
+};
+
+// Writes the prompt to `out` and reads one line from `in`: the answer, the
+// default for an empty line or the end of input, or the end of input without
+// a default. Asks again after an empty line without a default. The answer
+// lives in a static buffer until the next prompt.
+prompt_answer prompt_terminal_type(FILE *in, FILE *out, const char *default_type);
+
+// prompt_terminal_type on standard input and standard error. At the end of
+// input without a default it says so and ends the run through fail_exit.
+prompt_answer ask_terminal_type(const char *default_type);
+
+// Why an attempt did not load, as the messages name it: "unknown terminal
+// type NAME", "can't initialize terminal type NAME (error N)", or the
+// reason an answer is no type. Names are shown in visible form.
+std::string load_failure_text(const prompt_answer &answer, int error);
 
 }  // namespace varn

@@ -130,8 +130,9 @@ TEST(TermcapVariable, KeptOnlyWhenItNamesAFile) {
     EXPECT_EQ(getenv("TERMCAP"), nullptr);
 }
 
-// One prompt over a file holding `input`; the answer ("(end)" for null) and
-// what the prompt wrote.
+// One prompt over a file holding `input`; the answer ("(end)" at the end of
+// input, "(default)" for the default, "(too long)" and "(NUL)" for the
+// answers that are no type) and what the prompt wrote.
 struct prompt_result {
     std::string answer;
     std::string written;
@@ -144,11 +145,21 @@ prompt_result prompt(const std::string &input, const char *default_type, FILE *i
         own_in = fopen(dir.write_file("in", input).c_str(), "r");
         in = own_in;
     }
-    const char *answer = nullptr;
+    prompt_answer answer;
     const std::string written = testkit::captured_output(
         [&](FILE *out) { answer = prompt_terminal_type(in, out, default_type); });
-    prompt_result result{answer != nullptr ? answer : "(end)", written};
-    if (answer == default_type && answer != nullptr) result.answer = "(default)";
+    prompt_result result{"", written};
+    switch (answer.kind) {
+        case answer_kind::name:
+            result.answer = answer.name == default_type ? "(default)" : answer.name;
+            break;
+        case answer_kind::end_of_input: result.answer = "(end)"; break;
+        case answer_kind::too_long: result.answer = "(too long)"; break;
+        case answer_kind::nul_byte: result.answer = "(NUL)"; break;
+    }
+    if (answer.kind != answer_kind::name) {
+        EXPECT_EQ(answer.name, nullptr) << input.substr(0, 20);
+    }
     if (own_in != nullptr) fclose(own_in);
     return result;
 }
@@ -172,7 +183,16 @@ TEST(Prompt, AnswersDefaultsAndRepeats) {
         {"\n", nullptr, "(end)", "Terminal type? Terminal type? "},
         {"?vt100\n", nullptr, "?vt100", "Terminal type? "},  // used as typed
         {" vt 100 \n", nullptr, " vt 100 ", "Terminal type? "},
-        {std::string(300, 'a') + "\n", nullptr, std::string(255, 'a'), "Terminal type? "},
+        // One line is one answer: 255 bytes are kept, a longer line is no type.
+        {std::string(255, 'a') + "\n", nullptr, std::string(255, 'a'), "Terminal type? "},
+        {std::string(255, 'a'), nullptr, std::string(255, 'a'), "Terminal type? "},
+        {std::string(256, 'a') + "\n", nullptr, "(too long)", "Terminal type? "},
+        {std::string(300, 'a') + "\n", nullptr, "(too long)", "Terminal type? "},
+        {std::string(255, 'Z') + "xterm\n", nullptr, "(too long)", "Terminal type? "},
+        {std::string(300, 'a'), "dflt", "(too long)", "Terminal type? [dflt] "},
+        // A NUL byte would cut the name short: "xterm" must not be taken.
+        {std::string("xterm\0junk\n", 11), nullptr, "(NUL)", "Terminal type? "},
+        {std::string("\0\n", 2), "dflt", "(NUL)", "Terminal type? [dflt] "},
     };
     for (const prompt_case &c : cases) {
         prompt_result r = prompt(c.input, c.default_type);
@@ -181,12 +201,20 @@ TEST(Prompt, AnswersDefaultsAndRepeats) {
     }
 }
 
-TEST(Prompt, LongAnswerRestIsReadByTheNextPrompt) {
+TEST(Prompt, LongAnswerIsReadToItsEnd) {
+    // The rest of a long line is never the next answer, however long it is.
     testkit::temp_dir dir;
-    FILE *in = fopen(dir.write_file("in", std::string(300, 'a') + "b\n").c_str(), "r");
+    FILE *in = fopen(dir.write_file("in", std::string(300, 'a') + "b\n" + std::string(10 << 20, 'c') +
+                                              "\nvt100\n")
+                         .c_str(),
+                     "r");
     ASSERT_NE(in, nullptr);
-    EXPECT_EQ(prompt("", nullptr, in).answer, std::string(255, 'a'));
-    EXPECT_EQ(prompt("", nullptr, in).answer, std::string(45, 'a') + "b");
+    EXPECT_EQ(prompt("", nullptr, in).answer, "(too long)");
+    prompt_result second = prompt("", nullptr, in);
+    EXPECT_EQ(second.answer, "(too long)");
+    EXPECT_EQ(second.written, "Terminal type? ");
+    EXPECT_EQ(prompt("", nullptr, in).answer, "vt100");
+    EXPECT_EQ(prompt("", nullptr, in).answer, "(end)");
     fclose(in);
 }
 
@@ -203,6 +231,52 @@ TEST(Prompt, ReadsAgainAfterAnEarlierEndOfInput) {
     fclose(more);
     EXPECT_EQ(prompt("", nullptr, in).answer, "second");
     fclose(in);
+}
+
+TEST(Prompt, ReadErrorIsTheEndOfInput) {
+    // A directory opens for reading but every read fails.
+    FILE *in = fopen("/", "r");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(prompt("", nullptr, in).answer, "(end)");
+    EXPECT_EQ(prompt("", "dflt", in).answer, "(default)");
+    fclose(in);
+}
+
+TEST(LoadFailure, MessagesNameTheTypeVisibly) {
+    const struct {
+        prompt_answer answer;
+        int error;
+        std::string text;
+    } cases[] = {
+        {{answer_kind::name, "qe-nosuch"}, 0, "unknown terminal type qe-nosuch"},
+        {{answer_kind::name, "qe-hc"}, 1, "can't initialize terminal type qe-hc (error 1)"},
+        {{answer_kind::name, "\x1b]2;X\x07"}, 0, "unknown terminal type ^[]2;X^G"},
+        {{answer_kind::name, "a\xc2\x9b" "b"}, -1, "can't initialize terminal type aM-^[b (error -1)"},
+        {{answer_kind::too_long, nullptr}, 0, "unknown terminal type (an answer longer than 255 bytes)"},
+        {{answer_kind::nul_byte, nullptr}, 0, "unknown terminal type (an answer holding a NUL byte)"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(load_failure_text(c.answer, c.error), c.text) << c.text;
+}
+
+TEST(FallbackList, NamesInOrderEmptyOnesSkipped) {
+    using list = std::vector<std::string>;
+    const struct {
+        const char *text;
+        list names;
+    } cases[] = {
+        {"xterm-256color,xterm,vt100", {"xterm-256color", "xterm", "vt100"}},
+        {"vt100", {"vt100"}},
+        {"", {}},
+        {",,,", {}},
+        {",a,,b,", {"a", "b"}},
+        {"?vt100, x", {"?vt100", " x"}},  // names as written
+    };
+    for (const auto &c : cases) {
+        list names;
+        std::string name;
+        for (const char *cursor = c.text; next_list_name(cursor, name);) names.push_back(name);
+        EXPECT_EQ(names, c.names) << c.text;
+    }
 }
 
 }  // namespace

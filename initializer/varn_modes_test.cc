@@ -298,6 +298,70 @@ TEST(VarnInitStrings, OutputProcessingIsOffWhileSending) {
     }(), "reset file with newlines");
 }
 
+// During the sequences and the pause only output processing is off: in
+// reset mode the line keeps the reset state's signals, canonical input,
+// echo and characters, so that an interrupt typed then works; the final
+// write then brings the line to its final settings.
+TEST(VarnInitStrings, TheLineDuringThePauseKeepsAllButOutputProcessing) {
+    varn_database db("qe-rs|reset strings,\n\tcols#80, rs1=\\Ec, rs2=<rs2>,\n");
+    const std::string tabs_sent = tab_stops("\x1b[3g", "\x1bH", 9) + "\r";
+    const auto output_off = [](termios t) {
+        t.c_oflag = ONLCR;
+        return t;
+    };
+    const termios sane = sane_modes();
+    struct pause_case {
+        const char *program;
+        std::vector<std::string> args;
+        const char *term;
+        termios start;
+        std::string sent;     // the bytes before the pause
+        termios during;       // the line during the pause
+        termios final_modes;
+    };
+    termios reset_sane = sane;
+    reset_sane.c_iflag |= IGNPAR;
+    termios reset_y = reset_of_broken_modes();
+    reset_y.c_cc[VINTR] = 25;
+    // Raw as stty leaves it: ONLCR stays on with OPOST off, which once
+    // made the pause put this raw line back.
+    termios stty_raw = sane;
+    stty_raw.c_iflag = 0;
+    stty_raw.c_oflag = ONLCR;
+    stty_raw.c_lflag = ECHOE | ECHOK | ECHOCTL | ECHOKE;
+    termios init_conversions = broken_modes();
+    init_conversions.c_iflag |= ICRNL;
+    init_conversions.c_oflag |= ONLCR;
+    init_conversions.c_lflag |= ECHO | ECHOE | ECHOK;
+    const pause_case cases[] = {
+        {"reset", {"-Q"}, "qe-tabs", broken_modes(), tabs_sent, output_off(reset_of_broken_modes()),
+         reset_of_broken_modes()},
+        {"reset", {"-Q"}, "qe-rs", broken_modes(), "\x1b" "c<rs2>\r", output_off(reset_of_broken_modes()),
+         reset_of_broken_modes()},
+        // The characters chosen by the options come with the final write.
+        {"reset", {"-Q", "-i", "^Y"}, "qe-tabs", broken_modes(), tabs_sent,
+         output_off(reset_of_broken_modes()), reset_y},
+        {"reset", {"-Q"}, "qe-tabs", sane, tabs_sent, output_off(reset_sane), reset_sane},
+        {"reset", {"-Q"}, "qe-rs", stty_raw, "\x1b" "c<rs2>\r", output_off(reset_sane), reset_sane},
+        // Init mode changes nothing but the output flags of the line it found.
+        {"varn", {"-Q"}, "qe-tabs", sane, tabs_sent, output_off(sane), sane},
+        {"varn", {"-Q"}, "qe-tabs", broken_modes(), tabs_sent, broken_modes(), init_conversions},
+    };
+    for (const pause_case &c : cases) {
+        const std::string name = std::string(c.program) + " " + c.term + " " + c.args.back();
+        run_options options = varn_run_options(c.program, db, c.args, c.term);
+        options.tty_modes = c.start;
+        options.probe_after_tty = c.sent;
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << name;
+        EXPECT_EQ(printable(r.tty), printable(c.sent)) << name;
+        ASSERT_TRUE(r.probed) << name;
+        expect_modes(r.probed_modes, c.during, name + ", during the pause");
+        expect_modes(r.final_modes, c.final_modes, name + ", at the end");
+        expect_pause(r, name);
+    }
+}
+
 TEST(VarnInitStrings, ResetStringsAndFiles) {
     varn_database db;
     const std::string reset_file = db.write_file("reset-file", "<reset file>");

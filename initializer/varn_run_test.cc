@@ -12,24 +12,6 @@ namespace {
 
 using namespace testkit;
 
-const std::string USAGE_LINES =
-    " [options] [terminal]\n"
-    "\n"
-    "Options:\n"
-    "  -c          set control characters\n"
-    "  -e ch       erase character\n"
-    "  -I          no initialization strings\n"
-    "  -i ch       interrupt character\n"
-    "  -k ch       kill character\n"
-    "  -m mapping  map identifier to type\n"
-    "  -Q          do not output control key settings\n"
-    "  -r          display term on stderr\n"
-    "  -s          output TERM set command\n"
-    "  -V          print curses-version\n"
-    "  -w          set window-size\n"
-    "\n";
-
-std::string usage_for(const std::string &name) { return "Usage: " + name + USAGE_LINES; }
 
 const std::vector<std::string> PLAIN = {"TERM=qe-plain"};
 
@@ -88,8 +70,8 @@ TEST(VarnCommandLine, UsageText) {
     // getopt's own diagnostic first, then the usage under the built-in name.
     run_result r = run_piped("reset", {"-Z"});
     EXPECT_EQ(r.exit_status, 1);
-    ASSERT_GT(r.err.size(), usage_for("varn").size());
-    EXPECT_EQ(r.err.substr(r.err.size() - usage_for("varn").size()), usage_for("varn"));
+    ASSERT_GT(r.err.size(), varn_usage("varn").size());
+    EXPECT_EQ(r.err.substr(r.err.size() - varn_usage("varn").size()), varn_usage("varn"));
     EXPECT_NE(r.err.find("-- 'Z'\n"), std::string::npos) << r.err;
 
     r = run_piped("varn", {"-m"});
@@ -97,7 +79,7 @@ TEST(VarnCommandLine, UsageText) {
     EXPECT_NE(r.err.find("requires an argument -- 'm'\nUsage: varn "), std::string::npos) << r.err;
 
     // Two operands: the usage under the invocation name.
-    expect_piped("varn", {{"two operands", {"qe-plain", "qe-tabs"}, PLAIN, "", 1, "", usage_for("myterm")}},
+    expect_piped("varn", {{"two operands", {"qe-plain", "qe-tabs"}, PLAIN, "", 1, "", varn_usage("myterm")}},
                  "/some/where/myterm");
 }
 
@@ -170,20 +152,24 @@ TEST(VarnRun, TypeNameOnly) {
     expect_modes(r.final_modes, reset_of_broken_modes(), "reset -q");
 }
 
-// Every way a run fails after the settings were saved puts back the settings
-// found at start and ends with status 1.
-TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
+// Every way a run fails after the settings were saved ends with status 1 and
+// a line that works: in reset mode the sane reset state, with output
+// processing on, never the broken settings found at start; in init mode the
+// settings found at start.
+TEST(VarnRun, EveryFailureAfterSavingLeavesAWorkingLine) {
     varn_database db(
         "qe-norf|reset file missing,\n\tcols#80, rs1=\\Ec, rf=/nonexistent/qe-reset-file,\n"
         "qe-dirrf|reset file a directory,\n\tcols#80, rf=/,\n");
     const std::string reset_file = db.write_file("reset-file", std::string(4096, 'r'));
     db.add("qe-rf|reset file,\n\tcols#80, rf=" + reset_file + ",\n");
-    // What reset sends to qe-tabs before its pause: the tab stops and a carriage return.
+    // What qe-tabs is sent before the pause: the tab stops and a carriage return.
     std::string tabs_sent = "\r\x1b[3g";
     for (int stop = 0; stop < 9; ++stop) tabs_sent += "        \x1bH";
     tabs_sent += "\r\r";
+    const std::string unknown = ": unknown terminal type qe-nosuch";
 
     struct failure_case {
+        std::string program;
         std::string name;
         std::vector<std::string> args;
         std::string term;
@@ -193,25 +179,31 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         bool stalled = false;
         bool tty_stdin = false;
     };
+    // Reset mode's line ends as CR LF; init mode's, raw as found, as LF.
     const failure_case cases[] = {
-        {"missing reset file", {}, "qe-norf", 0,
-         "\x1b" "creset: /nonexistent/qe-reset-file: No such file or directory\r\n\n"},
-        {"unreadable reset file", {}, "qe-dirrf", 0, "reset: /: Is a directory\r\n\n"},
-        // Refused before anything is read or sent: the line stays as it was.
-        {"-S", {"-S"}, "qe-tabs", 0, "reset: The -S option is not supported under terminfo.\n"},
-        {"end of input at the prompt", {}, "qe-nosuch", 0,
-         "reset: unknown terminal type qe-nosuch\r\nTerminal type? \n"},
-        {"SIGINT", {}, "qe-tabs", SIGINT, tabs_sent + "\n"},
-        {"SIGQUIT", {}, "qe-tabs", SIGQUIT, tabs_sent + "\n"},
-        {"SIGTERM", {}, "qe-tabs", SIGTERM, tabs_sent + "\n"},
-        {"SIGHUP", {}, "qe-tabs", SIGHUP, tabs_sent + "\n"},
-        {"SIGINT at the prompt", {}, "qe-nosuch", SIGINT,
-         "reset: unknown terminal type qe-nosuch\r\nTerminal type? \n", false, false, true},
+        {"reset", "missing reset file", {}, "qe-norf", 0,
+         "\x1b" "creset: /nonexistent/qe-reset-file: No such file or directory\r\n\r\n"},
+        {"reset", "unreadable reset file", {}, "qe-dirrf", 0, "reset: /: Is a directory\r\n\r\n"},
+        {"reset", "end of input at the prompt", {}, "qe-nosuch", 0,
+         "reset" + unknown + "\r\nTerminal type? \r\nreset: no terminal type given: end of input\r\n"},
+        {"reset", "SIGINT", {}, "qe-tabs", SIGINT, tabs_sent + "\r\n"},
+        {"reset", "SIGQUIT", {}, "qe-tabs", SIGQUIT, tabs_sent + "\r\n"},
+        {"reset", "SIGTERM", {}, "qe-tabs", SIGTERM, tabs_sent + "\r\n"},
+        {"reset", "SIGHUP", {}, "qe-tabs", SIGHUP, tabs_sent + "\r\n"},
+        {"reset", "SIGINT at the prompt", {}, "qe-nosuch", SIGINT,
+         "reset" + unknown + "\r\nTerminal type? \r\n", false, false, true},
         // Output suspended and non-blocking: the copy of the reset file fails.
-        {"write failure", {}, "qe-rf", 0, "", false, true},
+        {"reset", "write failure", {}, "qe-rf", 0, "", false, true},
+        {"varn", "end of input at the prompt", {}, "qe-nosuch", 0,
+         "varn" + unknown + "\nTerminal type? \nvarn: no terminal type given: end of input\n"},
+        {"varn", "SIGINT", {}, "qe-tabs", SIGINT, tabs_sent + "\n"},
+        {"varn", "SIGTERM", {}, "qe-tabs", SIGTERM, tabs_sent + "\n"},
+        {"varn", "SIGINT at the prompt", {}, "qe-nosuch", SIGINT,
+         "varn" + unknown + "\nTerminal type? \n", false, false, true},
     };
     for (const failure_case &c : cases) {
-        run_options options = varn_run_options("reset", db, c.args, c.term);
+        const std::string name = c.program + " " + c.name;
+        run_options options = varn_run_options(c.program, db, c.args, c.term);
         options.tty_modes = broken_modes();
         if (c.signal != 0) {
             options.signal = c.signal;
@@ -220,23 +212,38 @@ TEST(VarnRun, EveryFailureAfterSavingRestoresTheLine) {
         options.tty_stdin = c.tty_stdin;
         if (c.stalled) {
             options.program = program_path("stall_output");
-            options.args.insert(options.args.begin(), program_path("reset"));
+            options.args.insert(options.args.begin(), program_path(c.program));
         }
         run_result r = run_program(options);
-        EXPECT_EQ(r.exit_status, 1) << c.name;
-        EXPECT_EQ(r.term_signal, 0) << c.name;
-        EXPECT_FALSE(r.timed_out) << c.name;
-        EXPECT_EQ(r.out, "") << c.name;
-        ASSERT_TRUE(r.has_tty) << c.name;
-        expect_modes(r.final_modes, broken_modes(), c.name);
-        EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.name;
+        EXPECT_EQ(r.exit_status, 1) << name;
+        EXPECT_EQ(r.term_signal, 0) << name;
+        EXPECT_FALSE(r.timed_out) << name;
+        EXPECT_EQ(r.out, "") << name;
+        ASSERT_TRUE(r.has_tty) << name;
+        expect_modes(r.final_modes, c.program == "reset" ? reset_of_broken_modes() : broken_modes(), name);
+        EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
         if (c.pause) {
-            expect_pause(r, c.name);
+            expect_pause(r, name);
         } else {
             // A signal comes during the settle pause and cuts it short.
-            EXPECT_LT(r.elapsed_seconds, 0.9) << c.name;
+            EXPECT_LT(r.elapsed_seconds, 0.9) << name;
         }
     }
+}
+
+// The reset state a failure leaves is the one reset mode wrote, options and
+// all the line had: only the settings chosen later are not in it.
+TEST(VarnRun, FailureInResetModeKeepsTheResetStateNotTheOptions) {
+    varn_database db("qe-norf|reset file missing,\n\tcols#80, rf=/nonexistent/qe-reset-file,\n");
+    run_options options = varn_run_options("reset", db, {"-i", "^Y", "-e", "^H"}, "qe-norf");
+    termios start = broken_modes();
+    start.c_cc[VINTR] = 0;
+    options.tty_modes = start;
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 1);
+    termios expected = reset_of_broken_modes();
+    expected.c_cc[VINTR] = 3;  // undefined, so control-C
+    expect_modes(r.final_modes, expected, "reset -i -e, missing file");
 }
 
 TEST(VarnRun, SignalIgnoredAtStartStaysIgnored) {

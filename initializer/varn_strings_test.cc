@@ -223,14 +223,7 @@ TEST(VarnBufferedOutput, OrderKeptWithStandardOutputOnTheTerminal) {
 
 TEST(VarnCharOptions, OnlyOneAsciiCharacterOrItsCaretForm) {
     varn_database db;
-    const std::string usage =
-        "Usage: varn [options] [terminal]\n\nOptions:\n"
-        "  -c          set control characters\n  -e ch       erase character\n"
-        "  -I          no initialization strings\n  -i ch       interrupt character\n"
-        "  -k ch       kill character\n  -m mapping  map identifier to type\n"
-        "  -Q          do not output control key settings\n  -r          display term on stderr\n"
-        "  -s          output TERM set command\n  -V          print curses-version\n"
-        "  -w          set window-size\n\n";
+    const std::string usage = varn_usage("varn");
     auto refused = [&](const std::string &what, const std::vector<std::string> &args, char option,
                        const std::string &shown) {
         return run_case{what, args, {"TERM=qe-plain"}, "", 1, "",

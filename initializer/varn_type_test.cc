@@ -79,10 +79,109 @@ TEST(VarnTerminalType, UnknownTypeAsksAgain) {
         {"the library refuses a hardcopy type", {"-q"}, "qe-hc", "qe-bs\n", "qe-bs\n",
          "varn: can't initialize terminal type qe-hc (error 1)\r\nTerminal type? "},
         {"end of input", {"-q"}, "qe-nosuch", "", "",
-         "varn: unknown terminal type qe-nosuch\r\nTerminal type? \r\n", 1},
+         "varn: unknown terminal type qe-nosuch\r\nTerminal type? \r\n"
+         "varn: no terminal type given: end of input\r\n", 1},
         {"a rule's type is not checked", {"-q", "-m", "dialup:qe-nosuch"}, "dialup", "qe-tabs", "qe-tabs\n",
          "varn: unknown terminal type qe-nosuch\r\nTerminal type? "},
     });
+}
+
+// A read error at the prompt ends the run as the end of input does, with
+// the system's reason.
+TEST(VarnTerminalType, ReadErrorAtThePrompt) {
+    varn_database db;
+    run_options options = varn_run_options("varn", db, {"-q"}, "qe-nosuch");
+    options.program = "/bin/sh";
+    options.args = {"-c", "exec \"$0\" -q </", program_path("varn")};  // a directory: every read fails
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(printable(r.tty),
+              printable("varn: unknown terminal type qe-nosuch\r\nTerminal type? \r\n"
+                        "varn: no terminal type given: standard input: Is a directory\r\n\r\n"));
+    expect_modes(r.final_modes, sane_modes(), "read error");
+}
+
+// One line is one answer: a line too long for a type name is one type that
+// does not load, never a run of pieces each tried as a type.
+TEST(VarnTerminalType, OverLongAnswerIsOneTypeThatDoesNotLoad) {
+    const std::string too_long = "varn: unknown terminal type (an answer longer than 255 bytes)\r\n";
+    const std::string asked = "varn: unknown terminal type qe-nosuch\r\nTerminal type? ";
+    run_cases({
+        {"a long answer ending in a type", {"-q"}, "qe-nosuch", std::string(255, 'Z') + "qe-bs\nqe-tabs\n",
+         "qe-tabs\n", asked + too_long + "Terminal type? "},
+        {"a megabyte", {"-q"}, "qe-nosuch", std::string(1 << 20, 'Z') + "\n", "",
+         asked + too_long + "Terminal type? \r\nvarn: no terminal type given: end of input\r\n", 1},
+        {"a NUL byte", {"-q"}, "qe-nosuch", std::string("qe-bs\0x\nqe-tabs\n", 15), "qe-tabs\n",
+         asked + "varn: unknown terminal type (an answer holding a NUL byte)\r\nTerminal type? "},
+        {"at a prompt with a default", {"-q", "?qe-bs"}, "qe-plain", std::string(300, 'Z') + "\nqe-tabs\n",
+         "qe-tabs\n", "Terminal type? [qe-bs] " + too_long + "Terminal type? "},
+    });
+}
+
+// -F: types tried in order when the type does not load, before the user is
+// asked. The one warning names both types; -s and -q name the fallback.
+TEST(VarnTerminalType, FallbackList) {
+    const std::string nosuch = "varn: unknown terminal type qe-nosuch";
+    run_cases({
+        {"the first that loads", {"-q", "-F", "qe-none1,qe-tabs,qe-bs"}, "qe-nosuch", "", "qe-tabs\n",
+         nosuch + "; using the fallback qe-tabs\r\n"},
+        {"-s names the fallback", {"-Q", "-s", "-F", "qe-bs"}, "qe-nosuch", "", "TERM=qe-bs;\n",
+         nosuch + "; using the fallback qe-bs\r\n"},
+        {"a type that loads needs none", {"-q", "-F", "qe-bs"}, "qe-tabs", "", "qe-tabs\n", ""},
+        {"empty names are skipped", {"-q", "-F", ",,qe-bs,"}, "qe-nosuch", "", "qe-bs\n",
+         nosuch + "; using the fallback qe-bs\r\n"},
+        {"a type the library refuses", {"-q", "-F", "qe-bs"}, "qe-hc", "", "qe-bs\n",
+         "varn: can't initialize terminal type qe-hc (error 1); using the fallback qe-bs\r\n"},
+        {"for an operand too", {"-q", "-F", "qe-bs", "qe-nosuch"}, "qe-tabs", "", "qe-bs\n",
+         nosuch + "; using the fallback qe-bs\r\n"},
+        {"for an answer", {"-q", "-F", "qe-bs", "?"}, "qe-tabs", "qe-nosuch\n", "qe-bs\n",
+         "Terminal type? " + nosuch + "; using the fallback qe-bs\r\n"},
+        {"none loads: then the prompt", {"-q", "-F", "qe-none1,qe-hc"}, "qe-nosuch", "qe-plain\n",
+         "qe-plain\n", nosuch + "\r\nvarn: no fallback type loads: qe-none1,qe-hc\r\nTerminal type? "},
+        // Only the first type falls back; after that the prompt asks as before.
+        {"not for a second answer", {"-q", "-F", "qe-none1"}, "qe-nosuch", "qe-none2\nqe-bs\n", "qe-bs\n",
+         nosuch + "\r\nvarn: no fallback type loads: qe-none1\r\nTerminal type? "
+                  "varn: unknown terminal type qe-none2\r\nTerminal type? "},
+        {"the last -F counts", {"-q", "-F", "qe-plain", "-F", "qe-bs"}, "qe-nosuch", "", "qe-bs\n",
+         nosuch + "; using the fallback qe-bs\r\n"},
+        {"an over-long answer falls back", {"-q", "-F", "qe-bs", "?"}, "qe-tabs",
+         std::string(400, 'x') + "\n", "qe-bs\n",
+         "Terminal type? varn: unknown terminal type (an answer longer than 255 bytes); "
+         "using the fallback qe-bs\r\n"},
+        // Names from outside are shown in visible form.
+        {"names shown visibly", {"-q", "-F", "qe-\x1b]2;X\x07,qe-bs"}, "qe-\x1b[31m", "", "qe-bs\n",
+         "varn: unknown terminal type qe-^[[31m; using the fallback qe-bs\r\n"},
+        {"a list shown visibly", {"-q", "-F", "\x1b[2J"}, "qe-nosuch", "qe-bs\n", "qe-bs\n",
+         nosuch + "\r\nvarn: no fallback type loads: ^[[2J\r\nTerminal type? "},
+    });
+    // In reset mode, on a broken line: the fallback's reset, the line repaired.
+    varn_database db;
+    run_options options = varn_run_options("reset", db, {"-Q", "-s", "-F", "qe-bs"}, "qe-nosuch");
+    options.tty_modes = broken_modes();
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "TERM=qe-bs;\n");
+    EXPECT_EQ(printable(r.tty), "reset: unknown terminal type qe-nosuch; using the fallback qe-bs\\x0d\\x0a");
+    expect_modes(r.final_modes, reset_of_broken_modes(), "reset -F");
+}
+
+// What a session does with it: eval "$(varn -s -Q -F ...)" repairs TERM.
+TEST(VarnTerminalType, FallbackRepairsTermThroughEval) {
+    varn_database db("qe-alias|qe-long-alias|aliased terminal,\n\tcols#80,\n");
+    for (const char *shell : {"/bin/sh", "/bin/bash"}) {
+        run_options options = varn_run_options("varn", db, {}, "qe-new-emulator");
+        options.program = shell;
+        options.args = {"-c", "eval \"$(\"$0\" -s -Q -F qe-nosuch,qe-long-alias,qe-plain)\" && printf '[%s]' \"$TERM\"",
+                        program_path("varn")};
+        options.env.push_back(std::string("SHELL=") + shell);
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << shell;
+        EXPECT_EQ(r.out, "[qe-alias]") << shell;
+        EXPECT_EQ(printable(r.tty),
+                  "varn: unknown terminal type qe-new-emulator; using the fallback qe-long-alias\\x0d\\x0a")
+            << shell;
+    }
 }
 
 TEST(VarnTerminalType, PromptRequests) {
@@ -97,7 +196,8 @@ TEST(VarnTerminalType, PromptRequests) {
         {"from TERM", {"-q"}, "?qe-bs", "", "qe-bs\n", "Terminal type? [qe-bs] "},
         {"from a rule", {"-q", "-m", ":?qe-bs"}, "qe-plain", "", "qe-bs\n",
          "Terminal type? [qe-bs] "},
-        {"lone ? at end of input", {"-q", "?"}, "qe-plain", "", "", "Terminal type? \r\n", 1},
+        {"lone ? at end of input", {"-q", "?"}, "qe-plain", "", "",
+         "Terminal type? \r\nvarn: no terminal type given: end of input\r\n", 1},
     });
 }
 

@@ -153,7 +153,9 @@ termios odd_modes() {
 }
 
 // What varn sets is undone when what it printed for the shell is lost,
-// as at every failure; first check that each run does change the line.
+// as at every failure; first check that each run does change the line. In
+// reset mode a failure keeps the sane reset state, which with -q is where
+// a run that succeeds leaves the line too.
 TEST_F(WriteErrors, VarnPutsTheLineBackWhenItsOutputIsLost) {
     const struct {
         const char *what;
@@ -172,12 +174,13 @@ TEST_F(WriteErrors, VarnPutsTheLineBackWhenItsOutputIsLost) {
         const run_result fine = testkit::run_program(options);
         ASSERT_EQ(fine.exit_status, 0) << fine.tty;
         EXPECT_FALSE(same_modes(fine.final_modes, options.tty_modes));
+        const termios after_failure = c.as_reset ? fine.final_modes : options.tty_modes;
 
         options.stdout_path = "/dev/full";
         const run_result full = testkit::run_program(options);
         EXPECT_EQ(full.term_signal, 0);
         EXPECT_EQ(full.exit_status, 1);
-        EXPECT_TRUE(same_modes(full.final_modes, options.tty_modes));
+        EXPECT_TRUE(same_modes(full.final_modes, after_failure));
         // The errno message and the failure exit's empty line, through the
         // terminal's newline conversion.
         const std::string message = std::string(c.as_reset ? "reset" : "varn") +
@@ -192,7 +195,7 @@ TEST_F(WriteErrors, VarnPutsTheLineBackWhenItsOutputIsLost) {
         const run_result closed = testkit::run_program(options);
         EXPECT_EQ(closed.term_signal, 0);
         EXPECT_EQ(closed.exit_status, 1);
-        EXPECT_TRUE(same_modes(closed.final_modes, options.tty_modes));
+        EXPECT_TRUE(same_modes(closed.final_modes, after_failure));
     }
 }
 

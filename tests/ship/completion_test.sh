@@ -216,11 +216,11 @@ expect_exactly termlist zz --
 cd - >/dev/null || exit 1
 
 # --- varn and reset: options, then one terminal name ---------------------
-expect_exactly varn - -- -a -c -d -e -I -i -k -l -m -n -p -Q -q -r -S -s -V -w -x -z
+expect_exactly varn - -- -a -c -d -e -F -I -i -k -l -m -n -p -Q -q -r -S -s -V -w -x -z
 expect_exactly reset -q -- -q
 expect_exactly varn -m '' -- # a mapping rule
 expect_exactly varn -e '' -- # a character
-expect_exactly varn -e - -- -a -c -d -e -I -i -k -l -m -n -p -Q -q -r -S -s -V -w -x -z
+expect_exactly varn -e - -- -a -c -d -e -F -I -i -k -l -m -n -p -Q -q -r -S -s -V -w -x -z
 expect_exactly varn '' -- # no termlist anywhere: nothing, and no error
 
 # Terminal names come from the listing: a stand-in termlist shows how its
@@ -256,6 +256,8 @@ expect_exactly varn -ex v -- vt100 vt220
 expect_exactly varn -e -Q v -- vt100 vt220
 expect_exactly varn -m dialup:vt100 v -- vt100 vt220
 expect_exactly varn -m v --
+expect_exactly varn -F v -- # a list of fallback types
+expect_exactly varn -F vt100,vt52 v -- vt100 vt220
 expect_exactly reset v -- vt100 vt220
 expect_exactly capquery -T vt2 -- vt220
 expect_exactly tabs -T vt2 -- vt220

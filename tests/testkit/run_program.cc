@@ -193,6 +193,10 @@ run_result run_program(const run_options &options) {
         if (out_open) out_open = drain(out_pipe[0], result.out);
         if (err_open) err_open = drain(err_pipe[0], result.err);
         if (tty.master >= 0) drain(tty.master, result.tty);
+        if (!options.probe_after_tty.empty() && !result.probed &&
+            result.tty.find(options.probe_after_tty) != std::string::npos) {
+            result.probed = tcgetattr(tty.slave, &result.probed_modes) == 0;
+        }
 
         const double elapsed_ms = (now_seconds() - start) * 1000;
         if (options.signal != 0 && !signalled && elapsed_ms >= options.signal_delay_ms) {

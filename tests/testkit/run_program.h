@@ -42,6 +42,10 @@ struct run_options {
     speed_t tty_speed = B38400;          // output and input speed
     winsize tty_size = {24, 80, 0, 0};
     std::string tty_input;               // typed at the terminal after the start
+    // The line settings are read back once the terminal has shown this text
+    // (into run_result::probed_modes), to see the line in the middle of a
+    // run, such as during a pause that follows the text.
+    std::string probe_after_tty;
 
     int signal = 0;                      // sent to the program after signal_delay_ms
     int signal_delay_ms = 0;
@@ -58,6 +62,8 @@ struct run_result {
     std::string tty;        // bytes the program wrote to the terminal
     bool has_tty = false;
     termios final_modes{};  // the terminal's settings after the exit
+    bool probed = false;    // probe_after_tty was seen and the settings read
+    termios probed_modes{};
     winsize final_size{};
     double elapsed_seconds = 0;
 };

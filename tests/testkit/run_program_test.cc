@@ -75,6 +75,23 @@ TEST(RunProgram, FinalModesShowWhatTheProgramChanged) {
     EXPECT_EQ(r.final_size.ws_col, 80);
 }
 
+TEST(RunProgram, ProbeReadsTheLineWhenTheTextHasShown) {
+    // Sane when "mark" shows, raw at the end.
+    run_options options = probe({"err:mark", "sleep:300", "raw"});
+    options.tty_stderr = true;
+    options.probe_after_tty = "mark";
+    run_result r = run_program(options);
+    ASSERT_TRUE(r.probed);
+    EXPECT_EQ(r.probed_modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    EXPECT_EQ(r.probed_modes.c_oflag & OPOST, static_cast<tcflag_t>(OPOST));
+    EXPECT_EQ(r.final_modes.c_lflag & (ICANON | ECHO), 0u);
+
+    // Text that never shows: no probe.
+    options.probe_after_tty = "never";
+    r = run_program(options);
+    EXPECT_FALSE(r.probed);
+}
+
 TEST(RunProgram, TypedInputReachesATerminalOnStandardInput) {
     run_options options = probe({"line"});
     options.tty_stdin = true;

@@ -5,6 +5,26 @@
 
 namespace testkit {
 
+const char VARN_USAGE_LINES[] =
+    " [options] [terminal]\n"
+    "\n"
+    "Options:\n"
+    "  -c          set control characters\n"
+    "  -e ch       erase character\n"
+    "  -F list     fallback types (a,b,...) tried when the type does not load\n"
+    "  -I          no initialization strings\n"
+    "  -i ch       interrupt character\n"
+    "  -k ch       kill character\n"
+    "  -m mapping  map identifier to type\n"
+    "  -Q          do not output control key settings\n"
+    "  -r          display term on stderr\n"
+    "  -s          output TERM set command\n"
+    "  -V          print curses-version\n"
+    "  -w          set window-size\n"
+    "\n";
+
+std::string varn_usage(const std::string &name) { return "Usage: " + name + VARN_USAGE_LINES; }
+
 const char *const VARN_SOURCE =
     "qe-plain|plain test terminal,\n"
     "\tcols#80, lines#24,\n"
@@ -50,7 +70,8 @@ termios broken_modes() {
     t.c_oflag = 0;  // no output processing at all
     // A pseudo-terminal always reads back CS8 and no PARENB, so those cannot be broken here.
     t.c_cflag = CS8 | CREAD | CSTOPB | PARODD | CLOCAL | HUPCL;
-    t.c_lflag = ECHONL | NOFLSH | TOSTOP | IEXTEN;
+    // Raw mode as programs set it clears IEXTEN too.
+    t.c_lflag = ECHONL | NOFLSH | TOSTOP;
     t.c_cc[VERASE] = '#';
     t.c_cc[VKILL] = '@';
     t.c_cc[VINTR] = 24;  // control-X
@@ -67,7 +88,9 @@ termios reset_of_broken_modes() {
     termios t = broken_modes();
     t.c_iflag = BRKINT | IGNPAR | ICRNL | IXON | IMAXBEL;
     t.c_oflag = OPOST | ONLCR;
-    t.c_cflag = CS8 | CREAD | HUPCL;
+    // CLOCAL stays as found: a line without a carrier must not wait for one.
+    t.c_cflag = CS8 | CREAD | CLOCAL | HUPCL;
+    // IEXTEN is set, so that ^V, ^W and ^R work again.
     t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN;
     // The undefined characters get their usual values: end of file ^D,
     // quit ^\, suspend ^Z, word erase ^W, literal next ^V, reprint ^R,
