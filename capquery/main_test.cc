@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capquery_fixture.h"
+#include "search_list.h"
 #include "terminfo.h"
 
 namespace {
@@ -47,7 +48,8 @@ TEST_F(CapqueryMain, VersionIsTheLibrarysAndEndsAtOnce) {
 
 TEST_F(CapqueryMain, StartUpFailuresInTheirOrder) {
     const std::string no_term = "capquery: No value for $TERM and no -T specified\n";
-    const std::string unknown = "capquery: unknown terminal \"no-such\"\n";
+    const std::string unknown =
+        "capquery: unknown terminal \"no-such\"\n" + testkit::searched_line("capquery", db(), {});
     expect_rows({
         {"no TERM before the usage test", {}, {}, "", 2, "", no_term},
         {"empty TERM", {"cols"}, {"TERM="}, "", 2, "", no_term},
@@ -66,7 +68,7 @@ TEST_F(CapqueryMain, ALoadFailureWithAPositiveStatusGoesOn) {
         {"hardcopy, a number", {"cols"}, {"TERM=qe-paper"}, "", 0, "66\n", ""},
         {"hardcopy, the init sequence", {"init"}, {"TERM=qe-paper"}, "", 0, "<paper>", ""},
         {"generic", {"cols"}, {"TERM=qe-generic"}, "", 3, "",
-         "capquery: unknown terminal \"qe-generic\"\n"},
+         "capquery: unknown terminal \"qe-generic\"\n" + testkit::searched_line("capquery", db(), {})},
     });
 }
 
@@ -152,7 +154,7 @@ TEST_F(CapqueryMain, MessagesUseTheInvocationName) {
     EXPECT_EQ(usage.err, "usage: cq [-V] [-S] [-T term] capname\n");
     const testkit::run_result unknown = run_as(link_named("reset"), {}, {"TERM=no-such"});
     EXPECT_TRUE(exited_with(unknown, 3));
-    EXPECT_EQ(unknown.err, "reset: unknown terminal \"no-such\"\n");
+    EXPECT_EQ(unknown.err, "reset: unknown terminal \"no-such\"\n" + testkit::searched_line("reset", db(), {}));
 }
 
 TEST_F(CapqueryMain, StartedAsInitAScriptRunsOnlyItsOwnRequests) {
@@ -165,7 +167,12 @@ TEST_F(CapqueryMain, StartedAsInitAScriptRunsOnlyItsOwnRequests) {
 // --- Script mode -----------------------------------------------------------
 
 TEST_F(CapqueryMain, ScriptLines) {
+    // One line is one request, however long: a line that does not fit the
+    // buffer fails as a whole, and its tail never runs.
     const std::string long_line = "cols" + std::string(1019, ' ') + "lines" + std::string(476, ' ') + "\n";
+    const std::string bell_tail = "cols" + std::string(1100, ' ') + "bel\n";
+    const std::string unknown_tail = "cols" + std::string(1100, ' ') + "nosuch\n";
+    const std::string just_fits = "cols" + std::string(1018, ' ') + "\n";
     std::string twenty_words = "u9";
     for (int i = 1; i <= 19; ++i) twenty_words += " " + std::to_string(i);
     const std::vector<std::string> S = {"-S"};
@@ -175,7 +182,13 @@ TEST_F(CapqueryMain, ScriptLines) {
         {"blank lines change nothing", S, plain, "cols\n\n   \nlines\n", 0, "80\n24\n", ""},
         {"white space of every kind", S, plain, "\t cols \r\n\f\v\n lines", 0, "80\n24\n", ""},
         {"a line that starts with NUL", S, plain, std::string("\0cols\nlines\n", 12), 0, "24\n", ""},
-        {"a 1500-byte line runs in two pieces", S, plain, long_line, 0, "80\n24\n", ""},
+        {"a 1500-byte line is one failed request", S, plain, long_line + "lines\n", 5, "24\n", ""},
+        {"a tail of bel does not ring", S, plain, bell_tail, 5, "", ""},
+        {"a tail of an unknown name does not end the script", S, plain, unknown_tail + "cols\n", 5, "80\n", ""},
+        {"two over-long lines, two failures", S, plain, bell_tail + bell_tail + "hs\n", 7, "", ""},
+        {"a line that just fits runs", S, plain, just_fits, 0, "80\n", ""},
+        {"1023 bytes before the newline run", S, plain, "cols" + std::string(1019, ' ') + "\nlines\n", 0,
+         "80\n24\n", ""},
         {"twenty words are one request", S, plain, twenty_words + "\n", 0, "[1 2 3 4 5 6 7 8 9]", ""},
         {"numbers and booleans", S, plain, "am\ncols\nxenl\n", 0, "80\n", ""},
         {"one false boolean", S, plain, "cols\nhs\nlines\n", 5, "80\n24\n", ""},

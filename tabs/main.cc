@@ -7,13 +7,17 @@
 // for a usage error, a terminal that cannot clear or set tabs, or a bad list.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "command_line.h"
 #include "diagnostics.h"
 #include "program_name.h"
+#include "search_report.h"
 #include "tab_list.h"
 #include "tab_setter.h"
 #include "terminfo.h"
+#include "visible_text.h"
+#include "window_size.h"
 
 // Messages name the program as it was invoked: argv[0] as given.
 const char *program_name = "tabs";
@@ -38,9 +42,23 @@ const char *loaded_type_name(const command_line &parsed) {
 
 // Everything after the command line: the description, the checks of the
 // list, and the stops on the terminal. Returns the exit status.
-int set_tabs(const command_line &parsed) {
-    // A null error pointer: on failure the library reports and ends the process.
-    ti::setup_terminal(parsed.term_type, 1, nullptr);
+// `type_given`: -T named the type. Without it, when neither output stream
+// is a terminal, the library is offered the controlling terminal's size.
+int set_tabs(const command_line &parsed, bool type_given) {
+    const qe::offered_size offered = type_given ? qe::offered_size{} : qe::offer_redirected_size();
+    int setup_status = 0;
+    const int loaded = ti::setup_terminal(parsed.term_type, 1, &setup_status);
+    qe::withdraw_offered_size(offered);
+    if (loaded != 0) {
+        const std::string name = qe::visible_string(loaded_type_name(parsed));
+        if (setup_status > 0) {
+            qe::warn("terminal type '%s' is a hardcopy terminal", name.c_str());
+            return 1;
+        }
+        qe::warn("unknown terminal type '%s'", name.c_str());
+        qe::warn_search_list();
+        return 1;
+    }
 
     const int columns = ti::number(ti::number_cap::columns);
     const int screen_width = columns > 0 ? columns : 80;
@@ -87,9 +105,11 @@ int main(int argc, char **argv) {
     command_line parsed;
     const char *term = getenv("TERM");
     parsed.term_type = term != nullptr ? term : "ansi+tabs";
+    const char *const default_type = parsed.term_type;
     if (parse_command_line(argc, argv, &parsed) != parse_status::ok) print_usage();
 
-    const int status = set_tabs(parsed);
+    // -T replaces the pointer (with an argument's, or null at the very end).
+    const int status = set_tabs(parsed, parsed.term_type != default_type);
     release_operands(&parsed);
     exit(status);
 }

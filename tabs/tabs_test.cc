@@ -11,6 +11,7 @@
 
 #include "fixture_db.h"
 #include "run_case.h"
+#include "search_list.h"
 #include "run_program.h"
 #include "tabs_usage.h"
 
@@ -338,15 +339,25 @@ TEST_F(Tabs, TypeOptionAsTheLastArgumentWithoutTerm) {
     EXPECT_EQ(result.err.find("(null)"), std::string::npos) << result.err;
 }
 
-TEST_F(Tabs, UnknownTypeEndsThroughTheLibrary) {
-    const testkit::run_result result = run({"1,10"}, term("qe-no-such-type"));
-    ASSERT_TRUE(result.started);
-    EXPECT_EQ(result.term_signal, 0) << result.err;
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("qe-no-such-type"), std::string::npos) << result.err;
-    // The library's diagnostic, not one of ours.
-    EXPECT_EQ(result.err.find("tabs: "), std::string::npos) << result.err;
+TEST_F(Tabs, AnUnknownTypeGetsOurMessageAndTheLocationsSearched) {
+    const std::string tabs = testkit::program_path("tabs");
+    // The library loads a hardcopy description but will not work with it.
+    db_.add("qe-hardcopy|qe hardcopy test terminal,\n\thc, cols#40, tbc=<T>, hts=<H>,\n");
+    const std::vector<std::string> elsewhere = {"TERM=qe-no-such-type", "HOME=" + db_.dir(),
+                                                "TERMINFO_DIRS=" + db_.dir() + "/more"};
+    testkit::expect_cases(
+        db_, "tabs",
+        {
+            {"the type from TERM", {"1,10"}, term("qe-no-such-type"), "", 1, "",
+             tabs + ": unknown terminal type 'qe-no-such-type'\n" + testkit::searched_line(tabs, db_, {})},
+            {"every location in its order", {"1,10"}, elsewhere, "", 1, "",
+             tabs + ": unknown terminal type 'qe-no-such-type'\n" + testkit::searched_line(tabs, db_, elsewhere)},
+            // The name from outside never drives the terminal.
+            {"a name with controls", {"-T", "x\033]2;t\a", "1,10"}, {}, "", 1, "",
+             tabs + ": unknown terminal type 'x^[]2;t^G'\n" + testkit::searched_line(tabs, db_, {})},
+            {"a hardcopy terminal", {"1,10"}, term("qe-hardcopy"), "", 1, "",
+             tabs + ": terminal type 'qe-hardcopy' is a hardcopy terminal\n"},
+        });
 }
 
 TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
