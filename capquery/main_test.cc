@@ -2,10 +2,14 @@
 // names and script mode.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "capquery_fixture.h"
+#include "help_request.h"
 #include "search_list.h"
 #include "terminfo.h"
 
@@ -44,6 +48,59 @@ TEST_F(CapqueryMain, VersionIsTheLibrarysAndEndsAtOnce) {
         {"nor later options or the terminal", {"-S", "-V", "-x"}, {"TERM=no-such"}, "", 0, version, ""},
         {"nor -T before it", {"-T", "no-such", "-V"}, {}, "", 0, version, ""},
     });
+}
+
+TEST_F(CapqueryMain, HelpAndVersionAsTheOnlyArgument) {
+    const testkit::run_result help = run({"--help"}, {});
+    EXPECT_TRUE(exited_with(help, 0));
+    EXPECT_EQ(help.err, "");
+    // The usage line first, then every option and operand.
+    EXPECT_EQ(help.out.rfind("usage: capquery [-V] [-S] [-T term] capname [parameters...]\n", 0), 0u) << help.out;
+    for (const char *item : {"  -S ", "  -T term ", "  -V ", "  --help ", "  --version ", "  capname ",
+                             "init, reset", "longname", "  parameters ", "Exit status:"}) {
+        EXPECT_NE(help.out.find(item), std::string::npos) << item;
+    }
+    EXPECT_NE(run_as(link_named("cq"), {"--help"}, {}).out.find("usage: cq [-V]"), std::string::npos);
+
+    const std::string version =
+        std::string("qeterm ") + QE_VERSION + "\nterminfo library " + qe::library_version_number() + "\n";
+    EXPECT_NE(std::string(qe::library_version_number()), "");
+    expect_rows({
+        {"--version, no TERM", {"--version"}, {}, "", 0, version, ""},
+        {"--version before any terminal", {"--version"}, {"TERM=no-such"}, "", 0, version, ""},
+    });
+    // Not alone, they are what they always were: getopt's error, then the usage.
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"cols", "--help"},
+                                                  std::vector<std::string>{"--version", "cols"}}) {
+        const testkit::run_result result = run(args, {"TERM=qe-plain"});
+        EXPECT_TRUE(exited_with(result, 1)) << args[0];
+        EXPECT_EQ(result.out, "") << args[0];
+        ASSERT_GT(result.err.size(), std::string(USAGE).size());
+        EXPECT_EQ(result.err.substr(result.err.size() - std::string(USAGE).size()), USAGE);
+    }
+}
+
+TEST_F(CapqueryMain, NamesFromOutsideAppearInVisibleForm) {
+    const std::string title = "x\033]2;owned\a\x9b" "2J";
+    const std::string shown = "x^[]2;owned^GM-^[2J";
+    expect_rows({
+        {"an unknown terminal", {"cols"}, {"TERM=" + title}, "", 3, "",
+         "capquery: unknown terminal \"" + shown + "\"\n" + testkit::searched_line("capquery", db(), {})},
+        {"an unknown capability from the command line", {title}, {"TERM=qe-plain"}, "", 4, "",
+         "capquery: unknown terminfo capability '" + shown + "'\n"},
+        {"an unknown capability from a script", {"-S"}, {"TERM=qe-plain"}, "cols\n" + title + " 1\n", 4, "80\n",
+         "capquery: unknown terminfo capability '" + shown + "'\n"},
+    });
+}
+
+TEST_F(CapqueryMain, AnUnknownTerminalNamesTheLocationsSearchedInOrder) {
+    const std::vector<std::string> env = {"TERM=no-such", "HOME=" + dir(), "TERMINFO_DIRS=" + dir() + "/a:" + dir() + "/b"};
+    const testkit::run_result result = run({"cols"}, env);
+    EXPECT_TRUE(exited_with(result, 3));
+    const std::string searched = "capquery: searched " + database() + ", " + dir() + "/.terminfo, " + dir() + "/a, " +
+                                 dir() + "/b, ";
+    EXPECT_EQ(result.err.rfind("capquery: unknown terminal \"no-such\"\n" + searched, 0), 0u) << result.err;
+    EXPECT_EQ(result.err, "capquery: unknown terminal \"no-such\"\n" + testkit::searched_line("capquery", db(), env));
 }
 
 TEST_F(CapqueryMain, StartUpFailuresInTheirOrder) {
@@ -122,6 +179,41 @@ TEST_F(CapqueryMain, OnATerminalTheWindowSizeCountsUnlessT) {
     result = testkit::run_program(options);
     EXPECT_TRUE(exited_with(result, 0));
     EXPECT_EQ(result.tty, "80\r\n");
+}
+
+// cols=$(capquery cols 2>/dev/null): neither output stream is a terminal,
+// and the size is still the window's, from the controlling terminal.
+TEST_F(CapqueryMain, BothStreamsRedirectedTheSizeIsTheControllingTerminals) {
+    const std::string iprog = write_script("iprog.sh", "printf '[%s %s]' \"${COLUMNS-none}\" \"${LINES-none}\"\n");
+    compile("qe-prog|qe test terminal with an init program,\n\tcols#80, lines#24, it#8, iprog=" + iprog + ",\n");
+    const std::vector<std::string> plain = {"TERM=qe-plain"};
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        bool controlling_terminal;
+        std::string out;
+    } cases[] = {
+        {"cols", {"cols"}, plain, true, "120\n"},
+        {"lines", {"lines"}, plain, true, "40\n"},
+        {"a script", {"-S"}, plain, true, ""},  // reads the terminal: nothing typed
+        {"with -T the description's", {"-T", "qe-plain", "cols"}, plain, true, "80\n"},
+        {"COLUMNS of the user's wins", {"cols"}, {"TERM=qe-plain", "COLUMNS=99"}, true, "99\n"},
+        {"and LINES", {"lines"}, {"TERM=qe-plain", "LINES=33"}, true, "33\n"},
+        {"no controlling terminal", {"cols"}, plain, false, "80\n"},
+        // The variables handed to the library are gone before the program runs.
+        {"the init program sees none of it", {"init"}, {"TERM=qe-prog"}, true, "[none none]"},
+    };
+    for (const auto &c : cases) {
+        testkit::run_options options = db().options("capquery", c.args, c.env);
+        options.tty_stdin = c.controlling_terminal;
+        options.tty_input = "\004";
+        options.tty_size = {40, 120, 0, 0};
+        const testkit::run_result result = testkit::run_program(options);
+        EXPECT_TRUE(exited_with(result, 0)) << c.what;
+        EXPECT_EQ(result.out, c.out) << c.what;
+        EXPECT_EQ(result.err, "") << c.what;
+    }
 }
 
 TEST_F(CapqueryMain, InvocationNamesSelectTheSequences) {
@@ -215,6 +307,98 @@ TEST_F(CapqueryMain, ScriptStatusNeverWrapsToSuccess) {
         EXPECT_TRUE(exited_with(result, c.status)) << c.failures << " failures";
         EXPECT_EQ(result.out, "80\n");
     }
+}
+
+// Standard input that cannot be read is no empty script: its message, and
+// 4 plus the error number, as for a file that cannot be opened.
+TEST_F(CapqueryMain, AScriptWhoseInputFailsFails) {
+    const std::string capquery = testkit::program_path("capquery");
+    const struct {
+        const char *what;
+        std::string program;
+        std::vector<std::string> args;
+        int error;
+    } cases[] = {
+        {"a directory", "/bin/sh", {"-c", "exec \"$0\" -S < \"$1\"", capquery, dir()}, EISDIR},
+        {"a closed descriptor", "/bin/sh", {"-c", "exec \"$0\" -S <&-", capquery}, EBADF},
+        {"a terminal that has hung up", testkit::program_path("stdin_eio"), {capquery, "-S"}, EIO},
+    };
+    for (const auto &c : cases) {
+        testkit::run_options options = db().options("capquery", {}, {"TERM=qe-plain"});
+        options.program = c.program;
+        options.args = c.args;
+        const testkit::run_result result = testkit::run_program(options);
+        EXPECT_TRUE(exited_with(result, 4 + c.error)) << c.what;
+        EXPECT_EQ(result.out, "") << c.what;
+        EXPECT_EQ(result.err, std::string("capquery: standard input: ") + strerror(c.error) + "\n") << c.what;
+    }
+}
+
+// The write calls a run of capquery makes, as the kernel counts them.
+struct counted_run {
+    testkit::run_result result;
+    long writes = -1;
+};
+
+counted_run count_writes(testkit::run_options options) {
+    options.args.insert(options.args.begin(), options.program);
+    options.program = testkit::program_path("count_writes");
+    counted_run counted;
+    counted.result = testkit::run_program(options);
+    const std::string tag = "write calls: ";
+    const size_t at = counted.result.err.rfind(tag);
+    if (at != std::string::npos) {
+        counted.writes = strtol(counted.result.err.c_str() + at + tag.size(), nullptr, 10);
+        counted.result.err.erase(at);
+    }
+    return counted;
+}
+
+TEST_F(CapqueryMain, AScriptWritesWhenTheBufferIsFullNotForEveryString) {
+    // Numbers, strings with and without parameters, the long name: 1,200
+    // requests, and every byte through one buffer.
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 200; ++i) {
+        input += "cols\nbel\ncup " + std::to_string(i) + " 7\nlines\nel\nlongname\n";
+        expected += "80\n\a\033[" + std::to_string(i + 1) + ";8H24\n\033[Kqe plain test terminal";
+    }
+    const counted_run piped = count_writes(db().options("capquery", {"-S"}, {"TERM=qe-plain"}, input));
+    EXPECT_TRUE(exited_with(piped.result, 0)) << piped.result.err;
+    EXPECT_EQ(piped.result.out, expected);
+    EXPECT_EQ(piped.result.err, "");
+    // A pipe's buffer holds 4096 bytes: one write for each, and the rest at
+    // the exit. A flush for each string request would make 800.
+    const long buffers = static_cast<long>(expected.size() / 4096 + 1);
+    EXPECT_GE(piped.writes, 1);
+    EXPECT_LE(piped.writes, buffers + 1) << expected.size() << " bytes";
+
+    // Typed at a terminal, each answer goes out before the next line is read:
+    // one write for each of the three requests that print, none for the
+    // boolean, none at the end.
+    testkit::run_options typed = db().options("capquery", {"-S"}, {"TERM=qe-plain"});
+    typed.tty_stdin = true;
+    typed.tty_input = "cols\nbel\nam\nlines\n\004";
+    const counted_run interactive = count_writes(typed);
+    EXPECT_TRUE(exited_with(interactive.result, 0)) << interactive.result.err;
+    EXPECT_EQ(interactive.result.out, "80\n\a24\n");
+    EXPECT_EQ(interactive.writes, 3);
+}
+
+TEST_F(CapqueryMain, AStringWhosePaddingIsAPauseGoesOutAfterWhatCameBefore) {
+    // no_pad_char: the library pauses instead of sending pad characters, so
+    // what stdio holds must be on its way first; the string still comes
+    // out in request order.
+    compile("qe-nopad|qe test terminal without a pad character,\n"
+            "\tnpc, cols#80, flash=<on>$<30/><off>, bel=^G,\n");
+    const counted_run run = count_writes(db().options("capquery", {"-S"}, {"TERM=qe-nopad"}, "cols\nflash\nbel\ncols\n"));
+    EXPECT_TRUE(exited_with(run.result, 0)) << run.result.err;
+    EXPECT_EQ(run.result.out, "80\n<on><off>\a80\n");
+    // The number before the pause is flushed; the rest leaves at the exit,
+    // however the library writes the string itself.
+    EXPECT_GE(run.writes, 2);
+    const counted_run plain = count_writes(db().options("capquery", {"-S"}, {"TERM=qe-plain"}, "cols\nbel\ncols\n"));
+    EXPECT_EQ(plain.writes, 1);
 }
 
 TEST_F(CapqueryMain, ScriptOutputKeepsRequestOrderThroughAPipe) {

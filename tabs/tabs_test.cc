@@ -388,6 +388,35 @@ TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
                           [](testkit::run_options &options) { options.argv0 = "settabs"; });
 }
 
+// tabs -8 >/dev/null 2>&1: neither output stream is a terminal, and the
+// width is still the window's, from the controlling terminal; -T keeps the
+// description's.
+TEST_F(Tabs, BothStreamsRedirectedTheWidthIsTheControllingTerminals) {
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        bool controlling_terminal;
+        size_t width;
+    } cases[] = {
+        {"the window's", {"-n", "-d", "1"}, Q25, true, 40},
+        {"-T names the type", {"-n", "-d", "-T", "qe25", "1"}, {}, true, 25},
+        {"COLUMNS of the user's", {"-n", "-d", "1"}, {"TERM=qe25", "COLUMNS=30"}, true, 30},
+        {"no controlling terminal", {"-n", "-d", "1"}, Q25, false, 25},
+    };
+    for (const auto &c : cases) {
+        testkit::run_options options = db_.options("tabs", c.args, c.env);
+        options.tty_stdin = c.controlling_terminal;
+        options.tty_size = {24, 40, 0, 0};
+        const testkit::run_result result = testkit::run_program(options);
+        ASSERT_TRUE(result.started);
+        EXPECT_EQ(result.exit_status, 0) << c.what << ": " << result.err;
+        // The list line, then the ruler line, as wide as the screen.
+        const size_t ruler = result.out.find('\n') + 1;
+        EXPECT_EQ(result.out.find('\n', ruler) - ruler, c.width) << c.what << ": " << result.out;
+    }
+}
+
 TEST_F(Tabs, LeavesTheTerminalLineSettingsAlone) {
     testkit::run_options options = db_.options("tabs", {"1,10,20"}, Q25);
     options.tty_stdout = true;
