@@ -185,7 +185,13 @@ int main(int argc, char **argv) {
     int setup_status = 0;
     const int loaded = ti::setup_terminal(terminal_type, 1, &setup_status);
     qe::withdraw_offered_size(offered);
-    if (loaded != 0 && setup_status <= 0) unknown_terminal(terminal_type);
+    if (loaded != 0 && setup_status <= 0) {
+        const char *corrupt = ti::refused_description();
+        if (corrupt != nullptr) {
+            qe::fatal(3, "terminal description \"%s\" is corrupt", qe::visible_string(corrupt).c_str());
+        }
+        unknown_terminal(terminal_type);
+    }
     // A failure with a positive status goes on, but only with a description.
     if (!ti::terminal_loaded()) unknown_terminal(terminal_type);
     // With -T the size is the description's, but the margins and tab stops

@@ -50,6 +50,12 @@ int set_tabs(const command_line &parsed, bool type_given) {
     const int loaded = ti::setup_terminal(parsed.term_type, 1, &setup_status);
     qe::withdraw_offered_size(offered);
     if (loaded != 0) {
+        // A description our check refuses never reaches the library.
+        const char *corrupt = ti::refused_description();
+        if (corrupt != nullptr) {
+            qe::warn("terminal description '%s' is corrupt", qe::visible_string(corrupt).c_str());
+            return 1;
+        }
         const std::string name = qe::visible_string(loaded_type_name(parsed));
         if (setup_status > 0) {
             qe::warn("terminal type '%s' is a hardcopy terminal", name.c_str());
