@@ -14,6 +14,7 @@
 #include "search_list.h"
 #include "run_program.h"
 #include "tabs_usage.h"
+#include "tmux_pane.h"
 
 namespace {
 
@@ -415,6 +416,26 @@ TEST_F(Tabs, BothStreamsRedirectedTheWidthIsTheControllingTerminals) {
         const size_t ruler = result.out.find('\n') + 1;
         EXPECT_EQ(result.out.find('\n', ruler) - ruler, c.width) << c.what << ": " << result.out;
     }
+}
+
+// The same on a real terminal: with standard output through a pipe and
+// standard error sent away, stops past the description's 25 columns are set
+// in a 120-column window.
+TEST_F(Tabs, BothStreamsRedirectedInAPaneTheStopsReachTheWindowsEdge) {
+    testkit::pane_options options;
+    options.columns = 120;
+    options.rows = 10;
+    testkit::tmux_pane pane(options);
+    if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
+    ASSERT_TRUE(pane.started()) << pane.why_not();
+    db_.add("qe-pane|tab test terminal for a tmux pane,\n\tcols#25, tbc=\\E[3g, hts=\\EH,\n");
+    ASSERT_TRUE(pane.run_script("TERMINFO='" + db_.path() + "' TERM=qe-pane '" + testkit::program_path("tabs") +
+                                "' 1,101,111 2>/dev/null | cat\nprintf 'a\\tb\\tc|'"))
+        << testkit::join_rows(pane.screen());
+    const std::vector<std::string> screen = pane.screen();
+    ASSERT_GE(screen.size(), 2u);
+    EXPECT_EQ(screen[1], "a" + blanks(99) + "b" + blanks(9) + "c|") << testkit::join_rows(screen);
+    pane.release();
 }
 
 TEST_F(Tabs, LeavesTheTerminalLineSettingsAlone) {
