@@ -44,10 +44,15 @@ script_read read_script_line(FILE *in, char line[SCRIPT_LINE_SIZE], int *error) 
 
 int split_script_line(char *line, char *words[SCRIPT_MAX_WORDS + 1]) {
     int count = 0;
+    // A byte begins a word when it is the first or follows one that is now
+    // NUL: white space is the only thing the pass turns into NUL.
+    bool in_word = false;
     for (char *at = line; *at != '\0'; ++at) {
         if (is_space(*at)) {
             *at = '\0';
-        } else if (at == line || at[-1] == '\0') {
+            in_word = false;
+        } else if (!in_word) {
+            in_word = true;
             words[count++] = at;
             if (count == SCRIPT_MAX_WORDS) break;
         }
