@@ -5,8 +5,10 @@
 
 #include "diagnostics.h"
 #include "output_status.h"
+#include "padding.h"
 #include "request.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 namespace capquery {
 
@@ -15,6 +17,10 @@ namespace {
 using ti::string_cap;
 
 constexpr int TAB_WIDTH = 8;
+
+// The window's width for the margin and tab-stop steps, 0 for none: main
+// sets it where the description's own cols would be the wrong width.
+int window_columns = 0;
 
 const char *present(string_cap cap) { return ti::string(cap); }
 
@@ -78,18 +84,22 @@ void write_margins(int right) {
 }
 
 // Clears the stops and sets one every 8 columns, unless the terminal starts
-// with stops every 8 already. Returns whether anything was written.
+// with stops every 8 already. The moves count from the line's start, so the
+// step begins with a carriage return, wherever the cursor stood, and ends
+// with one. Returns whether anything was written.
 bool write_tab_stops(int right) {
     const char *clear = present(string_cap::clear_all_tabs);
     const char *set = present(string_cap::set_tab);
     if (ti::number(ti::number_cap::init_tabs) == TAB_WIDTH || clear == nullptr || set == nullptr) {
         return false;
     }
+    write_carriage_return();
     write_text(stdout, clear);
     for (int column = 0; column < right; column += TAB_WIDTH) {
         write_move_right(TAB_WIDTH);
         write_text(stdout, set);
     }
+    write_carriage_return();
     return true;
 }
 
@@ -102,7 +112,7 @@ void copy_init_or_reset_file() {
     FILE *file = fopen(path, "r");
     if (file == nullptr) {
         qe::fatal(status_for_error(errno), "Can't open %s: '%s'", reset != nullptr ? "reset_file" : "init_file",
-                  path);
+                  qe::visible_string(path).c_str());
     }
     for (int c = getc(file); c != EOF; c = getc(file)) putc(c, stdout);
     fclose(file);
@@ -110,9 +120,11 @@ void copy_init_or_reset_file() {
 
 }  // namespace
 
-void write_text(FILE *out, const char *text) {
-    if (text != nullptr) fputs(text, out);
-}
+void write_text(FILE *out, const char *text) { write_without_padding(out, text); }
+
+void set_window_columns(int columns) { window_columns = columns > 0 ? columns : 0; }
+
+int sequence_columns() { return window_columns > 0 ? window_columns : ti::number(ti::number_cap::columns); }
 
 void send_init_or_reset() {
     run_init_program();
@@ -123,7 +135,7 @@ void send_init_or_reset() {
     write_text(stdout, reset_or_init(string_cap::reset_2string, string_cap::init_2string));
     qe::flush_stdout();
 
-    const int right = ti::number(ti::number_cap::columns) - 1;
+    const int right = sequence_columns() - 1;
     write_margins(right);
     qe::flush_stdout();
 

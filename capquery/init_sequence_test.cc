@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "capquery_fixture.h"
 #include "captured_output.h"
@@ -19,7 +20,7 @@ TEST(WriteText, WritesTheTextAndNothingForNull) {
         capquery::write_text(out, "ab");
         capquery::write_text(out, nullptr);
         capquery::write_text(out, "");
-        capquery::write_text(out, "c");
+        capquery::write_text(out, "c$<5>");
     });
     EXPECT_EQ(written, "abc");
 }
@@ -58,14 +59,63 @@ TEST_F(CapquerySequence, EveryStepInOrder) {
                   "\tis1=<is1>, is2=<is2$<50>>, is3=<is3>, rs1=<rs1>, rs2=<rs2>, rs3=<rs3>,\n"
                   "\tsmglr=<lr %p1%d %p2%d>, cuf=<R%p1%d>, tbc=<tbc>, hts=<H>, cr=<cr>,\n"
                   "\tif=" + in + ", rf=" + rf + ",\n");
-    // No it: the terminal's own stops are not every 8 columns, so they are set.
-    const std::string tabs = "<tbc>" + stops("<R8>", "<H>");
-    // Padding goes out as written: the sequence does no delay processing.
-    expect_sequence("init", "<is1><is2$<50>><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
+    // No it: the terminal's own stops are not every 8 columns, so they are
+    // set, from the line's start.
+    const std::string tabs = "<cr><tbc>" + stops("<R8>", "<H>") + "<cr>";
+    // The sequence does no delay processing, and writes no delay as text.
+    expect_sequence("init", "<is1><is2><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
     expect_sequence("reset", "<rs1><rs2><lr 0 79>" + tabs + "<rf file><rs3>");
-    expect_sequence("init.exe", "<is1><is2$<50>><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
+    expect_sequence("init.exe", "<is1><is2><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
     // Letter case counts in the name itself: RESET is no capability.
     EXPECT_TRUE(exited_with(run_request("RESET.EXE"), 4));
+}
+
+TEST_F(CapquerySequence, NoStringOfTheSequenceWritesItsDelay) {
+    // Every kind of string the sequence writes, each with a delay of its own.
+    compile_entry("\tcols#20,\n"
+                  "\tis1=<is1$<5>>, is2=$<2.5*><is2>, is3=<is3$<10/>>, rs1=<rs1$<1*/>>, rs2=<rs2>$<3>,\n"
+                  "\trs3=$<4>, mgc=<C$<1>>, smgl=<l$<2>>, smgr=<r$<3>>, cr=<cr$<4>>, cuf=<F%p1%d$<5>>,\n"
+                  "\ttbc=<T$<6>>, hts=<H$<7/>>,\n");
+    const std::string middle = "<C><cr><l><F19><r><cr><cr><T><F8><H><F8><H><F8><H><cr>";
+    expect_sequence("init", "<is1><is2>" + middle + "<is3>");
+    expect_sequence("reset", "<rs1><rs2>" + middle);
+
+    compile_entry("\tcols#20, it#8, smglr=<lr %p1%d$<20> %p2%d>, is2=$<text>$<5x>$<9>,\n");
+    // What only looks like a delay is text.
+    expect_sequence("init", "$<text>$<5x><lr 0 19>");
+}
+
+TEST_F(CapquerySequence, WithTTheWidthOfTheWindowOnStandardOutput) {
+    compile_entry("\tcols#80, smglr=<lr %p1%d %p2%d>, tbc=<T>, hts=<H>, cuf=<F%p1%d>, cr=<cr>,\n");
+    const auto sequence_for = [](int columns) {
+        return "<lr 0 " + std::to_string(columns - 1) + "><cr><T>" + stops("<F8>", "<H>", (columns + 6) / 8) + "<cr>";
+    };
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        unsigned short columns;
+        std::string tty;
+    } cases[] = {
+        {"a 120-column window", {"-T", "qe-seq", "init"}, 120, sequence_for(120)},
+        {"a 40-column window, reset", {"-T", "qe-seq", "reset"}, 40, sequence_for(40)},
+        {"a window that reports no width", {"-T", "qe-seq", "init"}, 0, sequence_for(80)},
+        // -T leaves the size the description's everywhere else.
+        {"cols itself", {"-T", "qe-seq", "cols"}, 120, "80\r\n"},
+        // Without -T the library's width is the window's already.
+        {"no -T", {"init"}, 100, sequence_for(100)},
+    };
+    for (const auto &c : cases) {
+        testkit::run_options options = db().options("capquery", c.args, {"TERM=qe-seq"});
+        options.tty_stdout = true;
+        options.tty_size = {30, c.columns, 0, 0};
+        const testkit::run_result result = testkit::run_program(options);
+        EXPECT_TRUE(exited_with(result, 0)) << c.what;
+        EXPECT_EQ(result.tty, c.tty) << c.what;
+    }
+    // Not a terminal: the description's width.
+    const testkit::run_result piped = run({"-T", "qe-seq", "init"}, {});
+    EXPECT_TRUE(exited_with(piped, 0));
+    EXPECT_EQ(piped.out, sequence_for(80));
 }
 
 TEST_F(CapquerySequence, ResetFallsBackToInitStringsAndFile) {
@@ -104,12 +154,12 @@ TEST_F(CapquerySequence, NarrowScreensGetNoBlanksAndNoStops) {
         std::string capabilities;
         std::string out;
     } cases[] = {
-        {"one column", "cols#1, mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r<T>"},
-        {"no cols", "mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r<T>"},
+        {"one column", "cols#1, mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r\r<T>\r"},
+        {"no cols", "mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r\r<T>\r"},
         {"two columns", "cols#2, mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,",
-         "<C>\r<l> <r>\r<T>" + blanks(8) + "<H>"},
-        {"nine columns", "cols#9, tbc=<T>, hts=<H>,", "<T>" + blanks(8) + "<H>"},
-        {"ten columns", "cols#10, tbc=<T>, hts=<H>,", "<T>" + stops(blanks(8), "<H>", 2)},
+         "<C>\r<l> <r>\r\r<T>" + blanks(8) + "<H>\r"},
+        {"nine columns", "cols#9, tbc=<T>, hts=<H>,", "\r<T>" + blanks(8) + "<H>\r"},
+        {"ten columns", "cols#10, tbc=<T>, hts=<H>,", "\r<T>" + stops(blanks(8), "<H>", 2) + "\r"},
         {"left-right margins with no cols", "smglr=<%p1%d %p2%d>,", "<0 -2>"},
     };
     for (const auto &c : cases) {
@@ -129,8 +179,9 @@ TEST_F(CapquerySequence, TabStopCases) {
         std::string out;
     } cases[] = {
         {"stops every 8 already", "it#8, tbc=<T>, hts=<H>, cuf=<F%p1%d>,", ""},
-        {"another spacing", "it#4, tbc=<T>, hts=<H>, cuf=<F%p1%d>,", "<T>" + stops("<F8>", "<H>")},
-        {"blanks without cuf", "tbc=<T>, hts=<H>,", "<T>" + stops(blanks(8), "<H>")},
+        {"another spacing", "it#4, tbc=<T>, hts=<H>, cuf=<F%p1%d>,", "\r<T>" + stops("<F8>", "<H>") + "\r"},
+        {"blanks without cuf", "tbc=<T>, hts=<H>,", "\r<T>" + stops(blanks(8), "<H>") + "\r"},
+        {"the carriage return of cr", "tbc=<T>, hts=<H>, cr=<CR>,", "<CR><T>" + stops(blanks(8), "<H>") + "<CR>"},
         {"no tbc", "hts=<H>, cuf=<F%p1%d>,", ""},
         {"no hts", "tbc=<T>, cuf=<F%p1%d>,", ""},
     };
@@ -149,7 +200,7 @@ TEST_F(CapquerySequence, AColumnTakenAsAStringGoesInAsText) {
         std::string out;
     } cases[] = {
         {"both margins at once, and the tab-stop moves",
-         "smglr=<%p1%s|%p2%s>, cuf=<%p1%s>, tbc=<T>, hts=<H>,", "<0|19><T>" + stops("<8>", "<H>", 3)},
+         "smglr=<%p1%s|%p2%s>, cuf=<%p1%s>, tbc=<T>, hts=<H>,", "<0|19>\r<T>" + stops("<8>", "<H>", 3) + "\r"},
         {"left and right parameters", "it#8, smglp=<%p1%s>, smgrp=<%p1%s>,", "<0><19>"},
         {"the move to the right margin", "it#8, mgc=<C>, smgl=<l>, smgr=<r>, cuf=<%p1%s>,",
          "<C>\r<l><19><r>\r"},

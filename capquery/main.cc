@@ -3,20 +3,25 @@
 //
 // Statuses: 0 and 1 as the request's answer, 1 for a usage error, 2 without
 // a type, 3 for an unknown one, 4 for an unknown capability, 4 plus the
-// error number when a file cannot be opened or standard output takes
-// nothing, 5 and up for failed lines of a script.
+// error number when a file cannot be opened, standard input cannot be read
+// or standard output takes nothing, 5 and up for failed lines of a script.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "diagnostics.h"
+#include "help_request.h"
+#include "init_sequence.h"
 #include "output_status.h"
 #include "program_name.h"
 #include "request.h"
 #include "script.h"
+#include "search_report.h"
 #include "terminfo.h"
 #include "visible_text.h"
+#include "window_size.h"
 
 const char *program_name = "capquery";
 
@@ -29,40 +34,111 @@ using namespace capquery;
     qe::exit_failure(1);
 }
 
+// --help: the whole command line, on standard output.
+void write_help(FILE *out) {
+    fprintf(out,
+            "usage: %s [-V] [-S] [-T term] capname [parameters...]\n"
+            "       %s --help | --version\n"
+            "Answers a request about the terminal's terminfo description: prints a\n"
+            "number, answers a boolean by the exit status, or sends a string expanded\n"
+            "with the parameters.\n"
+            "\n"
+            "  capname     a capability name (cols, am, cup ...), or\n"
+            "              init, reset  send the whole init or reset sequence\n"
+            "              longname     print the description's long name\n"
+            "  parameters  for a string: numbers (31, 0x1f, 037), or words where the\n"
+            "              string takes a parameter as a string; nine at most\n"
+            "  -S          script mode: one request a line from standard input; the\n"
+            "              operands are ignored\n"
+            "  -T term     the terminal type in place of $TERM; the screen size then\n"
+            "              comes from the description, the init and reset width from\n"
+            "              the window on standard output when it has one\n"
+            "  -V          print the terminfo library's version and exit\n"
+            "  --help      print this help and exit\n"
+            "  --version   print the suite's and the library's versions and exit\n"
+            "\n"
+            "Exit status: 0 success or a true boolean; 1 usage, a false or absent\n"
+            "boolean or an absent string; 2 no terminal type; 3 unknown terminal;\n"
+            "4 unknown capability; 4 + errno when a file, standard input or standard\n"
+            "output fails; with -S, 5 and one more for each further failed request.\n",
+            program_name, program_name);
+}
+
+// Every exit, a failure's included, goes through here: a write to standard
+// output that failed (a full disk, a closed stream) is reported whatever the
+// run ends with, with its message and 4 plus the error number, as for a
+// file that cannot be opened. The number is that of the first failure, also
+// when a flush between the steps of a sequence met it.
+void report_lost_output() {
+    qe::set_failure_hook(nullptr);
+    const int error = qe::finish_stdout();
+    if (error != 0) qe::fatal(status_for_error(error), "standard output: %s", qe::error_text(error));
+}
+
+[[noreturn]] void finish(int status) {
+    report_lost_output();
+    exit(status);
+}
+
 // Runs every line of standard input as a request and returns the status:
 // 0 when all went well, else 5 and one more per further failure, at most 255.
+// A line too long for the buffer is one failed request. Input that cannot
+// be read ends the run with its message and 4 plus the error number.
 int run_script() {
     char line[SCRIPT_LINE_SIZE];
     char *words[SCRIPT_MAX_WORDS + 1];
     int status = 0;
-    while (fgets(line, sizeof line, stdin) != nullptr) {
+    // A user typing requests sees each answer before the next prompt: on a
+    // terminal, what is buffered goes out before every read. Nowhere else
+    // does script mode flush.
+    const bool typed = isatty(STDIN_FILENO) != 0;
+    for (;;) {
+        if (typed) qe::flush_stdout();
+        int error = 0;
+        const script_read got = read_script_line(stdin, line, &error);
+        if (got == script_read::end) return status;
+        if (got == script_read::error) {
+            qe::fatal(status_for_error(error), "standard input: %s", qe::error_text(error));
+        }
+        if (got == script_read::too_long) {
+            status = add_script_failure(status);
+            continue;
+        }
         if (line[0] == '\0') continue;
         const int count = split_script_line(line, words);
         if (count == 0) continue;
         if (run_request(count, words) != 0) status = add_script_failure(status);
     }
-    return status;
 }
 
-// Exits with `status` once what went to standard output has reached it. A
-// failed write (a full disk, a closed stream) is no answer: its message and
-// 4 plus the error number, as for a file that cannot be opened. The number
-// is that of the first failure, also when a flush between the steps of a
-// sequence met it.
-[[noreturn]] void finish(int status) {
-    const int error = qe::finish_stdout();
-    if (error != 0) qe::fatal(status_for_error(error), "standard output: %s", qe::error_text(error));
-    exit(status);
+// The terminal type does not load: the message, then where the library
+// looked, in its order.
+[[noreturn]] void unknown_terminal(const char *type) {
+    qe::warn("unknown terminal \"%s\"", qe::visible_string(type).c_str());
+    qe::warn_search_list();
+    qe::exit_failure(3);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
     take_program_name(argc, argv);
+    qe::set_failure_hook(report_lost_output);
+    switch (qe::find_help_request(argc, argv)) {
+        case qe::help_request::HELP:
+            write_help(stdout);
+            finish(0);
+        case qe::help_request::VERSION:
+            qe::write_version(stdout);
+            finish(0);
+        case qe::help_request::NONE:
+            break;
+    }
     requested_sequence = sequence_named(program_name);
     const bool named_request = requested_sequence != sequence_request::none;
     const char *terminal_type = getenv("TERM");
     bool one_request = true;
+    bool type_given = false;
 
     int option;
     while ((option = getopt(argc, argv, "ST:V")) != -1) {
@@ -73,6 +149,7 @@ int main(int argc, char **argv) {
             case 'T':
                 ti::use_environment(false);
                 terminal_type = optarg;
+                type_given = true;
                 break;
             case 'V':
                 puts(ti::library_version());
@@ -102,16 +179,24 @@ int main(int argc, char **argv) {
     if (terminal_type == nullptr || terminal_type[0] == '\0') {
         qe::fatal(2, "No value for $TERM and no -T specified");
     }
+    // Without -T the library takes the window's size; when neither output
+    // stream is a terminal it is offered the controlling terminal's.
+    const qe::offered_size offered = type_given ? qe::offered_size{} : qe::offer_redirected_size();
     int setup_status = 0;
-    if (ti::setup_terminal(terminal_type, 1, &setup_status) != 0 && setup_status <= 0) {
+    const int loaded = ti::setup_terminal(terminal_type, 1, &setup_status);
+    qe::withdraw_offered_size(offered);
+    if (loaded != 0 && setup_status <= 0) {
         const char *corrupt = ti::refused_description();
         if (corrupt != nullptr) {
             qe::fatal(3, "terminal description \"%s\" is corrupt", qe::visible_string(corrupt).c_str());
         }
-        qe::fatal(3, "unknown terminal \"%s\"", terminal_type);
+        unknown_terminal(terminal_type);
     }
     // A failure with a positive status goes on, but only with a description.
-    if (!ti::terminal_loaded()) qe::fatal(3, "unknown terminal \"%s\"", terminal_type);
+    if (!ti::terminal_loaded()) unknown_terminal(terminal_type);
+    // With -T the size is the description's, but the margins and tab stops
+    // of init and reset are for the window the user looks at.
+    if (type_given) set_window_columns(qe::terminal_window_size(STDOUT_FILENO).columns);
 
     if (one_request) {
         if (count > 0 || named_request) finish(run_request(count, request));

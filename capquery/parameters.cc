@@ -65,8 +65,9 @@ void expansion_arguments(const char *name, const char *str, const param_store &s
     char *takes_string[MAX_PARAMS] = {};
     // A string parameter is pushed with a p code and taken by %s (plain or
     // formatted) or %l: a string without both letters needs no scan. (Not
-    // "%p": a format prefix may stand between, as in "%0p1%s".)
-    if (strchr(str, 'p') != nullptr && strpbrk(str, "sl") != nullptr) {
+    // "%p": a format prefix may stand between, as in "%0p1%s".) Most strings
+    // take numbers only, so the rarer letters are looked for first.
+    if (strpbrk(str, "sl") != nullptr && strchr(str, 'p') != nullptr) {
         int highest = 0;
         qe::_qe_tparm_analyze(str, takes_string, &highest);
     }
@@ -78,13 +79,17 @@ void expansion_arguments(const char *name, const char *str, const param_store &s
         }
         return;
     }
+    // The kind names the parameters that go in as words, but only where the
+    // string takes them as strings: a description that formats one of them
+    // with %d gets its number, not an address.
     for (int k = 0; k < MAX_PARAMS; ++k) out[k] = 0;
     out[0] = store.numbers[0];
-    out[1] = as_argument(store.words[1]);
-    if (kind == KIND_NUMBER_STRING_STRING) out[2] = as_argument(store.words[2]);
+    const int last_word = kind == KIND_NUMBER_STRING_STRING ? 2 : 1;
+    for (int k = 1; k <= last_word; ++k) {
+        out[k] = takes_string[k] != nullptr ? as_argument(store.words[k]) : store.numbers[k];
+    }
     for (int k = 0; k < MAX_PARAMS; ++k) {
-        const bool given_as_string = k == 1 || (k == 2 && kind == KIND_NUMBER_STRING_STRING);
-        if (takes_string[k] != nullptr && !given_as_string) out[k] = as_argument(store.words[k]);
+        if (takes_string[k] != nullptr) out[k] = as_argument(store.words[k]);
     }
 }
 

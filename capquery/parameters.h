@@ -41,9 +41,11 @@ int string_param_kind(const char *name);
 // The nine values to pass to tparm for capability `name` whose string is
 // `str`: for a fixed kind, number 1 and the kind's words, the rest 0; else,
 // for each position, the word when `str` takes that parameter as a string
-// (%s, %l) and the number otherwise. A position that `str` takes as a string
-// never receives a number, whatever the kind: the library would read the
-// number as an address.
+// (%s, %l) and the number otherwise. The scan has the last word either way:
+// a position that `str` takes as a string never receives a number, whatever
+// the kind (the library would read the number as an address), and a kind's
+// word position that `str` does not take as a string receives the word's
+// number (the library would print the address as a number).
 void expansion_arguments(const char *name, const char *str, const param_store &store,
                          intptr_t out[MAX_PARAMS]);
 

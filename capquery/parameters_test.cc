@@ -117,9 +117,9 @@ TEST(ExpansionArguments, FixedKindsPassANumberThenWords) {
     kind1[0] = 3;
     kind1[1] = word(store, 2);
     for (const char *name : {"pkey_key", "pfkey", "pk", "pfloc", "pfx", "pln"}) {
-        // Whatever the string uses, the kind decides, and nothing past it goes in.
+        // The kind decides, and nothing past it goes in.
         EXPECT_EQ(arguments(name, "%p1%d%p2%s", store), kind1) << name;
-        EXPECT_EQ(arguments(name, "%p1%d%p2%d%p4%d", store), kind1) << name;
+        EXPECT_EQ(arguments(name, "<%p2%s>", store), kind1) << name;
     }
     std::vector<intptr_t> kind2 = kind1;
     kind2[2] = word(store, 3);
@@ -131,6 +131,31 @@ TEST(ExpansionArguments, FixedKindsPassANumberThenWords) {
     std::vector<intptr_t> only_number(MAX_PARAMS, 0);
     only_number[0] = 3;
     EXPECT_EQ(arguments("pfxl", "%p1%d%p2%s%p3%s", short_store), only_number);
+}
+
+TEST(ExpansionArguments, AKindsWordThatTheStringPrintsAsANumberGoesInAsItsNumber) {
+    // pfkey=<%p1%d:%p2%d> would print the low bits of the word's address, a
+    // different number on every run: the word's number goes in.
+    const param_store store = build({"pfkey", "3", "0x11", "12", "44"});
+    std::vector<intptr_t> numbers(MAX_PARAMS, 0);
+    numbers[0] = 3;
+    numbers[1] = 17;
+    for (const char *name : {"pkey_key", "pfkey", "pk", "pfloc", "pfx", "pln", "pkey_local", "plab_norm"}) {
+        EXPECT_EQ(arguments(name, "<%p1%d:%p2%d>", store), numbers) << name;
+        EXPECT_EQ(arguments(name, "<%p1%d:%p2%d%p4%d>", store), numbers) << name;  // nothing past the kind
+        EXPECT_EQ(arguments(name, "<%p1%d>", store), numbers) << name;  // a word the string does not use
+    }
+    std::vector<intptr_t> kind2 = numbers;
+    kind2[2] = 12;
+    for (const char *name : {"pkey_plab", "pfxl", "xl"}) {
+        EXPECT_EQ(arguments(name, "<%p1%d:%p2%d:%p3%d>", store), kind2) << name;
+        std::vector<intptr_t> mixed = kind2;
+        mixed[2] = word(store, 3);
+        EXPECT_EQ(arguments(name, "<%p1%d:%p2%d:%p3%s>", store), mixed) << name;
+        mixed = kind2;
+        mixed[1] = word(store, 2);
+        EXPECT_EQ(arguments(name, "<%p1%d:%p2%s:%p3%c>", store), mixed) << name;
+    }
 }
 
 TEST(ExpansionArguments, AStringPositionNeverReceivesANumber) {

@@ -7,9 +7,11 @@
 #include "diagnostics.h"
 #include "init_sequence.h"
 #include "output_status.h"
+#include "padding.h"
 #include "parameters.h"
 #include "program_name.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 namespace capquery {
 
@@ -31,11 +33,17 @@ sequence_request sequence_named(const char *name) {
 
 int status_for_error(int error) { return 4 + error < MAX_EXIT_STATUS ? 4 + error : MAX_EXIT_STATUS; }
 
+int put_to_stdout(int c) { return putc(c, stdout); }
+
 int send_string(const char *expanded) {
     if (expanded == nullptr) return 1;
-    // The library may write past stdio; what printf buffered goes first.
-    qe::flush_stdout();
-    ti::put_to_terminal(expanded);
+    if (ti::flag(ti::boolean_cap::no_pad_char) && has_padding(expanded)) {
+        // The pause must come after the bytes before it have left.
+        qe::flush_stdout();
+        ti::put_to_terminal(expanded);
+        return 0;
+    }
+    ti::put_string(expanded, 1, put_to_stdout);
     return 0;
 }
 
@@ -61,7 +69,9 @@ int run_request(int count, const char *const *words) {
     }
 
     const char *str = ti::get_string(name);
-    if (ti::no_such_string(str)) qe::fatal(4, "unknown terminfo capability '%s'", name);
+    if (ti::no_such_string(str)) {
+        qe::fatal(4, "unknown terminfo capability '%s'", qe::visible_string(name).c_str());
+    }
     if (ti::is_absent_string(str)) return 1;
     // Without parameters the string goes out as stored, % sequences and all.
     if (count == 1) return send_string(str);

@@ -125,6 +125,22 @@ TEST_F(CapqueryRequest, TheFixedKindsOfStringParameters) {
     expect_request({"xl", "3", "a", "b", "c"}, 0, "[3 a b]");
 }
 
+TEST_F(CapqueryRequest, AKindsWordPrintedAsANumberIsItsNumber) {
+    // Such a description would once print a stack address, new on every run.
+    compile("qe-numeric-keys|qe test terminal whose key strings print numbers,\n"
+            "\tpfkey=<%p1%d:%p2%d>, pfloc=<%p2%d>, pfx=<%p2%x>, pln=<%p2%d|%p1%d>,\n"
+            "\tpfxl=<%p1%d:%p2%d:%p3%s>,\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"pfkey", "1", "42"}, "<1:42>"},   {{"pfkey", "1", "word"}, "<1:0>"},
+        {{"pfloc", "0", "0x10"}, "<16>"},   {{"pfx", "2", "255"}, "<ff>"},
+        {{"pln", "7", "010"}, "<8|7>"},     {{"pfxl", "3", "9", "text"}, "<3:9:text>"},
+    };
+    for (const auto &c : cases) expect_request(c.args, 0, c.out, "qe-numeric-keys");
+}
+
 TEST_F(CapqueryRequest, ScriptRequestsLikeTheCommandLine) {
     const testkit::run_result result =
         run({"-S"}, {"TERM=qe-base"}, "pfxl 3 label text\nu2 7 two 0x3 four\ncup\nu1 0x1f 010 -3\n");

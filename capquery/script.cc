@@ -1,5 +1,7 @@
 #include "script.h"
 
+#include <cerrno>
+
 namespace capquery {
 
 namespace {
@@ -9,14 +11,48 @@ namespace {
 // every byte of a script.
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The stream's failure as an error number, taken right after the failed read.
+script_read failed(int *error) {
+    *error = errno != 0 ? errno : EIO;
+    return script_read::error;
+}
+
 }  // namespace
+
+script_read read_script_line(FILE *in, char line[SCRIPT_LINE_SIZE], int *error) {
+    *error = 0;
+    // fgets writes its NUL right after the last byte it read, so this byte
+    // turns NUL only when the buffer was filled; NUL bytes inside the line
+    // do not mislead it.
+    char &last = line[SCRIPT_LINE_SIZE - 1];
+    last = 'x';
+    errno = 0;
+    if (fgets(line, SCRIPT_LINE_SIZE, in) == nullptr) {
+        return ferror(in) ? failed(error) : script_read::end;
+    }
+    if (last != '\0' || line[SCRIPT_LINE_SIZE - 2] == '\n') return script_read::line;
+    // Full and no newline yet: the line ends here only at the end of input
+    // or at a newline that comes next.
+    errno = 0;
+    int c = getc(in);
+    if (c == EOF) return ferror(in) ? failed(error) : script_read::line;
+    if (c == '\n') return script_read::line;
+    while (c != '\n' && c != EOF) c = getc(in);
+    if (c == EOF && ferror(in)) return failed(error);
+    return script_read::too_long;
+}
 
 int split_script_line(char *line, char *words[SCRIPT_MAX_WORDS + 1]) {
     int count = 0;
+    // A byte begins a word when it is the first or follows one that is now
+    // NUL: white space is the only thing the pass turns into NUL.
+    bool in_word = false;
     for (char *at = line; *at != '\0'; ++at) {
         if (is_space(*at)) {
             *at = '\0';
-        } else if (at == line || at[-1] == '\0') {
+            in_word = false;
+        } else if (!in_word) {
+            in_word = true;
             words[count++] = at;
             if (count == SCRIPT_MAX_WORDS) break;
         }

@@ -4,11 +4,27 @@
 // and a number, so tests and fuzz targets can call them without a process.
 #pragma once
 
+#include <cstdio>
+
 namespace capquery {
 
-// A line is read with fgets into a buffer of this size: at most 1023 bytes a
-// piece and the closing NUL. Longer lines come in pieces, each run on its own.
+// A line is read with fgets into a buffer of this size: at most 1023 bytes,
+// its newline included, and the closing NUL.
 constexpr int SCRIPT_LINE_SIZE = 1024;
+
+enum class script_read {
+    line,      // the buffer holds the next line
+    too_long,  // the line did not fit: the rest of it has been read and dropped
+    end,       // no more input
+    error,     // the stream failed: a directory, an I/O error, a closed descriptor
+};
+
+// Reads the next line of `in` into `line`. A line of more than 1023 bytes
+// before its newline is no request at all: too_long, and the next call
+// starts after its newline (one line is one request; its tail never runs
+// as another). A last line without a newline is a line. On error, *error is
+// the error number (EIO when the system gave none).
+script_read read_script_line(FILE *in, char line[SCRIPT_LINE_SIZE], int *error);
 
 // At most this many words a line; the last one keeps the rest of the line.
 constexpr int SCRIPT_MAX_WORDS = 15;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -84,6 +89,86 @@ TEST(SplitScriptLine, AFullBufferOfOneWord) {
     const word_list got = split(line);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], line);
+}
+
+// What read_script_line gives, a call at a time, for `input`: the line as
+// read (up to its NUL) or the other outcome's name.
+std::vector<std::string> read_all(const std::string &input) {
+    FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
+    EXPECT_NE(in, nullptr);
+    std::vector<std::string> got;
+    if (in == nullptr) return got;
+    char line[SCRIPT_LINE_SIZE];
+    for (;;) {
+        int error = -1;
+        const capquery::script_read result = capquery::read_script_line(in, line, &error);
+        if (result == capquery::script_read::end) break;
+        if (result == capquery::script_read::error) {
+            got.push_back("<error>");
+            break;
+        }
+        EXPECT_EQ(error, 0);
+        got.push_back(result == capquery::script_read::too_long ? "<too long>" : line);
+    }
+    fclose(in);
+    return got;
+}
+
+TEST(ReadScriptLine, OneLineIsOneRequestWhateverItsLength) {
+    const std::string fits(SCRIPT_LINE_SIZE - 2, 'x');  // 1022 bytes and the newline fill the buffer
+    const std::string full(SCRIPT_LINE_SIZE - 1, 'y');  // 1023 bytes, the newline left over
+    const std::string over(SCRIPT_LINE_SIZE, 'z');
+    const std::string long_bell = "cols" + std::string(1100, ' ') + "bel";
+    const std::string nul_line = std::string(SCRIPT_LINE_SIZE - 10, '\0') + std::string(20, 'n');
+    using list = std::vector<std::string>;
+    const struct {
+        const char *what;
+        std::string input;
+        list expected;
+    } cases[] = {
+        {"short lines", "cols\nlines\n", {"cols\n", "lines\n"}},
+        {"a last line without a newline", "cols\nlines", {"cols\n", "lines"}},
+        {"a line that just fits", fits + "\ncols\n", {fits + "\n", "cols\n"}},
+        {"1023 bytes before the newline", full + "\ncols\n", {full, "cols\n"}},
+        {"1023 bytes at the end of input", full, {full}},
+        {"1024 bytes: the tail does not run", over + "\ncols\n", {"<too long>", "cols\n"}},
+        {"the issue's line", long_bell + "\nlines\n", {"<too long>", "lines\n"}},
+        {"an over-long last line", long_bell, {"<too long>"}},
+        {"two in a row", long_bell + "\n" + long_bell + "\n", {"<too long>", "<too long>"}},
+        {"NUL bytes count as bytes", nul_line + "\ncols\n", {"<too long>", "cols\n"}},
+        {"empty input", "", {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(read_all(c.input), c.expected) << c.what;
+}
+
+TEST(ReadScriptLine, AStreamThatFailsIsAnErrorWithItsNumber) {
+    char line[SCRIPT_LINE_SIZE];
+    int error = 0;
+
+    // A directory opens for reading, and the read fails.
+    FILE *directory = fopen(".", "r");
+    ASSERT_NE(directory, nullptr);
+    EXPECT_EQ(capquery::read_script_line(directory, line, &error), capquery::script_read::error);
+    EXPECT_EQ(error, EISDIR);
+    fclose(directory);
+
+    // A descriptor that is not open.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    FILE *closed = fdopen(ends[0], "r");
+    ASSERT_NE(closed, nullptr);
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_EQ(capquery::read_script_line(closed, line, &error), capquery::script_read::error);
+    EXPECT_EQ(error, EBADF);
+    fclose(closed);
+
+    // A write-only stream: the read fails with no number of its own.
+    FILE *write_only = fopen("/dev/null", "w");
+    ASSERT_NE(write_only, nullptr);
+    EXPECT_EQ(capquery::read_script_line(write_only, line, &error), capquery::script_read::error);
+    EXPECT_NE(error, 0);
+    fclose(write_only);
 }
 
 TEST(ScriptStatus, FirstFailureIsFiveThenOneMoreEach) {

@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "counted_run.h"
 #include "help_request.h"
 #include "run_case.h"
 #include "varn_fixture.h"
@@ -122,26 +121,6 @@ TEST(VarnModesOff, SoftResetReportsAsAnyRun) {
     expect_no_pause(r, "varn -l");
 }
 
-// The number of write calls the run made to the terminal, counted by the
-// count_writes helper; -1 when it could not count here.
-struct counted_run {
-    run_result result;
-    long writes = -1;
-};
-
-counted_run run_counted(run_options options, const fixture_db &db) {
-    const std::string report = db.dir() + "/writes";
-    std::vector<std::string> args = {report, "2", options.program};
-    args.insert(args.end(), options.args.begin(), options.args.end());
-    options.program = program_path("count_writes");
-    options.args = args;
-    counted_run counted;
-    counted.result = run_program(options);
-    std::ifstream in(report);
-    if (in >> counted.writes) return counted;
-    counted.writes = -1;
-    return counted;
-}
 
 TEST(VarnBufferedOutput, AWholeResetInAFewWrites) {
     // A description like the one of a 256-colour terminal emulator: tab
@@ -171,7 +150,7 @@ TEST(VarnBufferedOutput, AWholeResetInAFewWrites) {
     for (const count_case &c : cases) {
         run_options options = varn_run_options(c.program, db, c.args, c.term);
         options.tty_modes = c.modes;
-        counted_run counted = run_counted(options, db);
+        counted_run counted = run_counted(options, STDERR_FILENO);
         if (counted.result.exit_status == 125) GTEST_SKIP() << "no ptrace here";
         EXPECT_EQ(counted.result.exit_status, 0) << c.what;
         EXPECT_EQ(printable(counted.result.tty), printable(c.tty)) << c.what;
@@ -189,7 +168,7 @@ TEST(VarnBufferedOutput, EveryDelayWaitsForTheBytesBeforeIt) {
         "\tnpc, cols#40, hts=\\EH$<5>, tbc=\\E[3g$<2/>,\n");
     run_options options = varn_run_options("varn", db, {"-Q"}, "qe-delay");
     options.tty_size = {0, 0, 0, 0};
-    counted_run counted = run_counted(options, db);
+    counted_run counted = run_counted(options, STDERR_FILENO);
     if (counted.result.exit_status == 125) GTEST_SKIP() << "no ptrace here";
     EXPECT_EQ(counted.result.exit_status, 0);
     EXPECT_EQ(printable(counted.result.tty),

@@ -16,6 +16,7 @@ namespace ti {
 // strnames); terminfo_test.cc checks every one against those tables.
 enum class boolean_cap : int {
     over_strike = 15,  // os
+    no_pad_char = 25,  // npc
 };
 
 enum class number_cap : int {

@@ -1,6 +1,7 @@
 #include "tparm_guard.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -50,8 +51,10 @@ const char *const CUT_SHORT = "ends inside a code";
 
 }  // namespace
 
-const char *tparm_refusal(const char *str) {
-    if (str == nullptr) return nullptr;
+namespace {
+
+// The scan itself: the stack followed through the string.
+const char *scan_refusal(const char *str) {
     depth_range depth{0, 0, false};
     std::vector<conditional> open;
     const char *refusal = nullptr;
@@ -153,6 +156,36 @@ const char *tparm_refusal(const char *str) {
                 // %%, %i and codes the library does not know change nothing.
                 break;
         }
+    }
+    return refusal;
+}
+
+// The verdicts on the strings checked last. A script expands the same few
+// capability strings thousands of times, and the scan costs more than the
+// comparison that recognises a string seen before: a string is known again
+// by its address and its whole text, so a buffer that changed is scanned
+// anew. Process-wide, as the library's own storage is; strings too long
+// for a slot are scanned every time.
+struct remembered_verdict {
+    const char *str;
+    const char *refusal;
+    char text[128];
+};
+constexpr size_t REMEMBERED = 16;
+remembered_verdict remembered[REMEMBERED];
+
+}  // namespace
+
+const char *tparm_refusal(const char *str) {
+    if (str == nullptr) return nullptr;
+    remembered_verdict &slot = remembered[(reinterpret_cast<uintptr_t>(str) >> 3) % REMEMBERED];
+    if (slot.str == str && strcmp(slot.text, str) == 0) return slot.refusal;
+    const char *refusal = scan_refusal(str);
+    const size_t length = strlen(str);
+    if (length < sizeof slot.text) {
+        memcpy(slot.text, str, length + 1);
+        slot.str = str;
+        slot.refusal = refusal;
     }
     return refusal;
 }

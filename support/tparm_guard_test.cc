@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "terminfo.h"
@@ -108,6 +109,31 @@ TEST(TparmGuard, TheLibrarysWildWritesFoundByFuzzingAreRefused) {
             EXPECT_EQ(ti::tparm9(piece.c_str(), params), nullptr);
         }
     }
+}
+
+// The guard remembers its last verdicts; a buffer that now holds another
+// string at the same address is judged by what it holds.
+TEST(TparmGuard, AVerdictIsForTheTextNotTheAddress) {
+    char buffer[160];
+    const struct {
+        const char *text;
+        bool refused;
+    } turns[] = {
+        {"\033[%p1%dm", false}, {"\033[%p0%dm", true}, {"\033[%p1%dm", false}, {"%s", true},
+        {"%p1%s", false},       {"%p1%s%s", true},     {"%p1%s", false},
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &turn : turns) {
+            snprintf(buffer, sizeof buffer, "%s", turn.text);
+            EXPECT_EQ(tparm_refusal(buffer) != nullptr, turn.refused) << turn.text << ", round " << round;
+        }
+    }
+    // Too long to be remembered: judged every time all the same.
+    std::string long_text(150, 'x');
+    snprintf(buffer, sizeof buffer, "%s%%p1%%d", long_text.c_str());
+    EXPECT_EQ(tparm_refusal(buffer), nullptr);
+    snprintf(buffer, sizeof buffer, "%s%%p0%%d", long_text.c_str());
+    EXPECT_NE(tparm_refusal(buffer), nullptr);
 }
 
 }  // namespace

@@ -10,16 +10,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "command_line.h"
 #include "diagnostics.h"
 #include "help_request.h"
 #include "output_status.h"
 #include "program_name.h"
+#include "search_report.h"
 #include "tab_list.h"
 #include "tab_setter.h"
 #include "terminfo.h"
 #include "visible_text.h"
+#include "window_size.h"
 
 // Messages name the program as it was invoked: argv[0] as given.
 const char *program_name = "tabs";
@@ -65,12 +68,27 @@ const char *loaded_type_name(const command_line &parsed) {
 
 // Everything after the command line: the description, the checks of the
 // list, and the stops on the terminal. Returns the exit status.
-int set_tabs(const command_line &parsed) {
-    // A null error pointer: on failure the library reports and ends the process.
-    // A description our check refuses never reaches it.
-    if (ti::setup_terminal(parsed.term_type, 1, nullptr) != 0) {
-        qe::warn("terminal description '%s' is corrupt",
-                 qe::visible_string(ti::refused_description()).c_str());
+// `type_given`: -T named the type. Without it, when neither output stream
+// is a terminal, the library is offered the controlling terminal's size.
+int set_tabs(const command_line &parsed, bool type_given) {
+    const qe::offered_size offered = type_given ? qe::offered_size{} : qe::offer_redirected_size();
+    int setup_status = 0;
+    const int loaded = ti::setup_terminal(parsed.term_type, 1, &setup_status);
+    qe::withdraw_offered_size(offered);
+    if (loaded != 0) {
+        // A description our check refuses never reaches the library.
+        const char *corrupt = ti::refused_description();
+        if (corrupt != nullptr) {
+            qe::warn("terminal description '%s' is corrupt", qe::visible_string(corrupt).c_str());
+            return 1;
+        }
+        const std::string name = qe::visible_string(loaded_type_name(parsed));
+        if (setup_status > 0) {
+            qe::warn("terminal type '%s' is a hardcopy terminal", name.c_str());
+            return 1;
+        }
+        qe::warn("unknown terminal type '%s'", name.c_str());
+        qe::warn_search_list();
         return 1;
     }
 
@@ -125,6 +143,7 @@ int main(int argc, char **argv) {
     command_line parsed;
     const char *term = getenv("TERM");
     parsed.term_type = term != nullptr ? term : "ansi+tabs";
+    const char *const default_type = parsed.term_type;
     const parse_status parsed_status = parse_command_line(argc, argv, &parsed);
     if (parsed_status == parse_status::usage) print_usage();
     if (parsed_status == parse_status::no_memory) {
@@ -132,7 +151,8 @@ int main(int argc, char **argv) {
         qe::fatal(1, "no memory for the tab-stop list");
     }
 
-    const int status = set_tabs(parsed);
+    // -T replaces the pointer (with an argument's, or null at the very end).
+    const int status = set_tabs(parsed, parsed.term_type != default_type);
     release_operands(&parsed);
     exit(status);
 }

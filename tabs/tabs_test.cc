@@ -16,8 +16,10 @@
 #include "fixture_db.h"
 #include "help_request.h"
 #include "run_case.h"
+#include "search_list.h"
 #include "run_program.h"
 #include "tabs_usage.h"
+#include "tmux_pane.h"
 
 namespace {
 
@@ -502,15 +504,25 @@ TEST_F(Tabs, TypeOptionAsTheLastArgumentWithoutTerm) {
     EXPECT_EQ(result.err.find("(null)"), std::string::npos) << result.err;
 }
 
-TEST_F(Tabs, UnknownTypeEndsThroughTheLibrary) {
-    const testkit::run_result result = run({"1,10"}, term("qe-no-such-type"));
-    ASSERT_TRUE(result.started);
-    EXPECT_EQ(result.term_signal, 0) << result.err;
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("qe-no-such-type"), std::string::npos) << result.err;
-    // The library's diagnostic, not one of ours.
-    EXPECT_EQ(result.err.find("tabs: "), std::string::npos) << result.err;
+TEST_F(Tabs, AnUnknownTypeGetsOurMessageAndTheLocationsSearched) {
+    const std::string tabs = testkit::program_path("tabs");
+    // The library loads a hardcopy description but will not work with it.
+    db_.add("qe-hardcopy|qe hardcopy test terminal,\n\thc, cols#40, tbc=<T>, hts=<H>,\n");
+    const std::vector<std::string> elsewhere = {"TERM=qe-no-such-type", "HOME=" + db_.dir(),
+                                                "TERMINFO_DIRS=" + db_.dir() + "/more"};
+    testkit::expect_cases(
+        db_, "tabs",
+        {
+            {"the type from TERM", {"1,10"}, term("qe-no-such-type"), "", 1, "",
+             tabs + ": unknown terminal type 'qe-no-such-type'\n" + testkit::searched_line(tabs, db_, {})},
+            {"every location in its order", {"1,10"}, elsewhere, "", 1, "",
+             tabs + ": unknown terminal type 'qe-no-such-type'\n" + testkit::searched_line(tabs, db_, elsewhere)},
+            // The name from outside never drives the terminal.
+            {"a name with controls", {"-T", "x\033]2;t\a", "1,10"}, {}, "", 1, "",
+             tabs + ": unknown terminal type 'x^[]2;t^G'\n" + testkit::searched_line(tabs, db_, {})},
+            {"a hardcopy terminal", {"1,10"}, term("qe-hardcopy"), "", 1, "",
+             tabs + ": terminal type 'qe-hardcopy' is a hardcopy terminal\n"},
+        });
 }
 
 TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
@@ -563,6 +575,55 @@ TEST_F(Tabs, WidthIsTheWindows) {
         ASSERT_TRUE(testkit::exited_with(result, 0)) << c.columns;
         EXPECT_EQ(result.tty, c.expected) << c.columns;
     }
+}
+
+// tabs -8 >/dev/null 2>&1: neither output stream is a terminal, and the
+// width is still the window's, from the controlling terminal; -T keeps the
+// description's.
+TEST_F(Tabs, BothStreamsRedirectedTheWidthIsTheControllingTerminals) {
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        bool controlling_terminal;
+        size_t width;
+    } cases[] = {
+        {"the window's", {"-n", "-d", "1"}, Q25, true, 40},
+        {"-T names the type", {"-n", "-d", "-T", "qe25", "1"}, {}, true, 25},
+        {"COLUMNS of the user's", {"-n", "-d", "1"}, {"TERM=qe25", "COLUMNS=30"}, true, 30},
+        {"no controlling terminal", {"-n", "-d", "1"}, Q25, false, 25},
+    };
+    for (const auto &c : cases) {
+        testkit::run_options options = db_.options("tabs", c.args, c.env);
+        options.tty_stdin = c.controlling_terminal;
+        options.tty_size = {24, 40, 0, 0};
+        const testkit::run_result result = testkit::run_program(options);
+        ASSERT_TRUE(result.started);
+        EXPECT_EQ(result.exit_status, 0) << c.what << ": " << result.err;
+        // The list line, then the ruler line, as wide as the screen.
+        const size_t ruler = result.out.find('\n') + 1;
+        EXPECT_EQ(result.out.find('\n', ruler) - ruler, c.width) << c.what << ": " << result.out;
+    }
+}
+
+// The same on a real terminal: with standard output through a pipe and
+// standard error sent away, stops past the description's 25 columns are set
+// in a 120-column window.
+TEST_F(Tabs, BothStreamsRedirectedInAPaneTheStopsReachTheWindowsEdge) {
+    testkit::pane_options options;
+    options.columns = 120;
+    options.rows = 10;
+    testkit::tmux_pane pane(options);
+    if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
+    ASSERT_TRUE(pane.started()) << pane.why_not();
+    db_.add("qe-pane|tab test terminal for a tmux pane,\n\tcols#25, tbc=\\E[3g, hts=\\EH,\n");
+    ASSERT_TRUE(pane.run_script("TERMINFO='" + db_.path() + "' TERM=qe-pane '" + testkit::program_path("tabs") +
+                                "' 1,101,111 2>/dev/null | cat\nprintf 'a\\tb\\tc|'"))
+        << testkit::join_rows(pane.screen());
+    const std::vector<std::string> screen = pane.screen();
+    ASSERT_GE(screen.size(), 2u);
+    EXPECT_EQ(screen[1], "a" + blanks(99) + "b" + blanks(9) + "c|") << testkit::join_rows(screen);
+    pane.release();
 }
 
 TEST_F(Tabs, LeavesTheTerminalLineSettingsAlone) {

@@ -95,6 +95,11 @@ TEST_F(WriteErrors, CapqueryLostAnswers) {
             {"a script of numbers", {"-S"}, BASIC, "cols\nlines\nam\n", lost, "", full},
             {"the long name", {"longname"}, BASIC, "", lost, "", full},
             {"a request that writes nothing has nothing to lose", {"am"}, BASIC, "", 0, "", ""},
+            // A script that ends at a failure of its own still tells of the lost answers.
+            {"a script ended by an unknown capability", {"-S"}, OUT, "cols\nnosuch\n", lost, "",
+             "capquery: unknown terminfo capability 'nosuch'\n" + full},
+            {"an unknown capability alone lost nothing", {"nosuch"}, OUT, "", 4, "",
+             "capquery: unknown terminfo capability 'nosuch'\n"},
         },
         onto_full_device);
     testkit::expect_cases(db_, "capquery",

@@ -1,10 +1,10 @@
 /* The floor for capquery's benchmark: the same library calls with nothing
  * around them. "floor -S" runs one request per line of standard input;
  * "floor name [numbers...]" runs one request. Booleans answer by status only,
- * numbers are printed, strings are expanded with numeric parameters and sent,
- * after a flush of what printf buffered, as capquery must do to keep the two
- * outputs in request order. Built with -DFLOOR_NO_FLUSH it leaves the order to
- * the library, to show what that guarantee costs. */
+ * numbers are printed, strings are expanded with numeric parameters and sent
+ * with tputs through putchar, so that every byte goes through standard
+ * output's one stdio buffer, in request order, and nothing is flushed before
+ * the exit. */
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,12 +12,6 @@
 
 #include <curses.h>
 #include <term.h>
-
-#ifdef FLOOR_NO_FLUSH
-#define flush_before_putp() ((void)0)
-#else
-#define flush_before_putp() fflush(stdout)
-#endif
 
 static int query(int count, char **words) {
     long p[9] = {0};
@@ -32,13 +26,11 @@ static int query(int count, char **words) {
     if (str == (char *)-1) exit(4);
     if (str == NULL) return 1;
     if (count == 1) {
-        flush_before_putp();
-        putp(str);
+        tputs(str, 1, putchar);
         return 0;
     }
     for (int i = 1; i < count && i <= 9; ++i) p[i - 1] = strtol(words[i], NULL, 0);
-    flush_before_putp();
-    putp(tparm(str, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]));
+    tputs(tparm(str, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]), 1, putchar);
     return 0;
 }
 

@@ -164,6 +164,14 @@ bool is_number_line(const std::string &line) {
     return true;
 }
 
+// The message of a type that does not load: the program's own line, then
+// the line of the locations searched.
+bool is_unknown_terminal(const std::string &err, const std::string &program, const std::string &message) {
+    const std::string first = program + ": " + message + "\n";
+    return starts_with(err, first) && starts_with(err.substr(first.size()), program + ": searched ") &&
+           ends_with(err, "\n") && count_of(err, '\n') == 2;
+}
+
 std::string check_capquery(const std::string &db, const variant &v) {
     testkit::run_result r = run_with("capquery", {"-S"}, {"TERMINFO=" + db, "TERM=" + v.sample}, CAPQUERY_SCRIPT);
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
@@ -174,7 +182,9 @@ std::string check_capquery(const std::string &db, const variant &v) {
         return "";
     }
     if (r.exit_status == 3) {
-        if (r.err != "capquery: unknown terminal \"" + v.sample + "\"\n" || !r.out.empty()) return "status 3: " + r.err;
+        if (!is_unknown_terminal(r.err, "capquery", "unknown terminal \"" + v.sample + "\"") || !r.out.empty()) {
+            return "status 3: " + r.err;
+        }
         return "";
     }
     if (!(r.exit_status == 0 || (r.exit_status >= 5 && r.exit_status < 5 + CAPQUERY_REQUESTS))) {
@@ -211,8 +221,9 @@ std::string check_tabs(const std::string &db, const variant &v) {
     if (r.err == program + ": " + type + "cannot reset tabs\n" || r.err == program + ": " + type + "cannot set tabs\n") {
         return "";
     }
-    // The library's own diagnostic for a description it will not load.
-    if (starts_with(r.err, "'" + v.sample + "': ") && ends_with(r.err, ".\n") && count_of(r.err, '\n') == 1) return "";
+    // A description the library will not load.
+    if (is_unknown_terminal(r.err, program, "unknown terminal type '" + v.sample + "'")) return "";
+    if (r.err == program + ": " + type + "is a hardcopy terminal\n") return "";
     return "status 1: " + r.err;
 }
 
