@@ -25,18 +25,17 @@ int print_usage() {
     return 1;
 }
 
+// Status 1 also when the reader reported errors: it dropped entries, so the
+// report is not the whole of the file.
 int run_use_report(const termlist::settings &settings) {
-    if (!termlist::read_source_file(settings.source_file)) {
-        qe::flush_stdout();
-        qe::warn("can't open %s", settings.source_file);
-        return 1;
+    switch (termlist::write_use_report(settings.source_file, settings.report_uses, stdout)) {
+        case termlist::report_outcome::done: return 0;
+        case termlist::report_outcome::source_errors: return 1;
+        case termlist::report_outcome::cannot_open: break;
     }
-    if (settings.report_uses) {
-        termlist::report_uses(qe::_qe_head, stdout);
-    } else {
-        termlist::report_users(qe::_qe_head, stdout);
-    }
-    return 0;
+    qe::flush_stdout();
+    qe::warn("can't open %s", settings.source_file);
+    return 1;
 }
 
 int run_listing(const termlist::settings &settings, int argc, char **argv) {
