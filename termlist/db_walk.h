@@ -7,31 +7,38 @@
 // are read but not listed.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
-
-#include "termtype.h"
 
 namespace termlist {
 
-using entry_hook = void (*)(const char *first_name, const qe::termtype &record);
+// One listed entry: its names string and the length of its first name (the
+// text before the first '|').
+using entry_hook = void (*)(const char *names, size_t first_name_length);
 
 // A directory the library's search list may contribute: a directory we may
 // read and search.
 bool is_database_dir(const char *path);
 
 // Walks the directories in order, optionally writing a header before each.
-// Returns 0 when the walk completed, 1 when it stopped on a directory that
-// cannot be opened or an entry file that cannot be read (after its message
-// on standard error). Relative names are taken from the working directory
-// at the call, for every subdirectory, although the walk changes directory
-// as it goes; it does not change back.
+// A file of a subdirectory that does not read as an entry gets a message
+// that names it by its path, and the walk goes on. Returns 0 when the walk
+// completed without such a file, 1 when it met one or stopped on a
+// directory that cannot be opened (after its message on standard error).
+// Each file is read once however many names link to it: the walk keeps
+// the names of what it read by device and inode. Relative names are taken
+// from the working directory at the call, for every subdirectory, although
+// the walk changes directory as it goes; it does not change back.
 int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_hook hook);
 
 // The listing line of one entry on standard output: the first name in a
 // field of 10, a tab, the description (the last field of the names string).
-void print_entry_line(const char *first_name, const qe::termtype &record);
+void print_entry_line(const char *names, size_t first_name_length);
 
-// The same line for a names string, to any stream.
+// The same line to any stream. write_listing_line takes the names string
+// and its first name's length as the hook does, write_entry_line a first
+// name of its own.
+void write_listing_line(FILE *out, const char *names, size_t first_name_length);
 void write_entry_line(FILE *out, const char *first_name, const char *names);
 
 }  // namespace termlist
