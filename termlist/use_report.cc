@@ -75,6 +75,11 @@ struct use_index {
     }
 };
 
+// The first name of a names string, in visible form.
+void write_first_name(FILE *out, const char *names) {
+    qe::write_visible(out, qe::_qe_first_name(names));
+}
+
 // The -u line of one entry, if it has use references.
 void write_uses_line(const qe::source_entry &entry, FILE *out) {
     if (entry.uses.empty()) return;
@@ -109,8 +114,7 @@ void report_uses(const qe::source_entry *head, FILE *out) {
 
 void add_to_store(names_store &store, const qe::source_entry &entry) {
     const auto owner = static_cast<uint32_t>(store.entries.size());
-    const char *first_name = store_text(store, qe::_qe_first_name(entry.type.names.c_str()));
-    store.entries.push_back({first_name, store_text(store, entry.type.names.c_str())});
+    store.entries.push_back(store_text(store, entry.type.names.c_str()));
     for (const qe::use_reference &use : entry.uses) {
         store.uses.push_back(store_text(store, use.name.c_str()));
         store.use_owner.push_back(owner);
@@ -123,9 +127,9 @@ void report_users_in(const names_store &store, FILE *out) {
     // fields. Equal fields find the same slot, whose users count once.
     std::vector<size_t> slots;
     std::vector<uint32_t> users;
-    for (const names_store::entry &entry : store.entries) {
+    for (const char *names : store.entries) {
         slots.clear();
-        for (const char *field = entry.names;;) {
+        for (const char *field = names;;) {
             const size_t length = strcspn(field, "|");
             const size_t slot = index.find(store, field, length);
             if (index.first[slot] != NONE && std::find(slots.begin(), slots.end(), slot) == slots.end())
@@ -143,11 +147,11 @@ void report_users_in(const names_store &store, FILE *out) {
         // print the same text, so their order among themselves does not
         // matter.
         if (slots.size() > 1) std::sort(users.begin(), users.end());
-        qe::write_visible(out, entry.first_name);
+        write_first_name(out, names);
         putc(':', out);
         for (uint32_t user : users) {
             putc(' ', out);
-            qe::write_visible(out, store.entries[user].first_name);
+            write_first_name(out, store.entries[user]);
         }
         putc('\n', out);
     }

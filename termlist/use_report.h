@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -27,20 +28,17 @@ void report_uses(const qe::source_entry *head, FILE *out);
 // output: the references are indexed by the name they give.
 void report_users(const qe::source_entry *head, FILE *out);
 
-// What -U keeps of a source: each entry's first name and names string and
-// each use= name with the entry that gives it, the texts packed in blocks
-// that never move, the rest in flat arrays.
+// What -U keeps of a source: each entry's names string and each use= name
+// with the entry that gives it. The texts are packed in blocks that never
+// move; the arrays grow a block at a time (a deque), never copied whole, so
+// that the store's peak is what it holds.
 struct names_store {
     std::vector<std::unique_ptr<char[]>> blocks;
     size_t block_left = 0;  // free bytes at the end of the last block
     char *block_free = nullptr;
-    struct entry {
-        const char *first_name;
-        const char *names;
-    };
-    std::vector<entry> entries;       // in list order
-    std::vector<const char *> uses;   // in list order, then reference order
-    std::vector<uint32_t> use_owner;  // the index in `entries` of each use's entry
+    std::deque<const char *> entries;  // names strings, in list order
+    std::deque<const char *> uses;     // in list order, then reference order
+    std::deque<uint32_t> use_owner;    // the index in `entries` of each use's entry
 };
 
 // Takes the names and the use= names of `entry` into the store.
