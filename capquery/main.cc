@@ -16,6 +16,7 @@
 #include "request.h"
 #include "script.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 const char *program_name = "capquery";
 
@@ -103,6 +104,10 @@ int main(int argc, char **argv) {
     }
     int setup_status = 0;
     if (ti::setup_terminal(terminal_type, 1, &setup_status) != 0 && setup_status <= 0) {
+        const char *corrupt = ti::refused_description();
+        if (corrupt != nullptr) {
+            qe::fatal(3, "terminal description \"%s\" is corrupt", qe::visible_string(corrupt).c_str());
+        }
         qe::fatal(3, "unknown terminal \"%s\"", terminal_type);
     }
     // A failure with a positive status goes on, but only with a description.

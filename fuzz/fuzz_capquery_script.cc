@@ -17,7 +17,6 @@
 #include <string>
 
 #include "tparm_analyze.h"
-#include "library_limits.h"
 #include "parameters.h"
 #include "script.h"
 #include "terminfo.h"
@@ -65,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int k = 0; k < capquery::MAX_PARAMS; ++k) {
         if (takes_string[k] != nullptr && arguments[k] != reinterpret_cast<intptr_t>(store.words[k])) abort();
     }
-    if (!fuzzing::library_misreads(str)) ti::tparm9(str, arguments);
+    ti::tparm9(str, arguments);  // through the production guard
     return 0;
 }

@@ -6,9 +6,10 @@
 // target checks what the output steps rely on: a list that passes the
 // checks holds only digits, commas and pluses; a built stop list rises
 // strictly until the first stop at INT_MAX (numbers saturate there) and
-// ends within its capacity; the walk sends one set_tab per stop inside the
-// screen and never more blanks than the screen is wide; the ruler's scale
-// and stop lines are exactly as wide as the screen.
+// ends within its capacity; the joined operands keep their length and room;
+// the walk sends one set_tab per stop inside the screen and never more
+// blanks than the screen is wide; the ruler's scale and stop lines are
+// exactly as wide as the screen, and the scale is printable ASCII.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +41,7 @@ void check_stops(const char *list_text, int width) {
         if (built.stops != nullptr) abort();
         return;
     }
-    const size_t capacity = strlen(list_text) + static_cast<size_t>(width);
+    const size_t capacity = strlen(list_text) + static_cast<size_t>(width) + 1;
     size_t count = 0;
     while (built.stops[count] > 0) {
         if (count > 0 && built.stops[count - 1] != INT_MAX && built.stops[count] <= built.stops[count - 1]) abort();
@@ -73,6 +74,9 @@ void check_stops(const char *list_text, int width) {
             third - second - 1 != static_cast<size_t>(width)) {
             abort();
         }
+        for (size_t i = first + 1; i < second; ++i) {
+            if (ruler[i] < ' ' || ruler[i] > '~') abort();
+        }
     }
     free(built.stops);
 }
@@ -102,17 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     release_operands(&parsed);
 
     // The squeeze and join on their own, over each word.
-    char *joined = nullptr;
+    joined_operands joined;
     for (std::string word : words) {
         squeeze_operand(word.data());
         const size_t squeezed = strlen(word.c_str());
         if (squeezed > word.size()) abort();
         if (squeezed == 0) continue;
-        char *next = join_operands(joined, word.c_str());
-        free(joined);
-        joined = next;
-        if (joined == nullptr) break;
+        if (!append_operand(&joined, word.c_str())) break;
+        if (strlen(joined.text) != joined.length || joined.length >= joined.capacity) abort();
     }
-    free(joined);
+    release_joined(&joined);
     return 0;
 }

@@ -13,8 +13,9 @@
 // would read through a wild pointer and the run would fail here: the scan
 // and the library must agree.
 //
-// Strings on which the library faults by itself (library_limits.h) skip the
-// expansion, so that this target keeps looking for faults of ours.
+// Nothing is left out: the expansion goes through ti::tparm9 and so through
+// the production guard (support/tparm_guard.h), which must refuse every
+// string the library would mishandle.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,6 @@
 #include <string>
 
 #include "tparm_analyze.h"
-#include "library_limits.h"
 #include "terminfo.h"
 
 
@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (set != found) abort();
 
-    if (fuzzing::library_misreads(str)) return 0;
     static char word[] = "word";
     intptr_t params[9];
     for (int k = 0; k < 9; ++k) {

@@ -1,5 +1,8 @@
 #include "db_locations.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -60,6 +63,31 @@ location_list current_locations() {
 }
 
 }  // namespace
+
+entry_search find_entry_file(const char *name, bool shadowed_too) {
+    entry_search result;
+    if (name == nullptr || name[0] == '\0') return result;
+    for (const std::string &location : current_locations()) {
+        struct stat info;
+        if (stat(location.c_str(), &info) != 0) continue;
+        if (!S_ISDIR(info.st_mode)) break;
+        std::string path = location;
+        if (path.back() != '/') path.push_back('/');
+        path.push_back(name[0]);
+        path.push_back('/');
+        path += name;
+        // A link that leads nowhere is no file, to the library either.
+        if (stat(path.c_str(), &info) != 0) continue;
+        if (result.found.empty()) {
+            result.found = path;
+            if (!shadowed_too) break;
+        } else if (path != result.found &&
+                   std::find(result.shadowed.begin(), result.shadowed.end(), path) == result.shadowed.end()) {
+            result.shadowed.push_back(path);
+        }
+    }
+    return result;
+}
 
 void _qe_first_db(int *state, int *position) {
     if (state == nullptr || position == nullptr) return;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -144,6 +148,41 @@ TEST_F(DbLocationsTest, UnstartedOrNullStateYieldsNothing) {
     qe::_qe_first_db(&state, &position);
     position = -1;
     EXPECT_EQ(qe::_qe_next_db(&state, &position), nullptr);
+}
+
+// The winning file and the ones it shadows, in search order, each once;
+// locations without the file, and links that lead nowhere, are passed over.
+TEST_F(DbLocationsTest, FindsTheWinningFileAndTheOnesItShadows) {
+    testkit::temp_dir dir;
+    const std::string t = dir.path() + "/t", h = dir.path() + "/h", a = dir.path() + "/a", b = dir.path() + "/b";
+    dir.write_file("t/x/xt", "1");
+    dir.write_file("a/x/xt", "2");
+    dir.write_file("b/o/other", "3");
+    mkdir(h.c_str(), 0700);
+    mkdir((h + "/.terminfo").c_str(), 0700);
+    mkdir((h + "/.terminfo/x").c_str(), 0700);
+    ASSERT_EQ(symlink("nowhere", (h + "/.terminfo/x/xt").c_str()), 0);
+    setenv("TERMINFO", t.c_str(), 1);
+    setenv("HOME", h.c_str(), 1);
+    setenv("TERMINFO_DIRS", (a + ":" + b + ":" + a + ":" + t).c_str(), 1);
+
+    qe::entry_search found = qe::find_entry_file("xt");
+    EXPECT_EQ(found.found, t + "/x/xt");
+    EXPECT_EQ(found.shadowed, list{a + "/x/xt"});
+
+    found = qe::find_entry_file("other");
+    EXPECT_EQ(found.found, b + "/o/other");
+    EXPECT_TRUE(found.shadowed.empty());
+
+    for (const char *name : {"nosuch", "", static_cast<const char *>(nullptr)}) {
+        found = qe::find_entry_file(name);
+        EXPECT_TRUE(found.found.empty() && found.shadowed.empty()) << (name != nullptr ? name : "null");
+    }
+
+    // A location that is a file, not a directory, ends the search.
+    dir.write_file("db", "not a directory");
+    setenv("TERMINFO", (dir.path() + "/db").c_str(), 1);
+    EXPECT_TRUE(qe::find_entry_file("xt").found.empty());
 }
 
 }  // namespace

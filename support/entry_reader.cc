@@ -272,7 +272,7 @@ bool check_standard(const unsigned char *data, size_t size, entry_layout &e, siz
 bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     if (size < EXT_HEADER_SIZE) return false;  // a few stray bytes: a cut header, not a missing one
     const int booleans = field16(data), numbers = field16(data + 2), strings = field16(data + 4),
-              table_size = field16(data + 8);  // data + 6, the count of strings in the table, is not used
+              table_strings = field16(data + 6), table_size = field16(data + 8);
     if (!counts_valid(booleans, numbers, strings, table_size)) return false;
     const size_t width = e.wide ? 4 : 2;
     const size_t capabilities = static_cast<size_t>(booleans) + static_cast<size_t>(numbers) + static_cast<size_t>(strings);
@@ -284,6 +284,13 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
 
     const unsigned char *table = data + table_at;
     const size_t terminated = terminated_part(table, static_cast<size_t>(table_size));
+    // The library walks that many strings through the table, and past its
+    // end when the table holds fewer; every installed entry has exactly
+    // that many: its present values and its names.
+    if (table_strings < 0 ||
+        static_cast<size_t>(std::count(table, table + terminated, '\0')) < static_cast<size_t>(table_strings)) {
+        return false;
+    }
     const unsigned char *value_offsets = data + value_offsets_at;
     if (!offsets_in_table(value_offsets, static_cast<size_t>(strings), terminated)) return false;
     // The names start just past the last value. Of two strings in a table
@@ -292,6 +299,15 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     const int last_value = largest_field<int16_t>(value_offsets, static_cast<size_t>(strings));
     const char *names = reinterpret_cast<const char *>(table);
     if (last_value >= 0) names += last_value + strlen(names + last_value) + 1;
+    // The library finds the names by walking one string per present value
+    // from the table's start, so the values must lie there one after the
+    // other, and the count field must be those values and the names.
+    size_t present = 0;
+    for (size_t k = 0; k < static_cast<size_t>(strings); ++k) present += field16(value_offsets + 2 * k) >= 0 ? 1 : 0;
+    if (static_cast<size_t>(table_strings) != present + capabilities) return false;
+    const char *walked = reinterpret_cast<const char *>(table);
+    for (size_t k = 0; k < present; ++k) walked += strlen(walked) + 1;  // inside: NULs counted above
+    if (walked != names) return false;
     // Names are at non-negative offsets: as unsigned values the negative
     // ones are past any table.
     const unsigned char *name_offsets = data + name_offsets_at;

@@ -129,8 +129,6 @@ TEST(EntryReader, IsLenientOnFormat) {
         {"a names field of the largest size",
          [](raw_entry &e) { e.names = "t|" + std::string(qe::MAX_NAMES_SIZE - 3, 'd') + '\0'; },
          [](termtype &t) { t.names = "t|" + std::string(qe::MAX_NAMES_SIZE - 3, 'd'); }},
-        {"a string count field that disagrees with the values present",
-         [](raw_entry &e) { e.extended.header = {1, 1, 2, 99, 24}; }, [](termtype &) {}},
         {"values not in name order, names after the furthest value",
          [](raw_entry &e) {
              e.extended.table = std::string("\033[Z\0\033[3J\0AX\0U8\0E3\0kcbt2\0", 24);
@@ -141,6 +139,7 @@ TEST(EntryReader, IsLenientOnFormat) {
          [](raw_entry &e) {
              e.extended.table = std::string("\033[3J\0AX\0U8\0E3\0kcbt2\0", 20);
              e.extended.value_offsets = {0, -1};
+             e.extended.header = {1, 1, 2, 5, 20};  // the absent value is not in the table
          },
          [](termtype &t) { t.extended[3].str = {}; }},
         {"bytes after the extended table", [](raw_entry &e) { e.trailer = "later"; }, [](termtype &) {}},
@@ -225,6 +224,13 @@ std::vector<bad_case> bad_cases() {
         {"extended counts past the end", [](raw_entry &e) { e.extended.header = {1, 1, 200, 6, 24}; }},
         {"extended table past the end", [](raw_entry &e) { e.extended.header = {1, 1, 2, 6, 25}; }},
         {"extended table cutting its last name", [](raw_entry &e) { e.extended.header = {1, 1, 2, 6, 23}; }},
+        // The library walks that many strings and runs past the table.
+        {"a string count field past the strings the table holds",
+         [](raw_entry &e) { e.extended.header = {1, 1, 2, 7, 24}; }},
+        {"a negative string count field", [](raw_entry &e) { e.extended.header = {1, 1, 2, -1, 24}; }},
+        {"a string count field below the strings present",
+         [](raw_entry &e) { e.extended.header = {1, 1, 2, 5, 24}; }},
+        {"two values sharing one string", [](raw_entry &e) { e.extended.value_offsets = {0, 0}; }},
         {"extended value offset past the table", [](raw_entry &e) { e.extended.value_offsets = {0, 24}; }},
         {"names pushed past the table by a value", [](raw_entry &e) { e.extended.value_offsets = {0, 20}; }},
         {"negative extended name offset", [](raw_entry &e) { e.extended.name_offsets = {0, -1, 6, 9}; }},
@@ -426,10 +432,15 @@ raw_entry with_extended_strings(size_t count) {
     testkit::raw_extended &x = raw.extended;
     x.booleans.clear();
     x.numbers.clear();
-    x.value_offsets.assign(count, 0);
     x.name_offsets.clear();
-    x.table = std::string("v\0", 2);
-    const int names_start = 2;
+    // One "v" per value, one after the other, as the library expects them.
+    x.value_offsets.clear();
+    x.table.clear();
+    for (size_t i = 0; i < count; ++i) {
+        x.value_offsets.push_back(static_cast<int>(x.table.size()));
+        x.table += std::string("v\0", 2);
+    }
+    const int names_start = static_cast<int>(x.table.size());
     for (size_t i = 0; i < count; ++i) {
         x.name_offsets.push_back(static_cast<int>(x.table.size()) - names_start);
         x.table += "x" + std::to_string(i) + '\0';
@@ -451,7 +462,7 @@ TEST(EntryReader, FindsABadExtendedOffsetAtEveryPosition) {
             raw_entry value_past = good, name_negative = good, name_past = good;
             value_past.extended.value_offsets[at] = table_size;
             name_negative.extended.name_offsets[at] = -1;
-            name_past.extended.name_offsets[at] = table_size - 2;  // the names start at 2
+            name_past.extended.name_offsets[at] = table_size - 2 * static_cast<int>(count);  // the names start there
             for (const raw_entry *bad : {&value_past, &name_negative, &name_past}) {
                 EXPECT_LE(read_bytes(bytes_of(*bad), record), 0) << label;
                 expect_names_reader_agrees(bytes_of(*bad), label);
@@ -475,7 +486,8 @@ TEST(EntryReader, FindsDuplicateExtendedNamesAmongMany) {
         raw_entry same_offset = good;
         same_offset.extended.name_offsets[count - 1] = same_offset.extended.name_offsets[0];
         raw_entry copied = good;  // the last name is written again at the table's end as "x0"
-        copied.extended.name_offsets[count - 1] = static_cast<int>(copied.extended.table.size()) - 2;
+        copied.extended.name_offsets[count - 1] =
+            static_cast<int>(copied.extended.table.size()) - 2 * static_cast<int>(count);  // the names start there
         copied.extended.table += std::string("x0\0", 3);
         raw_entry across_types = good;  // a boolean named like the last string
         across_types.extended.booleans = "\1";
@@ -498,12 +510,18 @@ raw_entry with_extended_names(const std::vector<std::string> &booleans, const st
     testkit::raw_extended &x = raw.extended;
     x.booleans.assign(booleans.size(), '\1');
     x.numbers.assign(numbers.size(), 1);
-    x.value_offsets.assign(strings.size(), 0);
     x.name_offsets.clear();
-    x.table = std::string("v\0", 2);
+    // One "v" per value, one after the other, as the library expects them.
+    x.value_offsets.clear();
+    x.table.clear();
+    for (size_t i = 0; i < strings.size(); ++i) {
+        x.value_offsets.push_back(static_cast<int>(x.table.size()));
+        x.table += std::string("v\0", 2);
+    }
+    const int names_start = static_cast<int>(x.table.size());
     for (const auto *list : {&booleans, &numbers, &strings}) {
         for (const std::string &name : *list) {
-            x.name_offsets.push_back(static_cast<int>(x.table.size()) - 2);
+            x.name_offsets.push_back(static_cast<int>(x.table.size()) - names_start);
             x.table += name + '\0';
         }
     }

@@ -12,9 +12,13 @@
 
 #include "entry_reader.h"
 #include "entry_writer.h"
+#include "helpers.h"
 #include "loaded_entry.h"
+#include "preload_check.h"
 #include "temp_dir.h"
 #include "terminfo.h"
+#include "tparm_analyze.h"
+#include "tparm_guard.h"
 
 namespace {
 
@@ -154,6 +158,63 @@ TEST(InstalledDatabase, OurWriterReproducesEveryInstalledFile) {
         if (bytes == original) ++reproduced;
     }
     printf("[ checked  ] %d installed files written back byte for byte\n", reproduced);
+}
+
+// The check before loading rejects nothing the library loads: every
+// installed name, looked up in its own database, is judged sound.
+TEST(InstalledDatabase, ThePreloadCheckAcceptsEveryInstalledEntry) {
+    std::string searched;
+    const std::vector<entry_file> files = installed_entry_files(searched);
+    if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
+    const char *saved = getenv("TERMINFO");
+    const std::string saved_value = saved != nullptr ? saved : "";
+    for (const entry_file &file : files) {
+        setenv("TERMINFO", file.database.c_str(), 1);
+        const qe::preload_result result = qe::check_description(file.name.c_str());
+        EXPECT_EQ(result.verdict, qe::preload_verdict::sound) << file.path << " judged by " << result.path;
+    }
+    if (saved != nullptr) {
+        setenv("TERMINFO", saved_value.c_str(), 1);
+    } else {
+        unsetenv("TERMINFO");
+    }
+}
+
+// The tparm guard passes every string of every installed entry, so each
+// expands through the library exactly as it did without the guard.
+TEST(InstalledDatabase, TheTparmGuardPassesEveryInstalledString) {
+    std::string searched;
+    const std::vector<entry_file> files = installed_entry_files(searched);
+    if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
+    static char word[] = "7";
+    size_t strings = 0;
+    for (const entry_file &file : files) {
+        if (file.link) continue;
+        qe::termtype record;
+        if (qe::read_entry_file(file.path.c_str(), &record) <= 0) continue;
+        std::vector<const qe::string_value *> values;
+        for (const qe::string_value &value : record.strings) values.push_back(&value);
+        for (const qe::ext_capability &cap : record.extended) {
+            if (cap.type == qe::cap_type::string) values.push_back(&cap.str);
+        }
+        for (const qe::string_value *value : values) {
+            if (value->state != qe::value_state::present) continue;
+            ++strings;
+            const char *str = value->text.c_str();
+            const char *refusal = qe::tparm_refusal(str);
+            EXPECT_EQ(refusal, nullptr) << file.path << ": " << str << ": " << (refusal ? refusal : "");
+            // Through the guarded call: a string the guard let pass gives text.
+            char *takes_string[9];
+            int highest = 0;
+            qe::_qe_tparm_analyze(str, takes_string, &highest);
+            intptr_t params[9];
+            for (int k = 0; k < 9; ++k) {
+                params[k] = takes_string[k] != nullptr ? reinterpret_cast<intptr_t>(word) : k + 1;
+            }
+            EXPECT_NE(ti::tparm9(str, params), nullptr) << file.path << ": " << str;
+        }
+    }
+    printf("[ checked  ] %zu strings of the installed entries pass the tparm guard\n", strings);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "terminfo.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "preload_check.h"
 #include "tparm_analyze.h"
+#include "tparm_guard.h"
 
 #include <curses.h>
 #include <term.h>
@@ -16,9 +20,33 @@ char *const CANCELLED = reinterpret_cast<char *>(-1);
 
 const TERMTYPE &loaded() { return cur_term->type; }
 
+// The file the last setup_terminal refused; empty when it refused none.
+std::string *refused_file = nullptr;
+
+// tparm with nine parameters, unguarded.
+char *expand9(const char *str, const intptr_t p[9]) {
+    return tparm(str, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+}
+
 }  // namespace
 
-int setup_terminal(const char *type, int fd, int *error) { return setupterm(type, fd, error); }
+int setup_terminal(const char *type, int fd, int *error) {
+    if (refused_file == nullptr) refused_file = new std::string;
+    refused_file->clear();
+    // Without a type the library takes TERM; the check looks at the same name.
+    const char *name = type != nullptr ? type : getenv("TERM");
+    const qe::preload_result check = qe::check_description(name);
+    if (check.verdict == qe::preload_verdict::refused) {
+        *refused_file = check.path;
+        if (error != nullptr) *error = 0;  // as for a type the library cannot find
+        return -1;
+    }
+    return setupterm(type, fd, error);
+}
+
+const char *refused_description() {
+    return refused_file != nullptr && !refused_file->empty() ? refused_file->c_str() : nullptr;
+}
 
 bool terminal_loaded() { return cur_term != nullptr; }
 
@@ -51,7 +79,8 @@ bool no_such_string(const char *value) { return value == CANCELLED; }
 bool is_absent_string(const char *value) { return value == nullptr; }
 
 char *tparm9(const char *str, const intptr_t p[9]) {
-    return tparm(str, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+    if (str == nullptr || qe::tparm_refusal(str) != nullptr) return nullptr;
+    return expand9(str, p);
 }
 
 char *tparm_numbers(const char *str, long p1, long p2) {
@@ -59,6 +88,7 @@ char *tparm_numbers(const char *str, long p1, long p2) {
     // hostile description does where numbers belong) would have the library
     // read the number through as a pointer: that parameter gets the
     // number's decimal text instead.
+    if (str == nullptr || qe::tparm_refusal(str) != nullptr) return nullptr;
     char *string_params[9];
     int highest = 0;
     if (qe::_qe_tparm_analyze(str, string_params, &highest) == 0) {
@@ -75,7 +105,7 @@ char *tparm_numbers(const char *str, long p1, long p2) {
             params[k] = numbers[k];
         }
     }
-    return tparm9(str, params);
+    return expand9(str, params);
 }
 
 int put_string(const char *str, int affected_lines, int (*put)(int)) {

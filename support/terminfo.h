@@ -52,7 +52,16 @@ enum class string_cap : int {
 
 // setupterm(type, fd, error). A null error pointer lets the library report a
 // failure and end the process itself.
+//
+// First the entry file the library would load for the type (TERM when type
+// is null) is found and read with our own reader (preload_check.h). A
+// malformed one, or one that is no regular file (a FIFO would stall the
+// library), never reaches the library: the result is -1, *error (when
+// given) is 0 as for an unknown type, and refused_description() names the
+// file. A type that no file matches is left to the library.
 int setup_terminal(const char *type, int fd, int *error);
+// The file the last setup_terminal refused, or null when it refused none.
+const char *refused_description();
 bool terminal_loaded();
 // del_curterm(cur_term): frees the loaded description, so the next
 // setup_terminal loads afresh and nothing is left behind.
@@ -81,6 +90,9 @@ bool is_absent_string(const char *value);  // null: absent or cancelled
 
 // tparm with exactly nine parameters, each a number or a string pointer
 // carried in an intptr_t. The result is library storage and may be null.
+// Every expansion goes through tparm9 or tparm_numbers, and both first ask
+// the guard (tparm_guard.h): a string the library may mishandle is never
+// handed to it and gives null, as an absent string would.
 char *tparm9(const char *str, const intptr_t params[9]);
 // tparm_numbers: the rest are 0; a parameter the string takes as a string
 // gets the number's decimal text, never the number as a pointer.

@@ -11,31 +11,50 @@ const char FORTRAN_LIST[] = "1,7,11,15,19,23";
 const char PL1_LIST[] = "1,5,9,13,17,21,25,29,33,37,41,45,49,53,57,61";
 const char SNOBOL_LIST[] = "1,10,55";
 const char UNIVAC_LIST[] = "1,12,20,44";
+const char ASSEMBLER_LIST[] = "1,10,16,36,72";
+const char ASSEMBLER2_LIST[] = "1,10,16,40,72";
+const char COBOL_LIST[] = "1,8,12,16,20,55";
+const char COBOL2_LIST[] = "1,6,10,14,49";
+const char COBOL3_LIST[] = "1,6,10,14,18,22,26,30,34,38,42,46,50,54,58,62,67";
 
 namespace {
 
 // Adds one list operand. The operand starts a new joined list when an option
-// chose a list after the operands before it.
-void add_operand(command_line *parsed, const char *operand) {
-    if (parsed->operand_list != nullptr && parsed->list_text != parsed->operand_list) {
-        free(parsed->operand_list);
-        parsed->operand_list = nullptr;
+// chose a list after the operands before it. False when memory runs short.
+bool add_operand(command_line *parsed, const char *operand) {
+    if (parsed->operands.text != nullptr && parsed->list_text != parsed->operands.text) {
+        release_joined(&parsed->operands);
     }
     char *copy = strdup(operand);
-    if (copy == nullptr) {
-        // No memory: the operand is ignored.
-        parsed->list_text = parsed->operand_list;
-        return;
-    }
+    if (copy == nullptr) return false;
     squeeze_operand(copy);
-    if (copy[0] != '\0') {
-        char *joined = join_operands(parsed->operand_list, copy);
-        // A failed join drops what was joined so far.
-        free(parsed->operand_list);
-        parsed->operand_list = joined;
-    }
+    const bool kept = copy[0] == '\0' || append_operand(&parsed->operands, copy);
     free(copy);
-    parsed->list_text = parsed->operand_list;
+    // An empty operand leaves the list as the operands before it made it
+    // (none after an option list).
+    parsed->list_text = parsed->operands.text;
+    return kept;
+}
+
+// The list of a format letter, "a" or "c", and the digit that belongs to
+// it: -a, -a2, -c, -c2, -c3. Null for any other digit ("-a3", "-c1").
+const char *format_list(char letter, char digit) {
+    if (letter == 'a') {
+        if (digit == '\0') return ASSEMBLER_LIST;
+        if (digit == '2') return ASSEMBLER2_LIST;
+        return nullptr;
+    }
+    if (digit == '\0') return COBOL_LIST;
+    if (digit == '2') return COBOL2_LIST;
+    if (digit == '3') return COBOL3_LIST;
+    return nullptr;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+template <size_t N>
+void write_lines(FILE *out, const char *const (&lines)[N]) {
+    for (const char *line : lines) fprintf(out, "%s\n", line);
 }
 
 bool only_m_letters(const char *text) {
@@ -55,7 +74,7 @@ parse_status parse_command_line(int argc, char **argv, command_line *parsed) {
             continue;
         }
         if (argument[0] != '-') {
-            add_operand(parsed, argument);
+            if (!add_operand(parsed, argument)) return parse_status::no_memory;
             continue;
         }
         // Option letters, one by one, until one of them takes the rest.
@@ -73,6 +92,14 @@ parse_status parse_command_line(int argc, char **argv, command_line *parsed) {
                 parsed->list_text = SNOBOL_LIST;
             } else if (c == 'u') {
                 parsed->list_text = UNIVAC_LIST;
+            } else if (c == 'a' || c == 'c') {
+                // The digit after the letter is part of the option: -a2 is
+                // one format, not -a and then the list 2.
+                const char digit = is_digit(letter[1]) ? letter[1] : '\0';
+                const char *list = format_list(c, digit);
+                if (list == nullptr) return parse_status::usage;
+                parsed->list_text = list;
+                if (digit != '\0') ++letter;
             } else if (c == 'T') {
                 if (letter[1] != '\0') {
                     parsed->term_type = letter + 1;
@@ -81,7 +108,7 @@ parse_status parse_command_line(int argc, char **argv, command_line *parsed) {
                     parsed->term_type = n < argc ? argv[n] : nullptr;
                 }
                 break;
-            } else if (c >= '0' && c <= '9') {
+            } else if (is_digit(c)) {
                 // The argument's own characters, unsqueezed: -8x is checked as 8x.
                 parsed->list_text = letter;
                 break;
@@ -94,9 +121,8 @@ parse_status parse_command_line(int argc, char **argv, command_line *parsed) {
 }
 
 void release_operands(command_line *parsed) {
-    if (parsed->list_text == parsed->operand_list) parsed->list_text = nullptr;
-    free(parsed->operand_list);
-    parsed->operand_list = nullptr;
+    if (parsed->list_text != nullptr && parsed->list_text == parsed->operands.text) parsed->list_text = nullptr;
+    release_joined(&parsed->operands);
 }
 
 void write_usage(FILE *out) {
@@ -122,7 +148,45 @@ void write_usage(FILE *out) {
         "A tabstop-list is an ordered list of column numbers, e.g., 1,11,21",
         "or 1,+10,+10 which is the same.",
     };
-    for (const char *line : LINES) fprintf(out, "%s\n", line);
+    write_lines(out, LINES);
+}
+
+void write_help(FILE *out) {
+    static const char *const LINES[] = {
+        "Usage: tabs [options] [tabstop-list ...]",
+        "",
+        "Clear the hardware tab stops of the terminal on standard output and set new",
+        "ones from a list of columns, a repeat interval or a predefined format.",
+        "",
+        "Options:",
+        "  -0         clear the tab stops and set none",
+        "  -N         a stop every N columns from column 1: 1, N+1, 2N+1, ...",
+        "             (-8 is the standard interval, the stops 1,9,17,...)",
+        "  -N,M,...   a digit option followed by a list is that list (-12,24)",
+        "  -a         Assembler, IBM S/370, first format: 1,10,16,36,72",
+        "  -a2        Assembler, IBM S/370, second format: 1,10,16,40,72",
+        "  -c         COBOL, normal format: 1,8,12,16,20,55",
+        "  -c2        COBOL compact format: 1,6,10,14,49",
+        "  -c3        COBOL compact format extended: 1,6,10,14,18,...,62,67",
+        "  -f         FORTRAN: 1,7,11,15,19,23",
+        "  -p         PL/I: 1,5,9,...,57,61",
+        "  -s         SNOBOL: 1,10,55",
+        "  -u         UNIVAC 1100 Assembler: 1,12,20,44",
+        "  -d         debug: show a ruler with the expected and the actual stops",
+        "  -n         no-op: send nothing to the terminal (with -d, the ruler only)",
+        "  -T name    use terminal type 'name' instead of TERM (default ansi+tabs)",
+        "  +m         accepted and ignored",
+        "  --help     show this help and exit",
+        "  --version  show the version and exit",
+        "",
+        "A tabstop-list is an increasing list of column numbers, e.g., 1,11,21,",
+        "or 1,+10,+10 which is the same: +N is N columns after the stop before.",
+        "Blanks separate numbers as commas do, and several operands join into",
+        "one list. A single number N is an interval, as -N is. Columns count",
+        "from 1; stops beyond the width of the window are not set. Option",
+        "letters may be grouped (-dn), and the last list given wins.",
+    };
+    write_lines(out, LINES);
 }
 
 }  // namespace tabs

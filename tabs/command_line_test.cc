@@ -91,14 +91,33 @@ TEST(ParseCommandLine, ArgumentsChooseListFlagsAndType) {
         {{"-s"}, parse_status::ok, "1,10,55", false, false, "env"},
         {{"-u"}, parse_status::ok, "1,12,20,44", false, false, "env"},
         {{"-fs"}, parse_status::ok, "1,10,55", false, false, "env"},
+        // The assembler and COBOL formats; the digit belongs to the letter.
+        {{"-a"}, parse_status::ok, "1,10,16,36,72", false, false, "env"},
+        {{"-a2"}, parse_status::ok, "1,10,16,40,72", false, false, "env"},
+        {{"-c"}, parse_status::ok, "1,8,12,16,20,55", false, false, "env"},
+        {{"-c2"}, parse_status::ok, "1,6,10,14,49", false, false, "env"},
+        {{"-c3"}, parse_status::ok, "1,6,10,14,18,22,26,30,34,38,42,46,50,54,58,62,67", false, false, "env"},
+        {{"-a2d"}, parse_status::ok, "1,10,16,40,72", true, false, "env"},
+        {{"-da2n"}, parse_status::ok, "1,10,16,40,72", true, true, "env"},
+        {{"-c3d"}, parse_status::ok, "1,6,10,14,18,22,26,30,34,38,42,46,50,54,58,62,67", true, false, "env"},
+        {{"-ad"}, parse_status::ok, "1,10,16,36,72", true, false, "env"},
+        {{"-a2c"}, parse_status::ok, "1,8,12,16,20,55", false, false, "env"},
+        {{"-c2", "-a"}, parse_status::ok, "1,10,16,36,72", false, false, "env"},
+        {{"1,5", "-c2"}, parse_status::ok, "1,6,10,14,49", false, false, "env"},
+        {{"-c2", "1,5"}, parse_status::ok, "1,5", false, false, "env"},
+        {{"-a", "-8"}, parse_status::ok, "8", false, false, "env"},
+        {{"-8", "-a2"}, parse_status::ok, "1,10,16,40,72", false, false, "env"},
+        {{"-a3"}, parse_status::usage, nullptr, false, false, "env"},
+        {{"-a1"}, parse_status::usage, nullptr, false, false, "env"},
+        {{"-c1"}, parse_status::usage, nullptr, false, false, "env"},
+        {{"-c4"}, parse_status::usage, nullptr, false, false, "env"},
+        // After the format, a digit starts a digit option as after -f.
+        {{"-c22"}, parse_status::ok, "2", false, false, "env"},
+        {{"-f8"}, parse_status::ok, "8", false, false, "env"},
         {{"1", "+10"}, parse_status::usage, "1", false, false, "env"},
         {{"+m5"}, parse_status::usage, nullptr, false, false, "env"},
         {{"+x"}, parse_status::usage, nullptr, false, false, "env"},
         {{"+1"}, parse_status::usage, nullptr, false, false, "env"},
-        {{"-a"}, parse_status::usage, nullptr, false, false, "env"},
-        {{"-a2"}, parse_status::usage, nullptr, false, false, "env"},
-        {{"-c"}, parse_status::usage, nullptr, false, false, "env"},
-        {{"-c3"}, parse_status::usage, nullptr, false, false, "env"},
         {{"-h"}, parse_status::usage, nullptr, false, false, "env"},
         {{"--"}, parse_status::usage, nullptr, false, false, "env"},
         {{"-D"}, parse_status::usage, nullptr, false, false, "env"},
@@ -116,7 +135,7 @@ TEST(ParseCommandLine, ArgumentsChooseListFlagsAndType) {
         EXPECT_EQ(parsed.opt_noop, c.noop) << where;
         EXPECT_STREQ(shown(parsed.term_type), shown(c.term_type)) << where;
         release_operands(&parsed);
-        EXPECT_EQ(parsed.operand_list, nullptr);
+        EXPECT_EQ(parsed.operands.text, nullptr);
     }
 }
 
@@ -126,7 +145,7 @@ TEST(ParseCommandLine, DigitOptionAndTypeUseTheArgumentItself) {
     ASSERT_EQ(parse_command_line(args.argc(), args.argv(), &parsed), parse_status::ok);
     EXPECT_EQ(parsed.list_text, args.argv()[1] + 2);
     EXPECT_EQ(parsed.term_type, args.argv()[2] + 2);
-    EXPECT_EQ(parsed.operand_list, nullptr);
+    EXPECT_EQ(parsed.operands.text, nullptr);
 }
 
 TEST(ParseCommandLine, OperandsAreCopiedNotRewrittenInPlace) {
@@ -134,7 +153,7 @@ TEST(ParseCommandLine, OperandsAreCopiedNotRewrittenInPlace) {
     command_line parsed;
     ASSERT_EQ(parse_command_line(args.argc(), args.argv(), &parsed), parse_status::ok);
     EXPECT_STREQ(args.argv()[1], " 1 , 5 ");
-    EXPECT_EQ(parsed.list_text, parsed.operand_list);
+    EXPECT_EQ(parsed.list_text, parsed.operands.text);
     EXPECT_STREQ(parsed.list_text, "1,5");
     release_operands(&parsed);
     EXPECT_EQ(parsed.list_text, nullptr);
@@ -152,6 +171,43 @@ TEST(ParseCommandLine, OptionListLeavesOperandsForTheNextOperandToDrop) {
 
 TEST(Usage, TheWholeText) {
     EXPECT_EQ(testkit::captured_output(write_usage), testkit::TABS_USAGE);
+}
+
+// Many operands, each joined onto the list before it, in order.
+TEST(ParseCommandLine, ManyOperandsMakeOneList) {
+    std::vector<std::string> operands;
+    std::string expected;
+    for (int n = 1; n <= 20000; ++n) {
+        operands.push_back(std::to_string(n));
+        expected += (n > 1 ? "," : "") + std::to_string(n);
+    }
+    argument_vector args(operands);
+    command_line parsed;
+    ASSERT_EQ(parse_command_line(args.argc(), args.argv(), &parsed), parse_status::ok);
+    EXPECT_EQ(parsed.list_text, parsed.operands.text);
+    EXPECT_EQ(std::string(parsed.list_text), expected);
+    release_operands(&parsed);
+}
+
+// --help names every option the parser accepts and the list forms, on one
+// text that is not the usage text of an error.
+TEST(Help, NamesEveryOption) {
+    const std::string help = testkit::captured_output(write_help);
+    EXPECT_NE(help, testkit::TABS_USAGE);
+    EXPECT_EQ(help.rfind("Usage: tabs ", 0), 0u) << help;
+    for (const char *option : {"-0", "-N", "-a", "-a2", "-c", "-c2", "-c3", "-d", "-f", "-n", "-p", "-s", "-u",
+                               "-T name", "+m", "--help", "--version"}) {
+        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option << "\n" << help;
+    }
+    for (const char *text : {"1,+10,+10", "tabstop-list", "1, N+1, 2N+1", "1,10,16,36,72", "1,10,16,40,72",
+                             "1,8,12,16,20,55", "1,6,10,14,49"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+    // Every line fits an 80-column terminal.
+    size_t start = 0;
+    for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    }
 }
 
 }  // namespace

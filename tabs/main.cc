@@ -2,18 +2,24 @@
 // sets new ones from a list of columns, a repeat interval or a predefined
 // format; -d prints a ruler of the expected and the actual stops.
 //
-// The usage text is write_usage's (command_line.h), 20 lines. The command
-// line is read by hand, not with getopt. Statuses: 0 for a finished run, 1
-// for a usage error, a terminal that cannot clear or set tabs, or a bad list.
+// The usage text is write_usage's (command_line.h), 20 lines; --help or
+// --version as the only argument prints the help text or the version lines
+// on standard output instead. The command line is read by hand, not with
+// getopt. Statuses: 0 for a finished run, 1 for a usage error, a terminal
+// that cannot clear or set tabs, or a bad list (nothing is sent then).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "command_line.h"
 #include "diagnostics.h"
+#include "help_request.h"
+#include "output_status.h"
 #include "program_name.h"
 #include "tab_list.h"
 #include "tab_setter.h"
 #include "terminfo.h"
+#include "visible_text.h"
 
 // Messages name the program as it was invoked: argv[0] as given.
 const char *program_name = "tabs";
@@ -28,6 +34,27 @@ using namespace tabs;
     qe::exit_failure(1);
 }
 
+// --help and --version: the text on standard output, status 0 unless it
+// could not be written.
+[[noreturn]] void answer_help_request(qe::help_request request) {
+    if (request == qe::help_request::HELP) {
+        write_help(stdout);
+    } else {
+        qe::write_version(stdout);
+    }
+    const int error = qe::finish_stdout();
+    if (error != 0) qe::fatal(1, "standard output: %s", qe::error_text(error));
+    exit(0);
+}
+
+// argv[0] as invoked, in visible form when it holds control characters:
+// messages must not carry them to the terminal. Never freed.
+const char *shown_program_name(const char *argv0) {
+    if (!qe::has_control_chars(argv0)) return argv0;
+    char *shown = strdup(qe::visible_string(argv0).c_str());
+    return shown != nullptr ? shown : "tabs";
+}
+
 // The name setupterm loaded: -T as the last argument leaves no name, and the
 // library then takes TERM itself. Never a null pointer for a message.
 const char *loaded_type_name(const command_line &parsed) {
@@ -40,7 +67,12 @@ const char *loaded_type_name(const command_line &parsed) {
 // list, and the stops on the terminal. Returns the exit status.
 int set_tabs(const command_line &parsed) {
     // A null error pointer: on failure the library reports and ends the process.
-    ti::setup_terminal(parsed.term_type, 1, nullptr);
+    // A description our check refuses never reaches it.
+    if (ti::setup_terminal(parsed.term_type, 1, nullptr) != 0) {
+        qe::warn("terminal description '%s' is corrupt",
+                 qe::visible_string(ti::refused_description()).c_str());
+        return 1;
+    }
 
     const int columns = ti::number(ti::number_cap::columns);
     const int screen_width = columns > 0 ? columns : 80;
@@ -48,11 +80,11 @@ int set_tabs(const command_line &parsed) {
     const char *clear_all_tabs = ti::string(ti::string_cap::clear_all_tabs);
     const char *set_tab = ti::string(ti::string_cap::set_tab);
     if (clear_all_tabs == nullptr) {
-        qe::warn("terminal type '%s' cannot reset tabs", loaded_type_name(parsed));
+        qe::warn("terminal type '%s' cannot reset tabs", qe::visible_string(loaded_type_name(parsed)).c_str());
         return 1;
     }
     if (set_tab == nullptr) {
-        qe::warn("terminal type '%s' cannot set tabs", loaded_type_name(parsed));
+        qe::warn("terminal type '%s' cannot set tabs", qe::visible_string(loaded_type_name(parsed)).c_str());
         return 1;
     }
 
@@ -62,16 +94,19 @@ int set_tabs(const command_line &parsed) {
         return 1;
     }
 
+    // The whole list is checked before anything is sent: a list that fails
+    // leaves the terminal's stops as they were.
     const stop_list_result built = build_stop_list(parsed.list_text, screen_width);
-    if (built.status == stop_list_status::not_increasing) fputs(NOT_INCREASING_MESSAGE, stderr);
+    if (built.status == stop_list_status::not_increasing) {
+        fputs(NOT_INCREASING_MESSAGE, stderr);
+        return 1;
+    }
+    if (built.status == stop_list_status::no_memory) {
+        qe::warn("no memory for the tab stops");
+        return 1;
+    }
 
     if (!parsed.opt_noop) ti::put_string(clear_all_tabs, 1, put_to_stdout);
-
-    if (built.stops == nullptr) {
-        // Not increasing, or no memory: the old stops are cleared, none set.
-        if (parsed.opt_debug) show_list_line(stdout, parsed.list_text);
-        return 0;
-    }
     if (!parsed.opt_noop) set_stops(built.stops, screen_width, set_tab, put_to_stdout);
     if (parsed.opt_debug) show_ruler(stdout, parsed.list_text, built.stops, screen_width);
     free(built.stops);
@@ -82,12 +117,20 @@ int set_tabs(const command_line &parsed) {
 
 int main(int argc, char **argv) {
     // A process started with no argv[0] at all still gets a name in messages.
-    if (argc > 0 && argv[0] != nullptr) program_name = argv[0];
+    if (argc > 0 && argv[0] != nullptr) program_name = shown_program_name(argv[0]);
+
+    const qe::help_request request = qe::find_help_request(argc, argv);
+    if (request != qe::help_request::NONE) answer_help_request(request);
 
     command_line parsed;
     const char *term = getenv("TERM");
     parsed.term_type = term != nullptr ? term : "ansi+tabs";
-    if (parse_command_line(argc, argv, &parsed) != parse_status::ok) print_usage();
+    const parse_status parsed_status = parse_command_line(argc, argv, &parsed);
+    if (parsed_status == parse_status::usage) print_usage();
+    if (parsed_status == parse_status::no_memory) {
+        release_operands(&parsed);
+        qe::fatal(1, "no memory for the tab-stop list");
+    }
 
     const int status = set_tabs(parsed);
     release_operands(&parsed);

@@ -2,8 +2,12 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "visible_text.h"
 
 namespace tabs {
 
@@ -47,25 +51,40 @@ void squeeze_operand(char *text) {
     *write = '\0';
 }
 
-char *join_operands(const char *joined, const char *piece) {
+bool append_operand(joined_operands *joined, const char *piece) {
     const size_t piece_length = strlen(piece);
-    if (joined == nullptr) {
-        char *copy = static_cast<char *>(malloc(piece_length + 1));
-        if (copy != nullptr) memcpy(copy, piece, piece_length + 1);
-        return copy;
+    const size_t length = joined->length;
+    const bool needs_comma = joined->text != nullptr && piece[0] != ',' && length > 0 &&
+                             joined->text[length - 1] != ',';
+    const size_t comma = needs_comma ? 1 : 0;
+    if (piece_length > SIZE_MAX / 2 - length - comma - 1) {
+        release_joined(joined);
+        return false;
     }
-    const size_t joined_length = strlen(joined);
-    const bool needs_comma =
-        piece[0] != ',' && joined_length > 0 && joined[joined_length - 1] != ',';
-    const size_t length = joined_length + (needs_comma ? 1 : 0) + piece_length;
-    char *result = static_cast<char *>(malloc(length + 1));
-    if (result == nullptr) return nullptr;
-    char *end = result;
-    memcpy(end, joined, joined_length);
-    end += joined_length;
+    const size_t needed = length + comma + piece_length + 1;
+    if (needed > joined->capacity) {
+        // At least double: each byte is copied a bounded number of times
+        // over all the growths, whatever the number of operands.
+        size_t capacity = joined->capacity > 0 ? joined->capacity * 2 : 64;
+        if (capacity < needed) capacity = needed;
+        char *grown = static_cast<char *>(realloc(joined->text, capacity));
+        if (grown == nullptr) {
+            release_joined(joined);
+            return false;
+        }
+        joined->text = grown;
+        joined->capacity = capacity;
+    }
+    char *end = joined->text + length;
     if (needs_comma) *end++ = ',';
     memcpy(end, piece, piece_length + 1);
-    return result;
+    joined->length = length + comma + piece_length;
+    return true;
+}
+
+void release_joined(joined_operands *joined) {
+    free(joined->text);
+    *joined = joined_operands{};
 }
 
 list_check_result check_list_syntax(const char *list_text) {
@@ -83,11 +102,14 @@ void report_list_error(FILE *out, const char *program, const char *list_text,
         case list_check::ok: return;
         case list_check::empty: fprintf(out, "%s: no tab-list given\n", program); return;
         case list_check::trailing_comma:
-            fprintf(out, "%s: trailing comma found '%s'\n", program, list_text);
+            fprintf(out, "%s: trailing comma found '%s'\n", program, qe::visible_string(list_text).c_str());
             return;
-        case list_check::unexpected_character:
-            fprintf(out, "%s: unexpected character found '%c'\n", program, result.offending);
+        case list_check::unexpected_character: {
+            const char character[] = {result.offending, '\0'};
+            fprintf(out, "%s: unexpected character found '%s'\n", program,
+                    qe::visible_string(character).c_str());
             return;
+        }
     }
 }
 
@@ -95,9 +117,10 @@ stop_list_result build_stop_list(const char *list_text, int screen_width) {
     const size_t width = screen_width > 0 ? static_cast<size_t>(screen_width) : 1;
     // A field stores at most one stop, and only an all-comma text has more
     // fields than characters (and fails the order check at its second
-    // field), so this many entries hold every list with its ending zero. The
-    // one spare entry keeps that true without the argument.
-    const size_t capacity = strlen(list_text) + width + 1;
+    // field); an interval stores at most screen_width + 1 stops. So this many
+    // entries hold every list with its ending zero, and one spare entry keeps
+    // that true without the argument.
+    const size_t capacity = strlen(list_text) + width + 2;
     int *stops = static_cast<int *>(calloc(capacity, sizeof(int)));
     if (stops == nullptr) return {stop_list_status::no_memory, nullptr};
 
@@ -127,12 +150,15 @@ stop_list_result build_stop_list(const char *list_text, int screen_width) {
     }
 
     if (count == 0 && number > 0) {
-        // One number N alone: a stop every N columns, N, 2N, ... up to
-        // screen_width * N. Those past the screen are ignored by the readers.
-        long long stop = 0;
-        for (size_t k = 0; k < width; ++k) {
-            stop += number;
-            stops[k] = stop > INT_MAX ? INT_MAX : static_cast<int>(stop);
+        // One number N alone: a stop every N columns from column 1, where the
+        // terminal's own stops are (1, 9, 17 ... for 8), up to the width and
+        // then the first stop past it, so that the list does not end on the
+        // screen (the ruler shows no "+" after the last stop).
+        int stop = 1;
+        for (;;) {
+            stops[count++] = stop;
+            if (stop > static_cast<int>(width) || stop == INT_MAX) break;
+            stop = saturating_add(stop, number);
         }
     } else if (!end_field()) {
         free(stops);

@@ -20,11 +20,23 @@ namespace tabs {
 // end goes. The text only ever shrinks.
 void squeeze_operand(char *text);
 
-// The operands joined so far and one more squeezed, non-empty piece, with one
-// "," between them unless either side already brings it. A fresh malloc'd
-// string that the caller frees; null when memory runs short. A null `joined`
-// is the first piece.
-char *join_operands(const char *joined, const char *piece);
+// The list operands joined so far: one text that grows in place, its room
+// at least doubling each time it grows, so that joining any number of
+// operands takes time linear in their total length.
+struct joined_operands {
+    char *text = nullptr;  // malloc'd and NUL-terminated; null before the first piece
+    size_t length = 0;     // strlen(text)
+    size_t capacity = 0;   // bytes allocated for text, its NUL included
+};
+
+// Appends one squeezed, non-empty piece, with one "," between it and the
+// text before unless either side already brings it (or the text is empty).
+// Returns false when memory runs short: the text joined so far is then
+// freed and `joined` is empty again.
+bool append_operand(joined_operands *joined, const char *piece);
+
+// Frees the text; `joined` is empty again.
+void release_joined(joined_operands *joined);
 
 enum class list_check {
     ok,
@@ -42,7 +54,9 @@ struct list_check_result {
 list_check_result check_list_syntax(const char *list_text);
 
 // Writes the message for a failed check to `out`, "program: ..." with
-// `program` as given (argv[0] as invoked). Writes nothing for ok.
+// `program` as given (argv[0] as invoked). The list text and the unexpected
+// character come from the command line and are shown in visible form
+// (visible_text.h). Writes nothing for ok.
 void report_list_error(FILE *out, const char *program, const char *list_text,
                        list_check_result result);
 
@@ -62,8 +76,11 @@ struct stop_list_result {
     int *stops;  // non-null only when built
 };
 
-// Builds the stop list of a text that passed check_list_syntax. The array has
-// room for strlen(list_text) + screen_width entries and an ending zero.
+// Builds the stop list of a text that passed check_list_syntax. A text of one
+// number N and no comma gives stops at columns 1, N+1, 2N+1, ... up to
+// screen_width and then the first one past it, the list going on beyond the
+// screen; N of 0 gives no stops. The array has room for
+// strlen(list_text) + screen_width + 1 entries and an ending zero.
 stop_list_result build_stop_list(const char *list_text, int screen_width);
 
 // The message that goes with stop_list_status::not_increasing.

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,25 +55,62 @@ TEST(SqueezeOperand, BlanksBecomeSeparators) {
 
 TEST(JoinOperands, OneCommaBetweenPieces) {
     const struct {
-        const char *joined;
-        const char *piece;
+        std::vector<const char *> pieces;
         const char *expected;
     } cases[] = {
-        {nullptr, "1,5", "1,5"},
-        {nullptr, ",5", ",5"},
-        {"1,5", "9", "1,5,9"},
-        {"1", ",5", "1,5"},
-        {"1,", "5", "1,5"},
-        {"", "5", "5"},
-        {"1", "+10", "1,+10"},
+        {{"1,5"}, "1,5"},
+        {{",5"}, ",5"},
+        {{"1,5", "9"}, "1,5,9"},
+        {{"1", ",5"}, "1,5"},
+        {{",", "5"}, ",5"},
+        {{"1", "+10"}, "1,+10"},
+        {{"1", "5", "9", ",13"}, "1,5,9,13"},
     };
     for (const auto &c : cases) {
-        char *result = join_operands(c.joined, c.piece);
-        ASSERT_NE(result, nullptr);
-        EXPECT_STREQ(result, c.expected) << (c.joined ? c.joined : "(none)") << " + " << c.piece;
-        EXPECT_NE(result, c.joined);
-        free(result);
+        joined_operands joined;
+        for (const char *piece : c.pieces) ASSERT_TRUE(append_operand(&joined, piece)) << piece;
+        ASSERT_NE(joined.text, nullptr);
+        EXPECT_STREQ(joined.text, c.expected) << c.pieces.size() << " pieces, the first " << c.pieces[0];
+        EXPECT_EQ(joined.length, strlen(joined.text));
+        EXPECT_LT(joined.length, joined.capacity);
+        release_joined(&joined);
+        EXPECT_EQ(joined.text, nullptr);
+        EXPECT_EQ(joined.length, 0u);
+        EXPECT_EQ(joined.capacity, 0u);
     }
+}
+
+// Joining once built a fresh copy of the whole list for every operand, so
+// 190,000 operands copied some 10^11 bytes. The text now grows in place and
+// its room at least doubles: over all the growths no more bytes move than
+// twice the final length, and between them the text stays where it is.
+TEST(JoinOperands, ManyOperandsJoinInLinearTime) {
+    const int operands = 190000;
+    joined_operands joined;
+    std::string expected;
+    size_t moved = 0;
+    size_t growths = 0;
+    for (int n = 1; n <= operands; ++n) {
+        const std::string piece = std::to_string(n);
+        const char *before = joined.text;
+        const size_t capacity = joined.capacity;
+        const size_t length = joined.length;
+        ASSERT_TRUE(append_operand(&joined, piece.c_str())) << n;
+        if (joined.capacity != capacity) {
+            ASSERT_GE(joined.capacity, 2 * capacity) << n;
+            moved += length;
+            ++growths;
+        } else {
+            ASSERT_EQ(joined.text, before) << n;
+        }
+        if (n > 1) expected += ',';
+        expected += piece;
+    }
+    EXPECT_EQ(joined.text, expected);
+    EXPECT_EQ(joined.length, expected.size());
+    EXPECT_LE(moved, 2 * expected.size());
+    EXPECT_LE(growths, 64u);
+    release_joined(&joined);
 }
 
 std::string report(const char *program, const char *list_text) {
@@ -97,6 +135,11 @@ TEST(CheckListSyntax, FirstFailingCheckWins) {
         {"1 5", list_check::unexpected_character, ' ', "./tabs: unexpected character found ' '\n"},
         {"1,-5", list_check::unexpected_character, '-', "./tabs: unexpected character found '-'\n"},
         {"ab", list_check::unexpected_character, 'a', "./tabs: unexpected character found 'a'\n"},
+        // Text from the command line reaches the terminal only in visible form.
+        {"8\x1b]2;X\x07,", list_check::trailing_comma, 0, "./tabs: trailing comma found '8^[]2;X^G,'\n"},
+        {"1,\x1b[2J", list_check::unexpected_character, '\x1b', "./tabs: unexpected character found '^['\n"},
+        {"1,\x9b" "2J", list_check::unexpected_character, '\x9b', "./tabs: unexpected character found 'M-^['\n"},
+        {"1,\x7f", list_check::unexpected_character, '\x7f', "./tabs: unexpected character found '^?'\n"},
         {"1,+10,+10", list_check::ok, 0, ""},
         {",5", list_check::ok, 0, ""},
         {"0", list_check::ok, 0, ""},
@@ -139,10 +182,17 @@ TEST(BuildStopList, ColumnsRelativeStopsAndIntervals) {
         // All digits of a field make one number; "+" makes it relative.
         {"1,5+3", 80, {1, 54, 0}},
         // In the first field "+" has no effect, so this is an interval.
-        {"+5", 4, {5, 10, 15, 20, 0}},
-        {"5", 4, {5, 10, 15, 20, 0}},
-        {"8", 3, {8, 16, 24, 0}},
-        {"1", 5, {1, 2, 3, 4, 5, 0}},
+        // An interval starts at column 1 and runs to the first stop past the
+        // width.
+        {"+5", 4, {1, 6, 0}},
+        {"5", 4, {1, 6, 0}},
+        {"5", 11, {1, 6, 11, 16, 0}},
+        {"8", 3, {1, 9, 0}},
+        {"8", 20, {1, 9, 17, 25, 0}},
+        {"8", 80, {1, 9, 17, 25, 33, 41, 49, 57, 65, 73, 81, 0}},
+        {"1", 5, {1, 2, 3, 4, 5, 6, 0}},
+        {"1", 1, {1, 2, 0}},
+        {"100", 80, {1, 101, 0}},
         {"0", 80, {0}},
         {"00", 80, {0}},
         // A first stop of 0 is stored unchecked and ends the list for every reader.
@@ -182,8 +232,9 @@ TEST(BuildStopList, NumbersBeyondIntSaturate) {
         {"1,+2147483647", 80, {1, INT_MAX, 0}},
         {"1,2147483646,+1", 80, {1, 2147483646, INT_MAX, 0}},
         {"1,2000000000,+999999999999", 80, {1, 2000000000, INT_MAX, 0}},
-        {"99999999999999999999", 3, {INT_MAX, INT_MAX, INT_MAX, 0}},
-        {"1000000000", 4, {1000000000, 2000000000, INT_MAX, INT_MAX, 0}},
+        {"99999999999999999999", 3, {1, INT_MAX, 0}},
+        {"2147483647", 3, {1, INT_MAX, 0}},
+        {"1000000000", 4, {1, 1000000001, 0}},
     };
     for (const auto &c : cases) {
         const stop_list_result result = build_stop_list(c.list_text, c.width);
@@ -201,14 +252,49 @@ TEST(BuildStopList, NumbersBeyondIntSaturate) {
 TEST(BuildStopList, IntervalFillsTheWholeScreenWidth) {
     const stop_list_result result = build_stop_list("8", 132);
     ASSERT_EQ(result.status, stop_list_status::built);
-    for (int k = 0; k < 132; ++k) ASSERT_EQ(result.stops[k], 8 * (k + 1)) << k;
-    EXPECT_EQ(result.stops[132], 0);
+    // 1, 9, ..., 129 on the screen, then 137, the first one past it.
+    for (int k = 0; k <= 17; ++k) ASSERT_EQ(result.stops[k], 8 * k + 1) << k;
+    EXPECT_EQ(result.stops[18], 0);
     free(result.stops);
+}
+
+// The stops a list sets on a screen: those up to the width.
+std::vector<int> set_on_screen(const char *list_text, int width) {
+    const stop_list_result result = build_stop_list(list_text, width);
+    std::vector<int> stops;
+    if (result.status != stop_list_status::built) return {-1};
+    for (const int *stop = result.stops; *stop > 0 && *stop <= width; ++stop) stops.push_back(*stop);
+    free(result.stops);
+    return stops;
+}
+
+// tabs -8 is the terminal's power-on setting, the same as 1,9,17,...
+TEST(BuildStopList, IntervalIsTheSameAsItsExplicitList) {
+    const struct {
+        const char *interval;
+        const char *list;
+        int width;
+    } cases[] = {
+        {"8", "1,9,17,25", 25},
+        {"8", "1,9,17,25,33,41,49,57,65,73", 80},
+        {"8", "1,9,17", 20},
+        {"4", "1,5,9,13,17", 17},
+        {"10", "1,11,21,31", 40},
+        {"1", "1,2,3", 3},
+        {"3", "1,4,7", 3},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(set_on_screen(c.interval, c.width), set_on_screen(c.list, c.width))
+            << c.interval << " on " << c.width;
+    }
+    // An explicit list keeps its columns.
+    EXPECT_EQ(set_on_screen("1,10,20", 80), (std::vector<int>{1, 10, 20}));
+    EXPECT_EQ(set_on_screen("8,16,24", 80), (std::vector<int>{8, 16, 24}));
 }
 
 // Every short text over the list alphabet, on narrow screens: each built
 // list increases up to its end (after a leading zero) and its ending zero
-// lies within strlen(text) + width entries. Run under the sanitizers this also catches any write
+// lies within strlen(text) + width + 1 entries. Run under the sanitizers this also catches any write
 // or read beyond the capacity.
 TEST(BuildStopList, EveryShortTextStaysInBounds) {
     const char alphabet[] = {'0', '1', '9', ',', '+'};
@@ -225,14 +311,14 @@ TEST(BuildStopList, EveryShortTextStaysInBounds) {
                     EXPECT_EQ(result.stops, nullptr);
                     continue;
                 }
-                const size_t capacity = text.size() + static_cast<size_t>(width);
+                const size_t capacity = text.size() + static_cast<size_t>(width) + 1;
                 size_t i = result.stops[0] == 0 ? 1 : 0;
                 for (; i < capacity && result.stops[i] > 0; ++i) {
                     if (i > 0) {
                         ASSERT_GT(result.stops[i], result.stops[i - 1]) << text;
                     }
                 }
-                // The ending zero lies within strlen + width entries.
+                // The ending zero lies within strlen + width + 1 entries.
                 ASSERT_LT(i, capacity) << text;
                 EXPECT_EQ(result.stops[i], 0) << text;
                 free(result.stops);

@@ -4,6 +4,22 @@
 
 namespace tabs {
 
+namespace {
+
+// The marks of the ten-column blocks, in the order the scale uses them: the
+// digits 1 to 9 (columns 10 to 90), then "A" to "~" (columns 100 to 710).
+// Every one is printable ASCII, and none is "-", "+" or "*".
+constexpr int MARK_COUNT = 9 + ('~' - 'A' + 1);
+
+}  // namespace
+
+char block_mark(int block) {
+    // Past column 710 the marks start over with "1": a mark never becomes a
+    // control character, however wide the screen.
+    const int k = (block - 1) % MARK_COUNT + 1;
+    return static_cast<char>(k < 10 ? '0' + k : 'A' + k - 10);
+}
+
 int put_to_stdout(int c) { return putc(c, stdout); }
 
 void set_stops(const int *stops, int screen_width, const char *set_tab, int (*put)(int)) {
@@ -31,13 +47,9 @@ void show_ruler(FILE *out, const char *list_text, const int *stops, int screen_w
     show_list_line(out, list_text);
 
     // A scale of ten-column blocks: "+" at every column ending in 5, the
-    // block's mark (1-9, then A, B, ...) at every column ending in 0.
+    // block's mark (block_mark) at every column ending in 0.
     for (int block = 0; block < screen_width; block += 10) {
-        const int t = block / 10 + 1;
-        const int mark = t < 10 ? '0' + t : 'A' + t - 10;
-        // Built by hand rather than with "%.*s": past column 2000 the mark's
-        // code wraps like any %c, and a mark of 0 must not cut the line short.
-        char piece[10] = {'-', '-', '-', '-', '+', '-', '-', '-', '-', static_cast<char>(mark)};
+        const char piece[10] = {'-', '-', '-', '-', '+', '-', '-', '-', '-', block_mark(block / 10 + 1)};
         const int room = screen_width - block;
         fwrite(piece, 1, static_cast<size_t>(room < 10 ? room : 10), out);
     }

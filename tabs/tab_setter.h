@@ -20,6 +20,11 @@ void set_stops(const int *stops, int screen_width, const char *set_tab, int (*pu
 // asterisks land on the stops the terminal really has.
 void show_ruler(FILE *out, const char *list_text, const int *stops, int screen_width);
 
+// The mark of the ruler's scale at the end of ten-column block `block`
+// (from 1, the block of columns 1 to 10): "1" to "9", then "A" to "~" up to
+// column 710, and that run again after it. Always printable ASCII.
+char block_mark(int block);
+
 // Just the list line, "tabs <list>", the whole of -d's output when no stop
 // list could be built.
 void show_list_line(FILE *out, const char *list_text);

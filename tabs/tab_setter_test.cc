@@ -35,6 +35,7 @@ TEST(SetStops, WalksTheLineWithBlanks) {
     } cases[] = {
         // The worked examples: list 1,10,20 on 25 columns, and -8 on 20.
         {{1, 10, 20}, 25, "\rH" + blanks(9) + "H" + blanks(10) + "H\n"},
+        {{1, 9, 17, 25}, 20, "\rH" + blanks(8) + "H" + blanks(8) + "H" + blanks(3) + "\n"},
         {{8, 16, 24, 32}, 20, "\r" + blanks(7) + "H" + blanks(8) + "H" + blanks(4) + "\n"},
         // A stop at the last column is set; one past it is not.
         {{5, 10}, 10, "\r" + blanks(4) + "H" + blanks(5) + "H\n"},
@@ -77,13 +78,12 @@ TEST(ShowRuler, WorkedExamples) {
               "----+----1----+----2----+\n"
               "*--------*---------*-----\n"
               "*\t*\t*\t+\n");
-    std::vector<int> interval;
-    for (int k = 1; k <= 20; ++k) interval.push_back(8 * k);
-    EXPECT_EQ(ruler("8", interval, 20),
+    // -8: stops at 1, 9, 17 and then 25, past the width, so no "+".
+    EXPECT_EQ(ruler("8", {1, 9, 17, 25}, 20),
               "tabs 8\n"
               "----+----1----+----2\n"
-              "-------*-------*----\n"
-              "\t*\t*\n");
+              "*-------*-------*---\n"
+              "*\t*\t*\n");
 }
 
 TEST(ShowRuler, EdgesOfTheScreen) {
@@ -106,17 +106,52 @@ TEST(ShowRuler, MarksAfterNineAreLetters) {
 }
 
 TEST(ShowRuler, WideScreensKeepEveryColumn) {
-    // Far right the mark's code wraps as a byte, and even a zero byte must
-    // not shorten the line.
     const int width = 2100;
     const std::string out = ruler("1", {1}, width);
     const size_t scale = out.find('\n') + 1;
     const size_t stops = out.find('\n', scale) + 1;
     EXPECT_EQ(stops - scale, static_cast<size_t>(width) + 1);
-    EXPECT_EQ(out[scale + 2009], '\0');  // block 201: 'A' + 191 wraps to 0
     EXPECT_EQ(out[scale + 2004], '+');
     EXPECT_EQ(out.substr(stops, 3), "*--");
     EXPECT_EQ(out.find('\n', stops) - stops, static_cast<size_t>(width));
+}
+
+// The marks once followed the letters into DEL, C1 codes and, past column
+// 2000, NUL, BEL, ESC and a newline that split the scale. Every mark is
+// printable ASCII now; up to column 710 they are those of before: 1-9, then
+// "A" onwards (the letter of column 100 plus the blocks after it).
+TEST(ShowRuler, EveryMarkIsPrintable) {
+    const int width = 2600;
+    const std::string out = ruler("1", {1}, width);
+    const size_t scale = out.find('\n') + 1;
+    const std::string line = out.substr(scale, static_cast<size_t>(width));
+    ASSERT_EQ(out[scale + static_cast<size_t>(width)], '\n');
+    for (int column = 1; column <= width; ++column) {
+        const char c = line[static_cast<size_t>(column - 1)];
+        ASSERT_TRUE(c >= '!' && c <= '~') << "column " << column << ": " << static_cast<int>(c);
+        if (column % 10 == 0) {
+            const int block = column / 10;
+            EXPECT_EQ(c, block_mark(block)) << column;
+            EXPECT_NE(c, '-');
+            EXPECT_NE(c, '+');
+            if (block <= 9) {
+                EXPECT_EQ(c, '0' + block) << column;
+            } else if (block <= 71) {
+                EXPECT_EQ(c, 'A' + block - 10) << column;
+            }
+        } else {
+            EXPECT_EQ(c, column % 10 == 5 ? '+' : '-') << column;
+        }
+    }
+    EXPECT_EQ(line[709], '~');   // column 710, the last of the first run
+    EXPECT_EQ(line[719], '1');   // column 720: the run starts over
+    EXPECT_EQ(line[799], '9');   // column 800
+    EXPECT_EQ(line[809], 'A');   // column 810
+    EXPECT_EQ(block_mark(1), '1');
+    EXPECT_EQ(block_mark(10), 'A');
+    EXPECT_EQ(block_mark(71), '~');
+    EXPECT_EQ(block_mark(72), '1');
+    EXPECT_EQ(block_mark(143), '1');
 }
 
 TEST(ShowListLine, OnlyTheList) {

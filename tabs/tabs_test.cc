@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
+#include "command_line.h"
 #include "fixture_db.h"
+#include "help_request.h"
 #include "run_case.h"
 #include "run_program.h"
 #include "tabs_usage.h"
@@ -25,6 +30,10 @@ const char FIXTURES[] =
     "\tcols#25, tbc=\\E[3g, hts=\\EH,\n"
     "qe20|tab test terminal 20 columns,\n"
     "\tcols#20, tbc=\\E[3g, hts=\\EH,\n"
+    "qe80|tab test terminal 80 columns,\n"
+    "\tcols#80, use=qe25,\n"
+    "qe-wide|tab test terminal 2600 columns,\n"
+    "\tcols#2600, use=qe25,\n"
     "qe-nocols|tab test terminal without a width,\n"
     "\ttbc=\\E[3g, hts=\\EH,\n"
     "qe-cols0|tab test terminal of width 0,\n"
@@ -75,6 +84,12 @@ protected:
 };
 
 TEST_F(Tabs, WorkedExamples) {
+    // -8 on 20 columns: the set step and the ruler after the list line.
+    const std::string set_1_9_17 = TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(3) + "\n";
+    const std::string ruler_1_9_17 =
+        "----+----1----+----2\n"
+        "*-------*-------*---\n"
+        "*\t*\t*\n";
     expect_rows({
         {"1,10,20 on qe25", {"-d", "1,10,20"}, Q25, "", 0,
          TBC + "\r" + HTS + blanks(9) + HTS + blanks(10) + HTS + "\n" +
@@ -83,13 +98,11 @@ TEST_F(Tabs, WorkedExamples) {
              "*--------*---------*-----\n"
              "*\t*\t*\t+\n",
          ""},
-        {"-8 on qe20", {"-d", "-8"}, Q20, "", 0,
-         TBC + "\r" + blanks(7) + HTS + blanks(8) + HTS + blanks(4) + "\n" +
-             "tabs 8\n"
-             "----+----1----+----2\n"
-             "-------*-------*----\n"
-             "\t*\t*\n",
-         ""},
+        // -8 is the standard interval, stops at 1, 9, 17 (25 lies past the
+        // width, so the actual line has no "+").
+        {"-8 on qe20", {"-d", "-8"}, Q20, "", 0, set_1_9_17 + "tabs 8\n" + ruler_1_9_17, ""},
+        // The same stops as the explicit list, which keeps its columns.
+        {"1,9,17,25 on qe20", {"-d", "1,9,17,25"}, Q20, "", 0, set_1_9_17 + "tabs 1,9,17,25\n" + ruler_1_9_17, ""},
     });
 }
 
@@ -107,11 +120,23 @@ TEST_F(Tabs, CommandLinesChooseTheList) {
         {{"1 5", "9"}, "1,5,9", "*---*---*----------------", "*\t*\t*\t+"},
         {{" 1 , 5 , , 9 "}, "1,5,9", "*---*---*----------------", "*\t*\t*\t+"},
         {{"1,5", "-f"}, "1,7,11,15,19,23", "*-----*---*---*---*---*--", "*\t*\t*\t*\t*\t*\t+"},
-        {{"1,5,", "-f", "9"}, "9", "--------*--------*-------", "\t*\t*"},
+        {{"1,5,", "-f", "9"}, "9", "*--------*--------*------", "*\t*\t*"},
         {{"-f", "1,5"}, "1,5", "*---*--------------------", "*\t*\t+"},
-        {{"5"}, "5", "----*----*----*----*----*", "\t*\t*\t*\t*\t*"},
-        {{"-5"}, "5", "----*----*----*----*----*", "\t*\t*\t*\t*\t*"},
-        {{"-8"}, "8", "-------*-------*-------*-", "\t*\t*\t*"},
+        {{"5"}, "5", "*----*----*----*----*----", "*\t*\t*\t*\t*"},
+        {{"-5"}, "5", "*----*----*----*----*----", "*\t*\t*\t*\t*"},
+        {{"-8"}, "8", "*-------*-------*-------*", "*\t*\t*\t*"},
+        {{"-12"}, "12", "*-----------*-----------*", "*\t*\t*"},
+        {{"-24"}, "24", "*-----------------------*", "*\t*"},
+        {{"-1"}, "1", "*************************", "*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*"},
+        {{"-a"}, "1,10,16,36,72", "*--------*-----*---------", "*\t*\t*"},
+        {{"-a2"}, "1,10,16,40,72", "*--------*-----*---------", "*\t*\t*"},
+        {{"-c"}, "1,8,12,16,20,55", "*------*---*---*---*-----", "*\t*\t*\t*\t*"},
+        {{"-c2"}, "1,6,10,14,49", "*----*---*---*-----------", "*\t*\t*\t*"},
+        {{"-c3"}, "1,6,10,14,18,22,26,30,34,38,42,46,50,54,58,62,67", "*----*---*---*---*---*---",
+         "*\t*\t*\t*\t*\t*"},
+        {{"1,5", "-c2"}, "1,6,10,14,49", "*----*---*---*-----------", "*\t*\t*\t*"},
+        {{"-c2", "1,5"}, "1,5", "*---*--------------------", "*\t*\t+"},
+        {{"-a2", "-8"}, "8", "*-------*-------*-------*", "*\t*\t*\t*"},
         {{"-0"}, "0", "-------------------------", "\t+"},
         {{",5"}, ",5", "-------------------------", "\t+"},
         {{"1,+10,+10"}, "1,+10,+10", "*---------*---------*----", "*\t*\t*\t+"},
@@ -123,7 +148,7 @@ TEST_F(Tabs, CommandLinesChooseTheList) {
         {{"1,25"}, "1,25", "*-----------------------*", "*\t*\t+"},
         {{"30,40"}, "30,40", "-------------------------", ""},
         {{"1,99999999999"}, "1,99999999999", "*------------------------", "*"},
-        {{"-99999999999"}, "99999999999", "-------------------------", ""},
+        {{"-99999999999"}, "99999999999", "*------------------------", "*"},
     };
     std::vector<run_case> rows;
     for (const auto &c : cases) {
@@ -162,9 +187,11 @@ TEST_F(Tabs, ListErrorsAndUsage) {
         {{"1", "+10"}, TABS_USAGE},
         {{"+m5"}, TABS_USAGE},
         {{"+x"}, TABS_USAGE},
-        {{"-a"}, TABS_USAGE},
-        {{"-a2"}, TABS_USAGE},
-        {{"-c3"}, TABS_USAGE},
+        {{"-a3"}, TABS_USAGE},
+        {{"-c1"}, TABS_USAGE},
+        {{"-c4"}, TABS_USAGE},
+        {{"--help", "1,5"}, TABS_USAGE},
+        {{"-d", "--version"}, TABS_USAGE},
         {{"-h"}, TABS_USAGE},
         {{"--"}, TABS_USAGE},
         {{"-d", "-x", "1,5"}, TABS_USAGE},
@@ -201,6 +228,146 @@ TEST_F(Tabs, TypeOptionAndListOperands) {
     });
 }
 
+// The walk that sets `columns` on a screen of `width`, and the ruler's stop
+// line: what a list of those columns must send.
+std::string walk_of(const std::vector<int> &columns, int width) {
+    std::string sent = "\r";
+    int at = 1;
+    for (int column : columns) {
+        for (; at < std::min(column, width); ++at) sent += ' ';
+        if (column > width) break;
+        sent += HTS;
+    }
+    return sent + "\n";
+}
+
+std::string stop_line_of(const std::vector<int> &columns, int width) {
+    std::string line(static_cast<size_t>(width), '-');
+    for (int column : columns) {
+        if (column <= width) line[static_cast<size_t>(column - 1)] = '*';
+    }
+    return line;
+}
+
+// The assembler and COBOL formats once only printed the usage text. Each
+// sets the columns of the standard's table; the digit belongs to the
+// letter, and the ruler of -d shows the list.
+TEST_F(Tabs, AssemblerAndCobolFormats) {
+    const std::string scale =
+        "----+----1----+----2----+----3----+----4----+----5----+----6----+----7----+----8\n";
+    const struct {
+        std::vector<std::string> args;
+        const char *list;
+        std::vector<int> columns;
+        const char *actual;
+    } cases[] = {
+        {{"-a"}, "1,10,16,36,72", {1, 10, 16, 36, 72}, "*\t*\t*\t*\t*\t+"},
+        {{"-a2"}, "1,10,16,40,72", {1, 10, 16, 40, 72}, "*\t*\t*\t*\t*\t+"},
+        {{"-c"}, "1,8,12,16,20,55", {1, 8, 12, 16, 20, 55}, "*\t*\t*\t*\t*\t*\t+"},
+        {{"-c2"}, "1,6,10,14,49", {1, 6, 10, 14, 49}, "*\t*\t*\t*\t*\t+"},
+        {{"-c3"}, "1,6,10,14,18,22,26,30,34,38,42,46,50,54,58,62,67",
+         {1, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46, 50, 54, 58, 62, 67},
+         "*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t+"},
+        // Grouped with other letters; the last list chosen wins.
+        {{"-da2"}, "1,10,16,40,72", {1, 10, 16, 40, 72}, "*\t*\t*\t*\t*\t+"},
+        {{"-c3", "-c2"}, "1,6,10,14,49", {1, 6, 10, 14, 49}, "*\t*\t*\t*\t*\t+"},
+        {{"-f", "-a"}, "1,10,16,36,72", {1, 10, 16, 36, 72}, "*\t*\t*\t*\t*\t+"},
+        {{"-a", "1,5"}, "1,5", {1, 5}, "*\t*\t+"},
+    };
+    std::vector<run_case> rows;
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-d");
+        rows.push_back({describe(args), args, term("qe80"), "", 0,
+                        TBC + walk_of(c.columns, 80) + "tabs " + c.list + "\n" + scale +
+                            stop_line_of(c.columns, 80) + "\n" + c.actual + "\n",
+                        ""});
+    }
+    expect_rows(rows);
+}
+
+// Past column 710 the ruler's marks once became DEL, C1 codes and, from
+// column 2010, NUL, BEL, ESC and LF: bytes that drive the terminal, and an
+// LF that split the scale. Every byte of the ruler is printable now.
+TEST_F(Tabs, RulerOnAWideScreenIsPrintable) {
+    const testkit::run_result result = run({"-dn", "1"}, term("qe-wide"));
+    ASSERT_TRUE(testkit::exited_with(result, 0));
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(result.out.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 4u) << result.out.size();
+    EXPECT_EQ(lines[0], "tabs 1");
+    ASSERT_EQ(lines[1].size(), 2600u);
+    ASSERT_EQ(lines[2], std::string(2600, '*'));
+    for (size_t i = 0; i < lines[1].size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(lines[1][i]);
+        ASSERT_TRUE(c >= '!' && c <= '~') << "column " << i + 1 << ": byte " << static_cast<int>(c);
+    }
+    // The marks of before, where they were printable, stay.
+    EXPECT_EQ(lines[1].substr(80, 20), "----+----9----+----A");
+    EXPECT_EQ(lines[1].substr(690, 20), "----+----}----+----~");
+    EXPECT_EQ(lines[1].substr(710, 10), "----+----1");
+}
+
+// Operands were joined by copying the whole list for each one: quadratic.
+// A hundred thousand of them make one list, read in order.
+TEST_F(Tabs, ManyOperandsMakeOneList) {
+    std::vector<std::string> args;
+    for (int n = 1; n <= 100000; ++n) args.push_back(std::to_string(n));
+    std::string expected = TBC + "\r" + HTS;
+    for (int n = 2; n <= 25; ++n) expected += " " + HTS;
+    expect_rows({{"1 2 ... 100000", args, Q25, "", 0, expected + "\n", ""}});
+}
+
+// --help and --version alone answer on standard output with status 0, even
+// where no description loads; with anything else they are usage errors,
+// whose text stays as it was.
+TEST_F(Tabs, HelpAndVersion) {
+    const std::string help = testkit::captured_output(tabs::write_help);
+    const std::string version = testkit::captured_output(qe::write_version);
+    ASSERT_NE(version.find("qeterm "), std::string::npos) << version;
+    expect_rows({
+        {"--help", {"--help"}, Q25, "", 0, help, ""},
+        {"--version", {"--version"}, Q25, "", 0, version, ""},
+        {"--help, unknown type", {"--help"}, term("qe-no-such-type"), "", 0, help, ""},
+        {"--version, TERM unset", {"--version"}, {}, "", 0, version, ""},
+        {"--help twice", {"--help", "--help"}, Q25, "", 1, "", TABS_USAGE},
+        {"-h", {"-h"}, Q25, "", 1, "", TABS_USAGE},
+        {"--helpx", {"--helpx"}, Q25, "", 1, "", TABS_USAGE},
+    });
+}
+
+// Names from outside (the program's name, the list, the terminal type)
+// reach the terminal only in visible form: "\e]2;X\a" would set the title.
+TEST_F(Tabs, MessagesShowControlCharactersVisibly) {
+    const std::string title = "\x1b]2;X\x07";
+    expect_rows({
+        {"list with ESC", {"1," + title}, Q25, "", 1, "", "tabs: unexpected character found '^['\n"},
+        {"list with CSI", {"1,\x9b" "2J"}, Q25, "", 1, "", "tabs: unexpected character found 'M-^['\n"},
+        {"digit list with ESC and comma", {"-8" + title + ","}, Q25, "", 1, "",
+         "tabs: trailing comma found '8^[]2;X^G,'\n"},
+    });
+    // A description that loads under a name with controls in it: the file
+    // of qe-none copied to that name.
+    const std::string name = "x" + title;
+    FILE *entry = fopen((db_.path() + "/q/qe-none").c_str(), "rb");
+    ASSERT_NE(entry, nullptr);
+    std::string bytes;
+    for (int c; (c = getc(entry)) != EOF;) bytes.push_back(static_cast<char>(c));
+    fclose(entry);
+    db_.write_file("terminfo/x/" + name, bytes);
+    expect_rows({
+        {"type with ESC, TERM", {"1"}, term(name), "", 1, "", "tabs: terminal type 'x^[]2;X^G' cannot reset tabs\n"},
+        {"type with ESC, -T", {"-T", name, "1"}, Q25, "", 1, "",
+         "tabs: terminal type 'x^[]2;X^G' cannot reset tabs\n"},
+    });
+    testkit::expect_cases(db_, "tabs", {{"argv[0] with ESC", {"1,x"}, Q25, "", 1, "",
+                                         "tabs^[]2;X^G: unexpected character found 'x'\n"}},
+                          [&](testkit::run_options &options) { options.argv0 = "tabs" + title; });
+}
+
 TEST_F(Tabs, NoOpWritesNothingAndWithDebugOnlyTheRuler) {
     expect_rows({
         {"-n", {"-n", "1,10,20"}, Q25, "", 0, "", ""},
@@ -213,26 +380,22 @@ TEST_F(Tabs, NoOpWritesNothingAndWithDebugOnlyTheRuler) {
     });
 }
 
-TEST_F(Tabs, StopsNotIncreasingStillClear) {
+// A list that does not increase once cleared every stop and exited 0: a
+// typo wiped the terminal's stops. It is a failed list now, found before
+// anything is sent: the message, status 1, nothing on the terminal.
+TEST_F(Tabs, StopsNotIncreasingChangeNothing) {
     const std::string message = "tab-stops are not in increasing order\n";
-    const struct {
-        const char *argument;
-        const char *list_text;
-    } cases[] = {
-        {"1,10,5", "1,10,5"},
-        {"1,5,5", "1,5,5"},
-        {"-5,,9", "5,,9"},  // a digit option keeps its empty field, a 0
-        {"1,+0", "1,+0"},
-        {"99999999999,99999999999", "99999999999,99999999999"},
-    };
+    const char *const arguments[] = {"1,10,5", "1,5,5", "-5,,9", "1,+0", "99999999999,99999999999", "5,1"};
     std::vector<run_case> rows;
-    for (const auto &c : cases) {
-        const std::string list_line = std::string("tabs ") + c.list_text + "\n";
-        rows.push_back({c.argument, {c.argument}, Q25, "", 0, TBC, message});
-        rows.push_back({std::string("-n ") + c.argument, {"-n", c.argument}, Q25, "", 0, "", message});
-        rows.push_back({std::string("-d ") + c.argument, {"-d", c.argument}, Q25, "", 0, TBC + list_line, message});
-        rows.push_back({std::string("-dn ") + c.argument, {"-dn", c.argument}, Q25, "", 0, list_line, message});
+    for (const char *argument : arguments) {
+        for (const char *options : {"", "-n", "-d", "-dn"}) {
+            std::vector<std::string> args = {argument};
+            if (options[0] != '\0') args.insert(args.begin(), options);
+            rows.push_back({describe(args), args, Q25, "", 1, "", message});
+        }
     }
+    // Joined operands are checked as one list.
+    rows.push_back({"1 10 5", {"1", "10", "5"}, Q25, "", 1, "", message});
     expect_rows(rows);
 }
 
@@ -242,7 +405,8 @@ TEST_F(Tabs, ListsThatSetNoStops) {
         {",5", {",5"}, Q25, "", 0, TBC + "\r\n", ""},
         // All beyond the width: blanks to the last column, no hts.
         {"30,40", {"30,40"}, Q25, "", 0, TBC + "\r" + blanks(24) + "\n", ""},
-        {"a saturated interval", {"-99999999999"}, Q25, "", 0, TBC + "\r" + blanks(24) + "\n", ""},
+        // An interval starts at column 1: the next stop lies past any screen.
+        {"a saturated interval", {"-99999999999"}, Q25, "", 0, TBC + "\r" + HTS + blanks(24) + "\n", ""},
         {"saturated stops", {"1,2147483647000"}, Q25, "", 0, TBC + "\r" + HTS + blanks(24) + "\n", ""},
     });
 }
@@ -267,7 +431,7 @@ TEST_F(Tabs, WidthFallsBackToEighty) {
     expect_rows({
         {"qe-nocols", {"-dn", "1,80,81"}, term("qe-nocols"), "", 0, ruler, ""},
         {"qe-cols0", {"-dn", "1,80,81"}, term("qe-cols0"), "", 0, ruler, ""},
-        {"81 on 80", {"81"}, term("qe-nocols"), "", 0, TBC + "\r" + blanks(79) + "\n", ""},
+        {"80,81 on 80", {"80,81"}, term("qe-nocols"), "", 0, TBC + "\r" + blanks(79) + HTS + "\n", ""},
     });
 }
 
@@ -363,9 +527,9 @@ TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
             {"no tbc", {"1"}, term("qe-notbc"), "", 1, "", "./dir/tabs: terminal type 'qe-notbc' cannot reset tabs\n"},
             {"no hts", {"1"}, term("qe-nohts"), "", 1, "", "./dir/tabs: terminal type 'qe-nohts' cannot set tabs\n"},
             // The usage text names the program tabs whatever it was started as.
-            {"usage", {"-a"}, Q25, "", 1, "", TABS_USAGE},
+            {"usage", {"-a3"}, Q25, "", 1, "", TABS_USAGE},
             // The increasing-order message has no name in front.
-            {"not increasing", {"5,1"}, Q25, "", 0, TBC, "tab-stops are not in increasing order\n"},
+            {"not increasing", {"5,1"}, Q25, "", 1, "", "tab-stops are not in increasing order\n"},
         },
         [&](testkit::run_options &options) {
             options.program = "./dir/tabs";
@@ -375,6 +539,30 @@ TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
     testkit::expect_cases(db_, "tabs",
                           {{"another name", {"1,x"}, Q25, "", 1, "", "settabs: unexpected character found 'x'\n"}},
                           [](testkit::run_options &options) { options.argv0 = "settabs"; });
+}
+
+// The width is the library's: the window's when the terminal reports one,
+// the description's otherwise. On a 30-column window a 20-column
+// description still gets its stops up to column 30; a window that reports
+// no width (0) leaves the description's 20.
+TEST_F(Tabs, WidthIsTheWindows) {
+    const struct {
+        unsigned short columns;
+        std::string expected;
+    } cases[] = {
+        {30, TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(5) + "\r\n"},
+        {12, TBC + "\r" + HTS + blanks(8) + HTS + blanks(3) + "\r\n"},
+        {0, TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(3) + "\r\n"},
+    };
+    for (const auto &c : cases) {
+        testkit::run_options options = db_.options("tabs", {"1,9,17,25,33"}, Q20);
+        as_tabs(options);
+        options.tty_stdout = true;
+        options.tty_size = {24, c.columns, 0, 0};
+        const testkit::run_result result = testkit::run_program(options);
+        ASSERT_TRUE(testkit::exited_with(result, 0)) << c.columns;
+        EXPECT_EQ(result.tty, c.expected) << c.columns;
+    }
 }
 
 TEST_F(Tabs, LeavesTheTerminalLineSettingsAlone) {

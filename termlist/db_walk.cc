@@ -261,7 +261,7 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
         }
     }
     if (start_fd >= 0) close(start_fd);
-    return stopped || entry_errors ? 1 : 0;
+    return stopped ? WALK_STOPPED : entry_errors ? WALK_BAD_ENTRIES : WALK_DONE;
 }
 
 namespace {

@@ -20,11 +20,17 @@ using entry_hook = void (*)(const char *names, size_t first_name_length);
 // read and search.
 bool is_database_dir(const char *path);
 
+// What a walk came to.
+constexpr int WALK_DONE = 0;         // every directory walked, every file an entry
+constexpr int WALK_BAD_ENTRIES = 1;  // every directory walked, some files no entries
+constexpr int WALK_STOPPED = 2;      // stopped at a directory that cannot be opened
+
 // Walks the directories in order, optionally writing a header before each.
 // A file of a subdirectory that does not read as an entry gets a message
-// that names it by its path, and the walk goes on. Returns 0 when the walk
-// completed without such a file, 1 when it met one or stopped on a
-// directory that cannot be opened (after its message on standard error).
+// that names it by its path, and the walk goes on. A directory that cannot
+// be opened gets its message and ends the walk. Returns WALK_DONE,
+// WALK_BAD_ENTRIES or WALK_STOPPED; the program's status is 1 for either
+// of the last two.
 // Each file is read once however many names link to it: the walk keeps
 // the names of what it read by device and inode. Relative names are taken
 // from the working directory at the call, for every subdirectory, although

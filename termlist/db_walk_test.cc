@@ -121,7 +121,7 @@ TEST_F(Walk, HandsEachEntryOnceWithItsRecord) {
     const char *dirs[] = {nullptr};
     std::string db = tmp.path() + "/db";
     dirs[0] = db.c_str();
-    EXPECT_EQ(walk_terminfo_dirs(1, dirs, false, collect), 0);
+    EXPECT_EQ(walk_terminfo_dirs(1, dirs, false, collect), WALK_DONE);
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
                         {"one", "one|1|first"}, {"three", "three|third"}, {"two", "two|2|second"}}));
@@ -133,7 +133,7 @@ TEST_F(Walk, RelativeNamesHoldForEverySubdirectory) {
     ASSERT_TRUE(testkit::compile_terminfo(tmp.path() + "/db", "aa|a,\n\tam,\nbb|b,\n\tam,\ncc|c,\n\tam,\n", &error));
     ASSERT_EQ(chdir(tmp.path().c_str()), 0);
     const char *dirs[] = {"db", "./db"};
-    EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), 0);
+    EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), WALK_DONE);
     EXPECT_EQ(seen.size(), 6u);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Walk, NamesAFileItCannotReadByItsPathAndGoesOn) {
     std::string later = tmp.path() + "/later";
     const char *dirs[] = {db.c_str(), later.c_str()};
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), 1);
+    EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), WALK_BAD_ENTRIES);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(": couldn't open terminfo file " + db + "/b/broken.\n"), std::string::npos) << err;
     EXPECT_NE(err.find(": couldn't open terminfo file " + db + "/b/broken-alias.\n"), std::string::npos) << err;
@@ -170,7 +170,7 @@ TEST_F(Walk, AFileOfSeveralNamesIsListedUnderItsFirstNameOnly) {
     ASSERT_EQ(symlink("../m/soft", (m + "twice").c_str()), 0);
     std::string db = tmp.path() + "/db";
     const char *dirs[] = {db.c_str(), db.c_str()};
-    EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), 0);
+    EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), WALK_DONE);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"mm", "mm|m1|m2|linked"}, {"mm", "mm|m1|m2|linked"}}));
 }
 

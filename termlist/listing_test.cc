@@ -18,11 +18,13 @@
 #include "entry_reader.h"
 #include "entry_writer.h"
 #include "fixture_db.h"
+#include "help_request.h"
 #include "helpers.h"
 #include "run_case.h"
 #include "run_program.h"
 #include "temp_dir.h"
 #include "terminfo.h"
+#include "tmux_pane.h"
 
 namespace {
 
@@ -113,6 +115,86 @@ TEST(Listing, ControlCharactersInNamesAreShownInCaretForm) {
               (std::vector<std::string>{"e^[]2;owned^G\tdesc ^[[31mred^?\n", "ok^A      \tfine\n"}));
 }
 
+// Whether any C1 control reaches the output raw: a byte from 0x80 to 0x9F
+// that is not the second byte of a well-formed two-byte sequence outside
+// C1 (C2 A0 and up, C3 to DF), or the UTF-8 form C2 80 to C2 9F.
+bool has_raw_c1(const std::string &text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80)
+            return true;
+        if (c >= 0x80 && c <= 0x9F && (i == 0 || static_cast<unsigned char>(text[i - 1]) < 0xC2)) return true;
+    }
+    return false;
+}
+
+// CSI 2 J clears the screen of whoever lists the database, as the raw byte
+// 9B and as its UTF-8 form C2 9B; text in other UTF-8 passes unchanged.
+TEST(Listing, C1ControlsAreShownNotSent) {
+    const testkit::fixture_db tmp;
+    const std::string raw = tmp.add_database("raw", "raw|clears \x9b" "2J the screen,\n\tam,\n");
+    const std::string utf8 = tmp.add_database("utf8", "utf8|clears \xc2\x9b" "2J the screen,\n\tam,\n");
+    const std::string fine =
+        tmp.add_database("fine", "fine|caf\xc3\xa9 \xe2\x86\x92 \xc2\xa0nbsp \xf0\x9f\x96\xa5,\n\tam,\n");
+    // Names the source reader refuses reach a database all the same.
+    tmp.write_file("names/c/c\x9b" "2J", entry_bytes("c\x9b" "2J|alias|raw name"));
+    tmp.write_file("names8/c/c\xc2\x9b" "2J", entry_bytes("c\xc2\x9b" "2J|utf8 name"));
+    const std::string headed = tmp.add_database("head\x9b" "2J\xc2\x9b" "2J", "h|in a named directory,\n\tam,\n");
+    const std::string shown_headed = tmp.dir() + "/headM-^[2JM-^[2J";
+    testkit::expect_cases(
+        tmp, "termlist",
+        {
+            {"a raw CSI in a description", {raw}, {}, "", 0, "raw       \tclears M-^[2J the screen\n", ""},
+            {"a UTF-8 CSI in a description", {utf8}, {}, "", 0, "utf8      \tclears M-^[2J the screen\n", ""},
+            {"other UTF-8 passes", {fine}, {}, "", 0,
+             "fine      \tcaf\xc3\xa9 \xe2\x86\x92 \xc2\xa0nbsp \xf0\x9f\x96\xa5\n", ""},
+            {"a raw CSI in a name, padded as shown", {tmp.dir() + "/names"}, {}, "", 0, "cM-^[2J   \traw name\n", ""},
+            {"a UTF-8 CSI in a name", {tmp.dir() + "/names8"}, {}, "", 0, "cM-^[2J   \tutf8 name\n", ""},
+            {"a -h header", {"-h", headed}, {}, "", 0,
+             "#\n#" + shown_headed + ":\n#\nh         \tin a named directory\n", ""},
+        });
+
+    // A file that does not read, named in its message.
+    tmp.write_file("bad/x/x\x9b" "2J", "not an entry");
+    tmp.write_file("bad8/x/x\xc2\x9b" "2J", "not an entry");
+    for (const char *db : {"/bad", "/bad8"}) {
+        run_result r = termlist({tmp.dir() + db});
+        EXPECT_TRUE(testkit::exited_with(r, 1)) << db;
+        EXPECT_NE(r.err.find("couldn't open terminfo file "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("xM-^[2J"), std::string::npos) << r.err;
+        EXPECT_FALSE(has_raw_c1(r.err)) << r.err;
+    }
+    EXPECT_FALSE(has_raw_c1("caf\xc3\xa9 \xc2\xa0"));  // the check itself tells C1 from other UTF-8
+    EXPECT_TRUE(has_raw_c1("\xc2\x9b"));
+    EXPECT_TRUE(has_raw_c1("a\x9b"));
+}
+
+// What the user sees on a real terminal: the listing of such entries
+// leaves the screen alone and shows the controls.
+TEST(Listing, C1ControlsOnARealTerminal) {
+    const testkit::fixture_db tmp;
+    const std::string raw = tmp.add_database("raw", "raw|clears \x9b" "2J the screen,\n\tam,\n");
+    const std::string utf8 = tmp.add_database("utf8", "utf8|clears \xc2\x9b" "2J\xc2\x9b" "H,\n\tam,\n");
+    testkit::pane_options options;
+    options.columns = 60;
+    options.rows = 6;
+    testkit::tmux_pane pane(options);
+    if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
+    ASSERT_TRUE(pane.started()) << pane.why_not();
+    ASSERT_TRUE(pane.run_script("printf 'kept\\n'; '" + testkit::program_path("termlist") + "' '" + raw + "' '" +
+                                utf8 + "'; printf 'end'"))
+        << testkit::join_rows(pane.screen());
+    const std::vector<std::string> rows = pane.screen();
+    ASSERT_GE(rows.size(), 4u) << testkit::join_rows(rows);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 4),
+              (std::vector<std::string>{"kept", "raw             clears M-^[2J the screen",
+                                        "utf8            clears M-^[2JM-^[H", "end"}))
+        << testkit::join_rows(rows);
+    EXPECT_EQ(pane.cursor_y(), 3);
+    EXPECT_EQ(pane.cursor_x(), 3);
+}
+
 TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
     testkit::fixture_db tmp;
     std::string db = tmp.add_database("db", "xterm|xt|xterm-alias|X terminal,\n\tam,\nother|o,\n\tam,\n");
@@ -148,14 +230,66 @@ TEST(Listing, OperandsReplaceTheSearchListAndFilesAreSkipped) {
     std::string given = tmp.add_database("given", "given|from the command line,\n\tam,\n");
     std::string file = tmp.write_file("plain-file", "text\n");
     for (const char *all : {"", "-a"}) {
-        std::vector<std::string> args = {file, given, tmp.dir() + "/missing"};
+        std::vector<std::string> args = {file, given, file};
         if (all[0] != '\0') args.insert(args.begin(), all);
         run_result r = termlist(args, {"TERMINFO=" + searched});
         expect_result(r, std::string("operands ") + all, 0, "given     \tfrom the command line\n", "");
     }
-    // An empty operand names no directory, not the current one.
-    run_result empty = termlist({""}, {}, given);
-    expect_result(empty, "an empty operand", 0, "", "");
+}
+
+TEST(Listing, AnOperandThatNamesNothingStopsTheWalk) {
+    const testkit::fixture_db tmp("given|from the command line,\n\tam,\n");
+    const std::string given = tmp.path();
+    const std::string file = tmp.write_file("plain-file", "text\n");
+    const std::string typo = tmp.dir() + "/terminfoo";
+    const std::string later = tmp.add_database("later", "later|never reached,\n\tam,\n");
+    ASSERT_EQ(symlink("nowhere", (tmp.dir() + "/dangling").c_str()), 0);
+    const std::string line = "given     \tfrom the command line\n";
+    const std::string cannot = "termlist: can't open terminfo directory ";
+    testkit::expect_cases(tmp, "termlist",
+                          {
+                              {"a typo", {typo}, {}, "", 1, "", cannot + typo + "\n"},
+                              {"after a listed one, before a later one", {given, typo, later}, {}, "", 1, line,
+                               cannot + typo + "\n"},
+                              {"with -a and -h", {"-a", "-h", given, typo}, {}, "", 1, header(given) + line,
+                               cannot + typo + "\n"},
+                              {"a path through a regular file", {file + "/sub", given}, {}, "", 1, "",
+                               cannot + file + "/sub\n"},
+                              {"a dangling link", {tmp.dir() + "/dangling"}, {}, "", 1, "",
+                               cannot + tmp.dir() + "/dangling\n"},
+                              // An empty operand names no directory, and not the current one.
+                              {"an empty operand", {"", given}, {}, "", 1, "", cannot + "\n"},
+                              {"a regular file is still skipped", {file, given}, {}, "", 0, line, ""},
+                              {"shown in visible form", {tmp.dir() + "/\x9b" "2J\xc2\x9b" "2J"}, {}, "", 1, "",
+                               cannot + tmp.dir() + "/M-^[2JM-^[2J\n"},
+                          });
+    // A relative name is looked up from where the program starts.
+    run_result relative = termlist({"terminfo", "terminfoo", "later"}, {}, tmp.dir());
+    expect_result(relative, "relative names", 1, line, cannot + "terminfoo\n");
+}
+
+TEST(Listing, TheDefaultIsTheFirstLocationThatHoldsAnEntry) {
+    // /etc/terminfo on a stock system: a directory with only a README.
+    const testkit::fixture_db tmp;
+    tmp.write_file("readme-only/README", "compiled entries live elsewhere\n");
+    tmp.write_file("aliases-only/a/other-name", "");
+    const std::string readme = tmp.dir() + "/readme-only";
+    const std::string home = tmp.dir() + "/home";
+    const std::string home_db = tmp.add_database("home/.terminfo", "fromhome|HOME,\n\tam,\n");
+    const std::string dirs_db = tmp.add_database("dirs", "fromdirs|TERMINFO_DIRS,\n\tam,\n");
+    testkit::expect_cases(tmp, "termlist",
+                          {
+                              {"TERMINFO holds only a README", {"-h"}, {"TERMINFO=" + readme, "HOME=" + home}, "", 0,
+                               header(home_db) + "fromhome  \tHOME\n", ""},
+                              {"TERMINFO and HOME hold nothing",
+                               {},
+                               {"TERMINFO=" + readme, "HOME=" + tmp.dir(),
+                                "TERMINFO_DIRS=" + tmp.dir() + "/aliases-only:" + tmp.path() + ":" + dirs_db},
+                               "",
+                               0,
+                               "fromdirs  \tTERMINFO_DIRS\n",
+                               ""},
+                          });
 }
 
 TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {
@@ -384,6 +518,19 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
     EXPECT_EQ(unopenable.exit_status, 1);
     EXPECT_EQ(unopenable.out,
               header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " + locked + "\n");
+
+    run_result missing = termlist_joined({"-h", good, tmp.dir() + "/missing"});
+    EXPECT_EQ(missing.exit_status, 1);
+    EXPECT_EQ(missing.out, header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " +
+                               tmp.dir() + "/missing\n");
+
+    // A file that is no entry does not end the walk: an operand that names
+    // nothing after it is still told.
+    run_result both = termlist_joined({"-h", tmp.dir() + "/bad", good, tmp.dir() + "/missing"});
+    EXPECT_EQ(both.exit_status, 1);
+    EXPECT_EQ(both.out, header(tmp.dir() + "/bad") + "termlist: couldn't open terminfo file " + tmp.dir() +
+                            "/bad/c/corrupt.\n" + header(good) + "good      \tlisted first\n" +
+                            "termlist: can't open terminfo directory " + tmp.dir() + "/missing\n");
 }
 
 TEST(Listing, DefaultListsTheFirstUsableLocation) {
@@ -442,11 +589,14 @@ TEST(Listing, AllLocationsInSearchOrderEachStringOnce) {
     std::string a = tmp.add_database("a", "ea|in a,\n\tam,\n");
     std::string b = tmp.add_database("home/.terminfo", "eb|in home,\n\tam,\n");
     std::string c = tmp.add_database("c", "ec|in c,\n\tam,\n");
-    std::string dirs = c + ":" + a + ":" + tmp.dir() + "/missing:" + c + "/:" + c;
+    // -a walks the locations that hold no entry too.
+    tmp.write_file("readme-only/README", "no entries\n");
+    std::string readme = tmp.dir() + "/readme-only";
+    std::string dirs = c + ":" + a + ":" + tmp.dir() + "/missing:" + readme + ":" + c + "/:" + c;
     run_result r = termlist({"-a", "-h"}, {"TERMINFO=" + a, "HOME=" + tmp.dir() + "/home", "TERMINFO_DIRS=" + dirs});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
-    std::vector<std::string> expected = {a, b, c, c + "/"};
+    std::vector<std::string> expected = {a, b, c, readme, c + "/"};
     for (const std::string &dir : system_locations()) expected.push_back(dir);
     EXPECT_EQ(walked_dirs(r.out), expected);
     // The same directory under two strings is walked twice; a repeated
@@ -474,7 +624,12 @@ TEST(Listing, VersionAndUsage) {
                               {"-aV and an operand", {"-aV", "/nonexistent"}, {}, "", 0, version, ""},
                               {"-hV before -u without its file", {"-hV", "-u"}, {}, "", 0, version, ""},
                           });
-    const std::string usage = "usage: termlist [-ahuUV] [-v n] [file...]\n";
+    const std::string usage =
+        "usage: termlist [-ahv] [-0...9] [directory...]\n"
+        "       termlist [-v] [-0...9] -u file | -U file\n"
+        "       termlist -l [directory...]\n"
+        "       termlist [-l] -w name...\n"
+        "       termlist -V\n";
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"-x"}, {"-u"}, {"-a", "-U"}, {"-x", "-V"}}) {
         run_result r = termlist(args);
@@ -491,7 +646,36 @@ TEST(Listing, VersionAndUsage) {
     options.argv0 = "/some/where/lister";
     options.args = {"-x"};
     run_result renamed = testkit::run_program(options);
-    EXPECT_NE(renamed.err.find("usage: lister [-ahuUV]"), std::string::npos) << renamed.err;
+    EXPECT_NE(renamed.err.find("usage: lister [-ahv] [-0...9] [directory...]\n       lister [-v]"),
+              std::string::npos)
+        << renamed.err;
+}
+
+// The options that --help must describe: every letter of the option
+// string, each at the start of a line of its own.
+TEST(Listing, HelpAndVersionAlone) {
+    const testkit::fixture_db none;
+    run_result help = testkit::run_program(none.options("termlist", {"--help"}));
+    ASSERT_TRUE(testkit::exited_with(help, 0));
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: termlist [-ahv] [-0...9] [directory...]\n", 0), 0u) << help.out;
+    for (const char *option : {"  -a ", "  -h ", "  -l ", "  -w ", "  -u file ", "  -U file ", "  -v ", "  -0 ... -9 ",
+                               "  -V ", "  --help ", "  --version "}) {
+        EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option;
+    }
+    EXPECT_NE(help.out.find("\nList the entries of compiled terminfo databases"), std::string::npos);
+
+    const std::string version = std::string("qeterm ") + QE_VERSION + "\nterminfo library " +
+                                qe::library_version_number() + "\n";
+    testkit::expect_cases(none, "termlist", {{"--version", {"--version"}, {}, "", 0, version, ""}});
+    // Not alone, either is read as options of old: getopt's complaint and the usage.
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--help", "-a"}, {"-a", "--help"}, {"--version", "/dir"}}) {
+        run_result r = termlist(args);
+        EXPECT_TRUE(testkit::exited_with(r, 1)) << args[0] << " " << args[1];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("invalid option -- '-'\nusage: termlist [-ahv]"), std::string::npos) << r.err;
+    }
 }
 
 // The entries of the installed database that are stored under their first

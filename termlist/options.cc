@@ -30,6 +30,7 @@ parse_outcome parse_command_line(int argc, char **argv, settings *out) {
             }
             case 'a': out->all_locations = true; break;
             case 'h': out->headers = true; break;
+            case 'l': out->search_list = true; break;
             case 'u':
                 out->report_uses = true;
                 out->source_file = optarg;
@@ -40,6 +41,7 @@ parse_outcome parse_command_line(int argc, char **argv, settings *out) {
                 break;
             case 'v': out->verbosity_level = 1; break;
             case 'V': return parse_outcome::version;
+            case 'w': out->where_from = true; break;
             default: return parse_outcome::usage_error;
         }
     }

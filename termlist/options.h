@@ -1,12 +1,12 @@
-// The command line of termlist: getopt over "0123456789ahu:vU:V", with the
-// digit options building the diagnostic level as a decimal number.
+// The command line of termlist: getopt over "0123456789ahlu:vU:Vw", with
+// the digit options building the diagnostic level as a decimal number.
 #pragma once
 
 #include "source_diagnostics.h"
 
 namespace termlist {
 
-constexpr const char *OPTION_STRING = "0123456789ahu:vU:V";
+constexpr const char *OPTION_STRING = "0123456789ahlu:vU:Vw";
 
 // The level never grows past this; more digits leave it here instead of
 // overflowing.
@@ -19,6 +19,8 @@ constexpr unsigned TRACE_LEVEL_BITS = qe::TRACE_MASK << TRACE_SHIFT;
 struct settings {
     bool all_locations = false;       // -a
     bool headers = false;             // -h
+    bool search_list = false;         // -l: the search list and what each location holds
+    bool where_from = false;          // -w: the operands are terminal names to look up
     bool report_uses = false;         // -u
     bool report_users = false;        // -U
     const char *source_file = nullptr;  // argument of the last -u or -U

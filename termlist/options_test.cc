@@ -82,6 +82,8 @@ TEST(Options, FlagsSourceFileAndOperands) {
     ASSERT_EQ(p.outcome, parse_outcome::run);
     EXPECT_TRUE(p.result.all_locations);
     EXPECT_TRUE(p.result.headers);
+    EXPECT_FALSE(p.result.search_list);
+    EXPECT_FALSE(p.result.where_from);
     EXPECT_FALSE(p.result.report_uses);
     EXPECT_FALSE(p.result.report_users);
     EXPECT_EQ(p.result.source_file, nullptr);
@@ -93,6 +95,17 @@ TEST(Options, FlagsSourceFileAndOperands) {
     EXPECT_TRUE(u.result.report_uses);
     EXPECT_TRUE(u.result.report_users);
     EXPECT_EQ(u.source_file, "two");
+
+    // -l and -w are flags; the operands stay operands.
+    parsed where = parse({"-lw", "xterm", "vt100"});
+    ASSERT_EQ(where.outcome, parse_outcome::run);
+    EXPECT_TRUE(where.result.search_list);
+    EXPECT_TRUE(where.result.where_from);
+    EXPECT_EQ(where.operands, (std::vector<std::string>{"xterm", "vt100"}));
+    parsed listed = parse({"-l", "-3"});
+    EXPECT_TRUE(listed.result.search_list);
+    EXPECT_FALSE(listed.result.where_from);
+    EXPECT_EQ(listed.result.verbosity_level, 3);
 
     parsed joined = parse({"-Ufile"});
     EXPECT_TRUE(joined.result.report_users);

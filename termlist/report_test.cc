@@ -80,7 +80,8 @@ TEST_F(Reports, BothOptionsGiveTheUsesOfTheLastFile) {
 TEST_F(Reports, OperandsAndListingOptionsHaveNoEffect) {
     const std::string file = tmp.write_file("s.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
     expect_rows({{"-a -h and operands", {"-a", "-h", "-U", file, "/nonexistent", tmp.dir()}, {}, "", 0,
-                  "b: a\n", ""}});
+                  "b: a\n", ""},
+                 {"-l and -w", {"-l", "-w", "-u", file, "xterm"}, {}, "", 0, "a: b\n", ""}});
 }
 
 TEST_F(Reports, MissingOrUnreadableSourceFile) {
@@ -175,6 +176,28 @@ TEST_F(Reports, StreamedReportsMatchTheReportsOfTheWholeList) {
     expect_rows({
         {"-u", {"-u", file}, {}, "", 0, uses, ""},
         {"-U", {"-U", file}, {}, "", 0, users, ""},
+    });
+}
+
+// A use= name is shown as written, but a C1 control in it (the raw byte
+// 9B or its UTF-8 form C2 9B: CSI) is shown, not sent; so is one in the
+// name of the source file, in every message about it. The entry with the
+// malformed name is dropped: status 1.
+TEST_F(Reports, C1ControlsAreShownNotSent) {
+    const std::string source = "a|the a,\n\tuse=b\x9b" "2J, use=c\xc2\x9b" "2J, use=d\xc3\xa9,\n"
+                               "b\x9b" "2J|refused name,\n\tam,\n";
+    const std::string file = tmp.write_file("src.ti", source);
+    const std::string named = tmp.write_file("csi\x9b" "2J\xc2\x9b" "2J.ti", source);
+    const std::string shown = tmp.dir() + "/csiM-^[2JM-^[2J.ti";
+    const std::string refused = ":3: error: malformed name 'b\\2332J'\n";
+    const std::string missing = tmp.dir() + "/gone\x9b" "2J.ti";
+    expect_rows({
+        {"-u", {"-u", file}, {}, "", 1, "a: bM-^[2J cM-^[2J d\xc3\xa9\n", file + refused},
+        {"-U: no entry bears those names", {"-U", file}, {}, "", 1, "", file + refused},
+        {"the file's name in the reader's messages", {"-u", named}, {}, "", 1, "a: bM-^[2J cM-^[2J d\xc3\xa9\n",
+         shown + refused},
+        {"a file that cannot be opened", {"-U", missing}, {}, "", 1, "",
+         "termlist: can't open " + tmp.dir() + "/goneM-^[2J.ti\n"},
     });
 }
 

@@ -169,7 +169,7 @@ report_outcome write_use_report(const char *source_file, bool uses, FILE *out) {
     // rather than report an empty file.
     struct stat info;
     if (fstat(fileno(stdin), &info) == 0 && S_ISDIR(info.st_mode)) return report_outcome::cannot_open;
-    qe::_qe_set_source(source_file);
+    qe::_qe_set_source(qe::visible_string(source_file).c_str());  // the name the messages show
     names_store store;
     if (uses) {
         uses_out = out;

@@ -9,10 +9,9 @@
 // decides whether the entry loads, so each run must end in one of the
 // outcomes documented for "loads" and "does not load". The library also
 // writes warnings of its own about entries it finds corrupt ("?", line 0,
-// col 0: ...), which are left out of the comparison; and where a run ends
-// by a signal, the same library calls are replayed alone in a child: when
-// that child fails too, the fault is the library's own, noted and counted
-// but not ours to fail on (docs/hardening.md lists them).
+// col 0: ...), which are left out of the comparison. An entry our reader
+// rejects never reaches the library (support/preload_check.h): capquery and
+// tabs then say the file is corrupt, varn treats the type as unknown.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -126,42 +125,6 @@ std::string without_library_warnings(const std::string &err) {
     return kept;
 }
 
-// The library calls the programs make on an entry, alone in a child: load
-// it, look up the script's names, expand and send the strings. True when
-// the child did not come to its end: a signal, or a sanitizer's report
-// (which exits with a failure status unless told to abort), that is when
-// the library faults by itself.
-bool library_faults_alone(const std::string &db, const std::string &name) {
-    pid_t child = fork();
-    if (child == 0) {
-        int null_fd = open("/dev/null", O_WRONLY);
-        if (null_fd >= 0) {
-            dup2(null_fd, 1);
-            dup2(null_fd, 2);
-        }
-        setenv("TERMINFO", db.c_str(), 1);
-        int error = 0;
-        if (ti::setup_terminal(name.c_str(), 1, &error) != 0) _exit(0);
-        const char *const names[] = {"cols", "lines", "it", "am", "xon", "hts", "tbc", "cup", "cuf",
-                                     "smglr", "pfkey", "pfxl", "sgr", "setaf", "kbs"};
-        for (const char *capname : names) {
-            ti::get_flag(capname);
-            ti::get_number(capname);
-            const char *str = ti::get_string(capname);
-            if (ti::string_present(str)) {
-                const char *expanded = ti::tparm_numbers(str, 1, 2);
-                if (expanded != nullptr) ti::put_to_terminal(expanded);
-                ti::put_to_terminal(str);
-            }
-        }
-        ti::long_name();
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return false;
-    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
 // What went wrong with a run, or "" when it ended as documented.
 std::string ended_by_itself(const testkit::run_result &r) {
     if (!r.started) return "did not start";
@@ -169,6 +132,9 @@ std::string ended_by_itself(const testkit::run_result &r) {
     if (r.term_signal != 0) return "ended by signal " + std::to_string(r.term_signal) + "\n" + r.err + r.tty;
     return "";
 }
+
+// Where the variant's file lies in its database.
+std::string entry_path(const std::string &db, const variant &v) { return db + "/" + v.sample.substr(0, 1) + "/" + v.sample; }
 
 std::string check_termlist(const std::string &db, const variant &v) {
     testkit::run_result r = run_with("termlist", {db});
@@ -203,6 +169,11 @@ std::string check_capquery(const std::string &db, const variant &v) {
     testkit::run_result r = run_with("capquery", {"-S"}, {"TERMINFO=" + db, "TERM=" + v.sample}, CAPQUERY_SCRIPT);
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
     r.err = without_library_warnings(r.err);
+    if (!v.readable) {
+        const std::string corrupt = "capquery: terminal description \"" + entry_path(db, v) + "\" is corrupt\n";
+        if (r.exit_status != 3 || r.err != corrupt || !r.out.empty()) return "rejected entry, status " + std::to_string(r.exit_status) + ": " + r.err;
+        return "";
+    }
     if (r.exit_status == 3) {
         if (r.err != "capquery: unknown terminal \"" + v.sample + "\"\n" || !r.out.empty()) return "status 3: " + r.err;
         return "";
@@ -227,6 +198,11 @@ std::string check_tabs(const std::string &db, const variant &v) {
     testkit::run_result r = run_with("tabs", {"-d", "1,10,20"}, {"TERMINFO=" + db, "TERM=" + v.sample});
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
     r.err = without_library_warnings(r.err);
+    if (!v.readable) {
+        const std::string corrupt = program + ": terminal description '" + entry_path(db, v) + "' is corrupt\n";
+        if (r.exit_status != 1 || r.err != corrupt || !r.out.empty()) return "rejected entry, status " + std::to_string(r.exit_status) + ": " + r.err;
+        return "";
+    }
     if (r.exit_status == 0) {
         if (!r.err.empty() || r.out.find("tabs 1,10,20\n") == std::string::npos) return "status 0: " + r.err;
         return "";
@@ -264,6 +240,9 @@ std::string check_varn(const std::string &db, const variant &v) {
         return "";
     }
     if (r.exit_status != 1 || !r.out.empty()) return "status " + std::to_string(r.exit_status) + ": " + r.tty;
+    if (!v.readable && r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") == std::string::npos) {
+        return "rejected entry not taken for an unknown type: " + r.tty;
+    }
     const bool unknown = r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") != std::string::npos;
     const bool cannot = r.tty.find("varn: can't initialize terminal type " + v.sample + " (error ") != std::string::npos;
     if (!(unknown || cannot) || r.tty.find("Terminal type? ") == std::string::npos || !ends_with(r.tty, "\r\n")) {
@@ -281,7 +260,7 @@ TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
     std::vector<sample_entry> samples = sample_entries(INSTALLED_SAMPLES, &error);
     ASSERT_FALSE(samples.empty()) << error;
 
-    int runs = 0, failures = 0, library_faults = 0;
+    int runs = 0, failures = 0;
     for (size_t s = static_cast<size_t>(shard); s < samples.size(); s += SHARDS) {
         testkit::temp_dir dir;
         std::vector<variant> variants = selected_variants(samples[s]);
@@ -296,21 +275,10 @@ TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
                 {"tabs", check_tabs},
                 {"varn", check_varn},
             };
-            bool library_checked = false, library_fault = false;
             for (const auto &[program, check] : checks) {
                 ++runs;
                 std::string fault = check(db, v);
                 if (fault.empty()) continue;
-                if (starts_with(fault, "ended by signal") && std::string(program) != "termlist") {
-                    if (!library_checked) library_fault = library_faults_alone(db, v.sample);
-                    library_checked = true;
-                    if (library_fault) {
-                        ++library_faults;
-                        printf("library fault: %s on %s, %s (our reader %s it)\n", program, v.sample.c_str(),
-                               v.what.c_str(), v.readable ? "reads" : "rejects");
-                        continue;
-                    }
-                }
                 if (++failures <= 25) ADD_FAILURE() << program << " on " << v.sample << ", " << v.what << ": " << fault;
             }
         }
@@ -349,7 +317,7 @@ TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
         EXPECT_EQ(r.exit_status, any_unreadable ? 1 : 0) << r.err;
     }
     EXPECT_EQ(failures, 0);
-    printf("shard %d: %d runs, %d ended by a fault of the library's own\n", shard, runs, library_faults);
+    printf("shard %d: %d runs\n", shard, runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ProgramBattery, ::testing::Range(0, SHARDS));

@@ -206,7 +206,7 @@ expect_exactly tabs -d '' --
 mkdir "$scratch/cwd" "$scratch/cwd/alpha" "$scratch/cwd/also dir"
 : >"$scratch/cwd/apple"
 cd "$scratch/cwd" || exit 1
-expect_exactly termlist - -- -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -a -h -U -u -V -v
+expect_exactly termlist - -- -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -a -h -l -U -u -V -v -w
 expect_exactly termlist -v -- -v
 expect_exactly termlist a -- alpha 'also dir'
 expect_exactly termlist -a al -- alpha 'also dir'

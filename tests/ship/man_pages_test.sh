@@ -106,9 +106,9 @@ check_page() {
 check_page "$man_dir/varn.1" "$(options_of_getopt_string 'a:cd:e:Ii:k:m:np:qQSrsVw')" $'0\n1'
 check_page "$man_dir/capquery.1" "$(options_of_getopt_string 'ST:V')" \
     $'0\n1\n2\n3\n4\n4 plus errno\n5 or more'
-check_page "$man_dir/termlist.1" "$(options_of_getopt_string '0123456789ahu:vU:V')" $'0\n1'
+check_page "$man_dir/termlist.1" "$(options_of_getopt_string '0123456789ahlu:vU:Vw')" $'0\n1'
 check_page "$man_dir/tabs.1" "$(printf -- '%s\n' -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 \
-    -a -a2 -c -c2 -c3 -d -f -n -p -s -u '-T ARG' +m)" $'0\n1'
+    -a -a2 -c -c2 -c3 -d -f -n -p -s -u '-T ARG' +m --help --version)" $'0\n1'
 
 # The varn page is also the reset page.
 grep -q '^reset' <(render "$man_dir/varn.1" | awk '/^[^ ]/ { inside = ($0 == "SYNOPSIS"); next } inside { sub(/^ +/, ""); print }') ||

@@ -1,0 +1,31 @@
+// Where termlist's entries come from: the search list with what each
+// location holds (-l), and for a terminal name the file the search order
+// loads and the later files of the same name that it shadows (-w).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "search_list.h"
+
+namespace termlist {
+
+// One line of the search-list report: the location (in visible form), a
+// tab, and what it holds: "missing", "not a directory", "cannot be read",
+// or "N entries" (with ", M unreadable files" when there are any).
+void write_location_line(FILE *out, const char *location, const location_census &census);
+
+// The report of every location, in order; each is counted whole.
+void write_search_list(FILE *out, const std::vector<std::string> &locations);
+
+// For the terminal name: "NAME: FILE", the file the search order loads,
+// then "    shadows FILE" for every later file of that name, in search
+// order. A file that our reader does not accept as an entry carries a note
+// of why ("(malformed: refused)", "(not a regular file: refused)", "(cannot
+// be read)"); the programs treat a refused file as an unknown type. Returns
+// false, after "no terminfo file for NAME" on standard error, when no file
+// bears the name (a name holding "/" never does).
+bool write_where_from(FILE *out, const char *name);
+
+}  // namespace termlist
