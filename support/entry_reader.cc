@@ -89,6 +89,22 @@ size_t terminated_part(const unsigned char *table, size_t size) {
     return size;
 }
 
+// How many NUL bytes the `size` bytes at `bytes` hold. Eight at a time: in
+// each word the top bit of a byte is set after the steps below exactly when
+// the byte was 0, and the top bits are summed by a multiplication.
+size_t count_nul_bytes(const unsigned char *bytes, size_t size) {
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Fu, ONES = 0x0101010101010101u;
+    size_t count = 0, i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        memcpy(&word, bytes + i, sizeof word);
+        const uint64_t zero_tops = ~(((word & LOW7) + LOW7) | word | LOW7);
+        count += static_cast<size_t>(((zero_tops >> 7) * ONES) >> 56);
+    }
+    for (; i < size; ++i) count += bytes[i] == 0 ? 1 : 0;
+    return count;
+}
+
 // Every string offset of a section is absent (negative) or starts a
 // terminated string of its table.
 bool offsets_in_table(const unsigned char *offsets, size_t count, size_t terminated) {
@@ -284,13 +300,7 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
 
     const unsigned char *table = data + table_at;
     const size_t terminated = terminated_part(table, static_cast<size_t>(table_size));
-    // The library walks that many strings through the table, and past its
-    // end when the table holds fewer; every installed entry has exactly
-    // that many: its present values and its names.
-    if (table_strings < 0 ||
-        static_cast<size_t>(std::count(table, table + terminated, '\0')) < static_cast<size_t>(table_strings)) {
-        return false;
-    }
+    if (table_strings < 0) return false;
     const unsigned char *value_offsets = data + value_offsets_at;
     if (!offsets_in_table(value_offsets, static_cast<size_t>(strings), terminated)) return false;
     // The names start just past the last value. Of two strings in a table
@@ -305,9 +315,22 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     size_t present = 0;
     for (size_t k = 0; k < static_cast<size_t>(strings); ++k) present += field16(value_offsets + 2 * k) >= 0 ? 1 : 0;
     if (static_cast<size_t>(table_strings) != present + capabilities) return false;
+    // The terminated part ends with a NUL: from anywhere inside it, strlen
+    // stops inside it.
     const char *walked = reinterpret_cast<const char *>(table);
-    for (size_t k = 0; k < present; ++k) walked += strlen(walked) + 1;  // inside: NULs counted above
+    const char *terminated_end = walked + terminated;
+    for (size_t k = 0; k < present; ++k) {
+        if (walked >= terminated_end) return false;
+        walked += strlen(walked) + 1;
+    }
     if (walked != names) return false;
+    // The library walks the count field's strings through the table, and
+    // past its end when the table holds fewer; every installed entry has
+    // exactly that many: its present values, walked above (one NUL each),
+    // and its names.
+    if (count_nul_bytes(reinterpret_cast<const unsigned char *>(names), static_cast<size_t>(terminated_end - names)) <
+        capabilities)
+        return false;
     // Names are at non-negative offsets: as unsigned values the negative
     // ones are past any table.
     const unsigned char *name_offsets = data + name_offsets_at;

@@ -164,9 +164,7 @@ int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, 
         // Listed from the file that bears the first name.
         const char *names = read_before.names_at(held->offset);
         const size_t first_length = held->first_name_length;
-        size_t same = 0;
-        while (same < first_length && names[same] == name[same]) ++same;
-        if (same == first_length && name[same] == '\0') hook(names, first_length);
+        if (strncmp(names, name, first_length) == 0 && name[first_length] == '\0') hook(names, first_length);
     }
     return status;
 }
