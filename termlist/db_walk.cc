@@ -44,11 +44,13 @@ int open_start_directory() {
 // carry a name read from the database.
 void report_errno(const char *subject) {
     const int saved = errno;
+    flush_entry_lines();
     qe::write_visible(stderr, subject);
     qe::end_error_line(saved);
 }
 
 void report_unopenable_directory(const char *dir) {
+    flush_entry_lines();
     qe::flush_stdout();
     qe::write_message("can't open terminfo directory ");
     qe::write_visible(stderr, dir);
@@ -67,7 +69,8 @@ public:
     // and the length of its first name.
     struct file_names {
         uint32_t offset;
-        uint32_t first_name_length;
+        uint16_t length;  // names strings hold at most MAX_NAMES_SIZE bytes
+        uint16_t first_name_length;
     };
 
     // The slot for the file; `found` says whether it was read before.
@@ -113,7 +116,7 @@ private:
     void grow() {
         std::vector<slot> old;
         old.swap(slots_);
-        slots_.assign(old.empty() ? FIRST_SIZE : 2 * old.size(), slot{0, 0, {FREE, 0}});
+        slots_.assign(old.empty() ? FIRST_SIZE : 2 * old.size(), slot{0, 0, {FREE, 0, 0}});
         for (const slot &s : old) {
             if (s.names.offset != FREE) slots_[slot_of(s.device, s.inode)] = s;
         }
@@ -125,6 +128,7 @@ private:
 };
 
 void report_unreadable_entry(const char *subdirectory, const char *name) {
+    flush_entry_lines();
     qe::flush_stdout();
     qe::write_message("couldn't open terminfo file ");
     qe::write_visible(stderr, subdirectory);
@@ -151,7 +155,10 @@ int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, 
             qe::entry_names names;
             if (qe::read_entry_file_names_sized(name, static_cast<size_t>(info.st_size), &buffer, &names) > 0) {
                 held->offset = read_before.keep(names.names, names.length);
-                held->first_name_length = static_cast<uint32_t>(strcspn(names.names, "|"));
+                held->length = static_cast<uint16_t>(names.length);
+                const void *bar = memchr(names.names, '|', names.length);
+                held->first_name_length = static_cast<uint16_t>(
+                    bar != nullptr ? static_cast<const char *>(bar) - names.names : names.length);
             } else {
                 held->offset = inode_table::NOT_AN_ENTRY;
             }
@@ -164,7 +171,7 @@ int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, 
         // Listed from the file that bears the first name.
         const char *names = read_before.names_at(held->offset);
         const size_t first_length = held->first_name_length;
-        if (strncmp(names, name, first_length) == 0 && name[first_length] == '\0') hook(names, first_length);
+        if (strncmp(names, name, first_length) == 0 && name[first_length] == '\0') hook(names, held->length, first_length);
     }
     return status;
 }
@@ -186,6 +193,7 @@ int walk_one_directory(const char *path, int start_fd, bool header, inode_table 
         return 1;
     }
     if (header) {
+        flush_entry_lines();
         fputs("#\n#", stdout);
         qe::write_visible(stdout, path);
         fputs(":\n#\n", stdout);
@@ -197,7 +205,9 @@ int walk_one_directory(const char *path, int start_fd, bool header, inode_table 
         size_t size = path_length + name_length + 3;
         cwd_buf = static_cast<char *>(qe::_qe_doalloc(cwd_buf, size));
         if (cwd_buf == nullptr) {
-            qe::write_error_line("realloc cwd_buf", errno);
+            const int saved = errno;
+            flush_entry_lines();
+            qe::write_error_line("realloc cwd_buf", saved);
             continue;
         }
         if (is_dot_or_dotdot(sub->d_name)) continue;
@@ -259,6 +269,7 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
         }
     }
     if (start_fd >= 0) close(start_fd);
+    flush_entry_lines();
     return stopped ? WALK_STOPPED : entry_errors ? WALK_BAD_ENTRIES : WALK_DONE;
 }
 
@@ -316,18 +327,16 @@ void write_entry_line(FILE *out, const char *first_name, const char *names) {
     write_visible_line(out, first_name, description);
 }
 
-void write_listing_line(FILE *out, const char *names, size_t first_name_length) {
-    // The names string of a compiled entry, at most MAX_NAMES_SIZE bytes:
-    // scanned once for anything that needs its visible form.
-    const size_t length = strlen(names);
-    if (length >= qe::MAX_NAMES_SIZE || first_name_length > length || !plain_ascii(names, length)) {
-        char first_name[qe::MAX_NAMES_SIZE + 1];
-        const size_t copied = first_name_length < qe::MAX_NAMES_SIZE ? first_name_length : qe::MAX_NAMES_SIZE;
-        memcpy(first_name, names, copied);
-        first_name[copied] = '\0';
-        write_entry_line(out, first_name, names);
-        return;
-    }
+namespace {
+
+// The longest listing line of the fast form: a names string, the padding,
+// "(No description)" and the tab and newline.
+constexpr size_t MAX_LINE = qe::MAX_NAMES_SIZE + NAME_FIELD_WIDTH + sizeof "(No description)" + 2;
+
+// Puts the line of a names string of plain printable ASCII into `line`;
+// returns its length, or 0 when the names need their visible form.
+size_t plain_line(char *line, const char *names, size_t length, size_t first_name_length) {
+    if (length >= qe::MAX_NAMES_SIZE || first_name_length > length || !plain_ascii(names, length)) return 0;
     const char *bar = static_cast<const char *>(memrchr(names, '|', length));
     const char *description = NO_DESCRIPTION;
     size_t description_length = strlen(NO_DESCRIPTION);
@@ -335,8 +344,6 @@ void write_listing_line(FILE *out, const char *names, size_t first_name_length) 
         description = bar + 1;
         description_length = static_cast<size_t>(names + length - description);
     }
-    // The line is put together here and written with one call.
-    char line[qe::MAX_NAMES_SIZE + NAME_FIELD_WIDTH + sizeof "(No description)" + 2];
     size_t at = first_name_length;
     memcpy(line, names, at);
     while (at < NAME_FIELD_WIDTH) line[at++] = ' ';
@@ -344,11 +351,50 @@ void write_listing_line(FILE *out, const char *names, size_t first_name_length) 
     memcpy(line + at, description, description_length);
     at += description_length;
     line[at++] = '\n';
-    put_line(out, line, at);
+    return at;
 }
 
-void print_entry_line(const char *names, size_t first_name_length) {
-    write_listing_line(stdout, names, first_name_length);
+// The line in visible form, for names that need it.
+void write_visible_names_line(FILE *out, const char *names, size_t first_name_length) {
+    char first_name[qe::MAX_NAMES_SIZE + 1];
+    const size_t copied = first_name_length < qe::MAX_NAMES_SIZE ? first_name_length : qe::MAX_NAMES_SIZE;
+    memcpy(first_name, names, copied);
+    first_name[copied] = '\0';
+    write_entry_line(out, first_name, names);
+}
+
+// The lines print_entry_line has gathered and not yet written.
+constexpr size_t PENDING_SIZE = 16384;
+char pending[PENDING_SIZE];
+size_t pending_length = 0;
+
+}  // namespace
+
+void write_listing_line(FILE *out, const char *names, size_t length, size_t first_name_length) {
+    char line[MAX_LINE];
+    const size_t line_length = plain_line(line, names, length, first_name_length);
+    if (line_length == 0) {
+        write_visible_names_line(out, names, first_name_length);
+        return;
+    }
+    put_line(out, line, line_length);
+}
+
+void print_entry_line(const char *names, size_t length, size_t first_name_length) {
+    if (PENDING_SIZE - pending_length < MAX_LINE) flush_entry_lines();
+    const size_t line_length = plain_line(pending + pending_length, names, length, first_name_length);
+    if (line_length == 0) {
+        flush_entry_lines();
+        write_visible_names_line(stdout, names, first_name_length);
+        return;
+    }
+    pending_length += line_length;
+}
+
+void flush_entry_lines() {
+    if (pending_length == 0) return;
+    put_line(stdout, pending, pending_length);
+    pending_length = 0;
 }
 
 }  // namespace termlist

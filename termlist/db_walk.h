@@ -12,9 +12,9 @@
 
 namespace termlist {
 
-// One listed entry: its names string and the length of its first name (the
-// text before the first '|').
-using entry_hook = void (*)(const char *names, size_t first_name_length);
+// One listed entry: its names string (NUL-terminated), its length and the
+// length of its first name (the text before the first '|').
+using entry_hook = void (*)(const char *names, size_t length, size_t first_name_length);
 
 // A directory the library's search list may contribute: a directory we may
 // read and search.
@@ -39,12 +39,16 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
 
 // The listing line of one entry on standard output: the first name in a
 // field of 10, a tab, the description (the last field of the names string).
-void print_entry_line(const char *names, size_t first_name_length);
+// The lines are gathered and written a block at a time: they reach standard
+// output at flush_entry_lines, which the walk calls before anything else
+// goes to standard output or standard error and at its end.
+void print_entry_line(const char *names, size_t length, size_t first_name_length);
+void flush_entry_lines();
 
 // The same line to any stream. write_listing_line takes the names string
-// and its first name's length as the hook does, write_entry_line a first
-// name of its own.
-void write_listing_line(FILE *out, const char *names, size_t first_name_length);
+// and its lengths as the hook does, write_entry_line a first name of its
+// own.
+void write_listing_line(FILE *out, const char *names, size_t length, size_t first_name_length);
 void write_entry_line(FILE *out, const char *first_name, const char *names);
 
 }  // namespace termlist

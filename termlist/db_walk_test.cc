@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +38,8 @@ std::string entry_line(const char *first_name, const char *names) {
 }
 
 std::string listing_line(const std::string &names) {
-    return written([&](FILE *out) { write_listing_line(out, names.c_str(), names.find('|') == std::string::npos ? names.size() : names.find('|')); });
+    const size_t first = names.find('|') == std::string::npos ? names.size() : names.find('|');
+    return written([&](FILE *out) { write_listing_line(out, names.c_str(), names.size(), first); });
 }
 
 TEST(EntryLine, NameFieldAndDescription) {
@@ -94,7 +96,10 @@ TEST(DatabaseDir, DirectoriesWeMayReadAndSearch) {
 // The entries the hook saw: first name and names string.
 std::vector<std::pair<std::string, std::string>> seen;
 
-void collect(const char *names, size_t first_name_length) { seen.emplace_back(std::string(names, first_name_length), names); }
+void collect(const char *names, size_t length, size_t first_name_length) {
+    EXPECT_EQ(strlen(names), length);
+    seen.emplace_back(std::string(names, first_name_length), names);
+}
 
 // The walk changes directory and leaves it changed; the tests put it back.
 class Walk : public ::testing::Test {

@@ -195,6 +195,41 @@ TEST(Listing, C1ControlsOnARealTerminal) {
     EXPECT_EQ(pane.cursor_x(), 3);
 }
 
+run_result termlist_joined(const std::vector<std::string> &args, bool as_nobody = false);
+
+TEST(Listing, LinesComeInTheDirectorysOrderWhateverTheirForm) {
+    // Enough lines to be written in several blocks, some of them in caret
+    // form, and a file that is no entry in the middle: the lines come in the
+    // order the directory yields the files, the message where the file is.
+    testkit::fixture_db tmp;
+    for (int i = 0; i < 600; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "e%03d", i);
+        const std::string description = i % 7 == 0 ? "caret \x1b[" + std::to_string(i) + "m" : "plain " + std::to_string(i);
+        tmp.write_file(std::string("db/e/") + name, entry_bytes(std::string(name) + "|alias|" + description));
+    }
+    tmp.write_file("db/e/e300.bak", "not an entry");
+    const std::string dir = tmp.dir() + "/db/e";
+    std::string expected;
+    DIR *files = opendir(dir.c_str());
+    ASSERT_NE(files, nullptr);
+    while (const dirent *f = readdir(files)) {
+        const std::string name = f->d_name;
+        if (name == "." || name == "..") continue;
+        if (name == "e300.bak") {
+            expected += "termlist: couldn't open terminfo file " + dir + "/e300.bak.\n";
+            continue;
+        }
+        const int i = std::stoi(name.substr(1));
+        const std::string description = i % 7 == 0 ? "caret ^[[" + std::to_string(i) + "m" : "plain " + std::to_string(i);
+        expected += name + "      \t" + description + "\n";
+    }
+    closedir(files);
+    run_result r = termlist_joined({tmp.dir() + "/db"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, expected);
+}
+
 TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
     testkit::fixture_db tmp;
     std::string db = tmp.add_database("db", "xterm|xt|xterm-alias|X terminal,\n\tam,\nother|o,\n\tam,\n");
@@ -491,7 +526,7 @@ TEST(Listing, AStrayFileInAHomeDatabaseEndsNothing) {
 // termlist with standard error joined to standard output, a pipe: the
 // listing there is fully buffered, so a message comes after the lines
 // written before it only when they are flushed first.
-run_result termlist_joined(const std::vector<std::string> &args, bool as_nobody = false) {
+run_result termlist_joined(const std::vector<std::string> &args, bool as_nobody) {
     testkit::run_options options;
     options.program = "/bin/sh";
     options.args = {"-c", "exec \"$0\" \"$@\" 2>&1"};
