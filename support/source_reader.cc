@@ -306,7 +306,8 @@ int read_source_stream(FILE *stream, size_t limit, int silent, int (*hook)(sourc
     while ((got = std::fread(chunk.data(), 1, chunk.size(), stream)) > 0) {
         if (got > limit - total) {
             // Growing past the bound (a device, a pipe, a file that grew):
-            // what was read stays read, the entry in progress is dropped.
+            // read up to the bound, and the entry then in progress is dropped.
+            take_text(r, chunk.data(), limit - total);
             over = true;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -194,6 +195,18 @@ TEST(SourceReader, TheSizeBoundRefusesALargeFileUnreadAndCutsAStream) {
     EXPECT_EQ(names_read(file, LIMIT, &diagnostics), "a|d;");
     std::fclose(file);
     EXPECT_EQ(diagnostics.find("larger than"), std::string::npos) << diagnostics;
+
+    // Entries of 14 bytes, a line each, through a pipe, past a bound that
+    // falls inside a chunk of the read: every entry that the next one
+    // follows within the bound is read, also in that chunk.
+    constexpr size_t ODD_LIMIT = LIMIT + 1000;
+    FILE *lines = popen("awk 'BEGIN { for (i = 0; i < 80000; i++) printf \"e%05d|d, am,\\n\", i }'", "r");
+    ASSERT_NE(lines, nullptr);
+    diagnostics.clear();
+    const std::string read_names = names_read(lines, ODD_LIMIT, &diagnostics);
+    pclose(lines);
+    EXPECT_EQ(static_cast<size_t>(std::count(read_names.begin(), read_names.end(), ';')), ODD_LIMIT / 14);
+    EXPECT_EQ(diagnostics, "s: error: larger than 1 MiB; the rest is not read\n");
 
     // A pipe: the entries before the bound are read, the line of NUL bytes
     // that it cuts is not.
