@@ -89,6 +89,22 @@ size_t terminated_part(const unsigned char *table, size_t size) {
     return size;
 }
 
+// How many NUL bytes the `size` bytes at `bytes` hold. Eight at a time: in
+// each word the top bit of a byte is set after the steps below exactly when
+// the byte was 0, and the top bits are summed by a multiplication.
+size_t count_nul_bytes(const unsigned char *bytes, size_t size) {
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Fu, ONES = 0x0101010101010101u;
+    size_t count = 0, i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        memcpy(&word, bytes + i, sizeof word);
+        const uint64_t zero_tops = ~(((word & LOW7) + LOW7) | word | LOW7);
+        count += static_cast<size_t>(((zero_tops >> 7) * ONES) >> 56);
+    }
+    for (; i < size; ++i) count += bytes[i] == 0 ? 1 : 0;
+    return count;
+}
+
 // Every string offset of a section is absent (negative) or starts a
 // terminated string of its table.
 bool offsets_in_table(const unsigned char *offsets, size_t count, size_t terminated) {
@@ -96,11 +112,9 @@ bool offsets_in_table(const unsigned char *offsets, size_t count, size_t termina
     return largest < 0 || static_cast<size_t>(largest) < terminated;
 }
 
-// True when the extended capability names, the strings at `names` plus each
-// offset, are neither empty nor given twice (a name given twice would make
-// the capability ambiguous). The offsets are known to be in range. A hash
-// set of name numbers, on the stack for the sizes real entries have.
-bool names_nonempty_and_distinct(const char *names, const unsigned char *offsets, size_t count) {
+// The hashed check of names_nonempty_and_distinct, for names in any order:
+// a hash set of name numbers, on the stack for the sizes real entries have.
+bool names_distinct_hashed(const char *names, const unsigned char *offsets, size_t count) {
     constexpr size_t STACK_SLOTS = 1024;
     size_t slot_count = 16;
     while (slot_count < 2 * count) slot_count *= 2;
@@ -127,6 +141,74 @@ bool names_nonempty_and_distinct(const char *names, const unsigned char *offsets
         slots[slot] = static_cast<uint16_t>(i + 1);
     }
     return true;
+}
+
+// The name at position i of the offsets; they are known to be in range.
+const char *name_at(const char *names, const unsigned char *offsets, size_t i) {
+    return names + load16<uint16_t>(offsets + 2 * i);
+}
+
+// strcmp for the short names of capabilities, without a call.
+int compare_names(const char *a, const char *b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
+// True when the `count` names from position `first` are nonempty and in
+// strictly ascending byte order, so distinct among themselves.
+bool names_ascending(const char *names, const unsigned char *offsets, size_t first, size_t count) {
+    const char *previous = nullptr;
+    for (size_t i = first; i < first + count; ++i) {
+        const char *name = name_at(names, offsets, i);
+        if (name[0] == '\0' || (previous != nullptr && compare_names(previous, name) >= 0)) return false;
+        previous = name;
+    }
+    return true;
+}
+
+// True when no name of the ascending run (`first`, `count`) is also in the
+// ascending run (`other`, `other_count`): each is looked up by bisection in
+// the longer run.
+bool ascending_runs_disjoint(const char *names, const unsigned char *offsets, size_t first, size_t count,
+                             size_t other, size_t other_count) {
+    if (count > other_count) {
+        std::swap(first, other);
+        std::swap(count, other_count);
+    }
+    for (size_t i = first; i < first + count; ++i) {
+        const char *name = name_at(names, offsets, i);
+        size_t low = other, high = other + other_count;
+        while (low < high) {
+            const size_t mid = low + (high - low) / 2;
+            const int order = compare_names(name_at(names, offsets, mid), name);
+            if (order == 0) return false;
+            if (order < 0) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+    }
+    return true;
+}
+
+// True when the extended capability names, the strings at `names` plus each
+// offset (those of the booleans, then the numbers, then the strings), are
+// neither empty nor given twice (a name given twice would make the
+// capability ambiguous). The offsets are known to be in range. Writers store
+// each type's names in ascending order, so that is tried first: then each
+// type's names are distinct, and the three runs are checked against each
+// other by bisection. Names in any other order go to a hash set.
+bool names_nonempty_and_distinct(const char *names, const unsigned char *offsets, size_t booleans, size_t numbers,
+                                 size_t strings) {
+    const size_t count = booleans + numbers + strings;
+    if (names_ascending(names, offsets, 0, booleans) && names_ascending(names, offsets, booleans, numbers) &&
+        names_ascending(names, offsets, booleans + numbers, strings)) {
+        return ascending_runs_disjoint(names, offsets, 0, booleans, booleans, numbers) &&
+               ascending_runs_disjoint(names, offsets, 0, booleans, booleans + numbers, strings) &&
+               ascending_runs_disjoint(names, offsets, booleans, numbers, booleans + numbers, strings);
+    }
+    return names_distinct_hashed(names, offsets, count);
 }
 
 // Where the parts of an entry are, once check_entry has found every count
@@ -218,13 +300,7 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
 
     const unsigned char *table = data + table_at;
     const size_t terminated = terminated_part(table, static_cast<size_t>(table_size));
-    // The library walks that many strings through the table, and past its
-    // end when the table holds fewer; every installed entry has exactly
-    // that many: its present values and its names.
-    if (table_strings < 0 ||
-        static_cast<size_t>(std::count(table, table + terminated, '\0')) < static_cast<size_t>(table_strings)) {
-        return false;
-    }
+    if (table_strings < 0) return false;
     const unsigned char *value_offsets = data + value_offsets_at;
     if (!offsets_in_table(value_offsets, static_cast<size_t>(strings), terminated)) return false;
     // The names start just past the last value. Of two strings in a table
@@ -239,16 +315,31 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     size_t present = 0;
     for (size_t k = 0; k < static_cast<size_t>(strings); ++k) present += field16(value_offsets + 2 * k) >= 0 ? 1 : 0;
     if (static_cast<size_t>(table_strings) != present + capabilities) return false;
+    // The terminated part ends with a NUL: from anywhere inside it, strlen
+    // stops inside it.
     const char *walked = reinterpret_cast<const char *>(table);
-    for (size_t k = 0; k < present; ++k) walked += strlen(walked) + 1;  // inside: NULs counted above
+    const char *terminated_end = walked + terminated;
+    for (size_t k = 0; k < present; ++k) {
+        if (walked >= terminated_end) return false;
+        walked += strlen(walked) + 1;
+    }
     if (walked != names) return false;
+    // The library walks the count field's strings through the table, and
+    // past its end when the table holds fewer; every installed entry has
+    // exactly that many: its present values, walked above (one NUL each),
+    // and its names.
+    if (count_nul_bytes(reinterpret_cast<const unsigned char *>(names), static_cast<size_t>(terminated_end - names)) <
+        capabilities)
+        return false;
     // Names are at non-negative offsets: as unsigned values the negative
     // ones are past any table.
     const unsigned char *name_offsets = data + name_offsets_at;
     if (capabilities > 0) {
         const size_t names_base = static_cast<size_t>(names - reinterpret_cast<const char *>(table));
         if (names_base + largest_field<uint16_t>(name_offsets, capabilities) >= terminated) return false;
-        if (!names_nonempty_and_distinct(names, name_offsets, capabilities)) return false;
+        if (!names_nonempty_and_distinct(names, name_offsets, static_cast<size_t>(booleans),
+                                         static_cast<size_t>(numbers), static_cast<size_t>(strings)))
+            return false;
     }
     e.ext_booleans = data + EXT_HEADER_SIZE;
     e.ext_boolean_count = static_cast<size_t>(booleans);
@@ -328,25 +419,16 @@ void decode_entry(const entry_layout &e, termtype &t) {
     }
 }
 
-// Reads the regular file `file_name` into `buffer` of MAX_ENTRY_SIZE + 1
-// bytes. Returns 1 with its size, or ENTRY_UNREADABLE or ENTRY_MALFORMED.
-int read_whole_file(const char *file_name, unsigned char *buffer, size_t &size) {
-    if (file_name == nullptr) return ENTRY_UNREADABLE;
-    // Non-blocking, so a FIFO under that name cannot stall the reader.
-    int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ENTRY_UNREADABLE;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return ENTRY_UNREADABLE;
-    }
-    if (info.st_size > static_cast<off_t>(MAX_ENTRY_SIZE)) {
+// Reads the open file `fd`, `expected` bytes long by its stat, into
+// `buffer` of MAX_ENTRY_SIZE + 1 bytes, and closes it. Returns 1 with its
+// size, or ENTRY_UNREADABLE or ENTRY_MALFORMED.
+int read_opened_file(int fd, size_t expected, unsigned char *buffer, size_t &size) {
+    if (expected > MAX_ENTRY_SIZE) {
         close(fd);
         return ENTRY_MALFORMED;
     }
     // One read takes the whole file. Each asks for one byte over the cap, so
-    // a file that grew since fstat shows as more bytes than it had.
-    const size_t expected = static_cast<size_t>(info.st_size);
+    // a file that grew since its stat shows as more bytes than it had.
     size = 0;
     for (;;) {
         ssize_t n = read(fd, buffer + size, MAX_ENTRY_SIZE + 1 - size);
@@ -361,6 +443,29 @@ int read_whole_file(const char *file_name, unsigned char *buffer, size_t &size) 
     }
     close(fd);
     return size > expected ? ENTRY_MALFORMED : 1;  // it grew while we read: don't trust it
+}
+
+// Non-blocking, so a FIFO under that name cannot stall the reader.
+int open_entry_file(const char *file_name) {
+    return open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Reads the regular file `file_name` into `buffer` of MAX_ENTRY_SIZE + 1
+// bytes. Returns 1 with its size, or ENTRY_UNREADABLE or ENTRY_MALFORMED.
+int read_whole_file(const char *file_name, unsigned char *buffer, size_t &size) {
+    if (file_name == nullptr) return ENTRY_UNREADABLE;
+    int fd = open_entry_file(file_name);
+    if (fd < 0) return ENTRY_UNREADABLE;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return ENTRY_UNREADABLE;
+    }
+    if (info.st_size > static_cast<off_t>(MAX_ENTRY_SIZE)) {
+        close(fd);
+        return ENTRY_MALFORMED;
+    }
+    return read_opened_file(fd, static_cast<size_t>(info.st_size), buffer, size);
 }
 
 // Frees the capability storage of a record; the names are left alone.
@@ -412,6 +517,25 @@ int read_entry_file_names(const char *file_name, termtype *record) {
     if (result > 0) return read_entry_bytes_names(buffer, size, record);
     _qe_free_termtype(record);
     return result;
+}
+
+int read_entry_file_names_sized(const char *file_name, size_t size_from_stat, entry_buffer *buffer,
+                                entry_names *names) {
+    if (file_name == nullptr || buffer == nullptr || names == nullptr) return ENTRY_UNREADABLE;
+    *names = entry_names{};
+    if (size_from_stat > MAX_ENTRY_SIZE) return ENTRY_MALFORMED;
+    int fd = open_entry_file(file_name);
+    if (fd < 0) return ENTRY_UNREADABLE;
+    size_t size = 0;
+    int result = read_opened_file(fd, size_from_stat, buffer->bytes, size);
+    if (result <= 0) return result;
+    // Short of its stat's size (it shrank, or is no longer a regular file):
+    // checked as it is, like any other bytes.
+    entry_layout layout;
+    if (!check_entry(buffer->bytes, size, layout)) return ENTRY_MALFORMED;
+    names->names = layout.names;
+    names->length = layout.names_length;
+    return 1;
 }
 
 void _qe_free_termtype(termtype *record) {

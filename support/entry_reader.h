@@ -29,6 +29,22 @@ int read_entry_bytes(const unsigned char *data, size_t size, termtype *record);
 int read_entry_file_names(const char *file_name, termtype *record);
 int read_entry_bytes_names(const unsigned char *data, size_t size, termtype *record);
 
+// For a walk that has just taken the file's stat (and so knows that it was
+// a regular file, and its size): reads and checks it as
+// read_entry_file_names does, without a second stat, into the caller's
+// buffer, and points *names at the names string there (NUL-terminated).
+// Returns the same results; a file that is no longer what its stat said
+// (grown, shrunk, replaced) reads as malformed or unreadable.
+struct entry_buffer {
+    unsigned char bytes[MAX_ENTRY_SIZE + 1];
+};
+struct entry_names {
+    const char *names = nullptr;
+    size_t length = 0;
+};
+int read_entry_file_names_sized(const char *file_name, size_t size_from_stat, entry_buffer *buffer,
+                                entry_names *names);
+
 // Empties the record; it can be filled again. The names string keeps its
 // buffer for the next read (a walk reads thousands of entries into one
 // record); the rest is released.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -501,6 +502,77 @@ TEST(EntryReader, FindsDuplicateExtendedNamesAmongMany) {
     }
 }
 
+// An entry whose extended capabilities have these names: booleans, then
+// numbers, then strings, each string with the value "v".
+raw_entry with_extended_names(const std::vector<std::string> &booleans, const std::vector<std::string> &numbers,
+                              const std::vector<std::string> &strings) {
+    raw_entry raw;
+    testkit::raw_extended &x = raw.extended;
+    x.booleans.assign(booleans.size(), '\1');
+    x.numbers.assign(numbers.size(), 1);
+    x.name_offsets.clear();
+    // One "v" per value, one after the other, as the library expects them.
+    x.value_offsets.clear();
+    x.table.clear();
+    for (size_t i = 0; i < strings.size(); ++i) {
+        x.value_offsets.push_back(static_cast<int>(x.table.size()));
+        x.table += std::string("v\0", 2);
+    }
+    const int names_start = static_cast<int>(x.table.size());
+    for (const auto *list : {&booleans, &numbers, &strings}) {
+        for (const std::string &name : *list) {
+            x.name_offsets.push_back(static_cast<int>(x.table.size()) - names_start);
+            x.table += name + '\0';
+        }
+    }
+    return raw;
+}
+
+// Writers store each type's names in ascending order; the reader checks
+// that order first and the three types against each other, and hashes
+// names in any other order. Either way an empty or repeated name is refused
+// and distinct names are read.
+TEST(EntryReader, ExtendedNamesInOrderOrNotAreCheckedAlike) {
+    std::vector<std::string> many_booleans, many_strings;
+    for (int i = 0; i < 50; ++i) many_booleans.push_back("b" + std::to_string(100 + i));
+    for (int i = 0; i < 100; ++i) many_strings.push_back("s" + std::to_string(100 + i));
+    auto with = [](std::vector<std::string> list, const std::string &name) {
+        list.push_back(name);
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    struct names_case {
+        const char *what;
+        std::vector<std::string> booleans, numbers, strings;
+        bool readable;
+    };
+    const names_case cases[] = {
+        {"ascending, as writers store them", {"AX", "XT"}, {"U8"}, {"E3", "kDC3", "kcbt2"}, true},
+        {"none of one type", {}, {"U8"}, {"E3", "Ms"}, true},
+        {"in another order", {"XT", "AX"}, {"U8"}, {"kcbt2", "E3"}, true},
+        {"a boolean named like a string", {"AX"}, {}, {"AX", "BD"}, false},
+        {"a number named like a string", {}, {"U8"}, {"E3", "U8"}, false},
+        {"a boolean named like a number", {"U8"}, {"U8"}, {"E3"}, false},
+        {"repeated next to itself", {}, {}, {"a", "a"}, false},
+        {"repeated out of order", {}, {}, {"b", "a", "b"}, false},
+        {"an empty name first", {}, {}, {"", "a"}, false},
+        {"an empty name out of order", {}, {}, {"b", ""}, false},
+        {"many, distinct", many_booleans, {"n1"}, many_strings, true},
+        {"many, the first string a boolean too", with(many_booleans, "s100"), {}, many_strings, false},
+        {"many, the last string a boolean too", with(many_booleans, "s199"), {}, many_strings, false},
+        {"many, a middle boolean a string too", many_booleans, {}, with(many_strings, "b125"), false},
+    };
+    for (const names_case &c : cases) {
+        const std::string bytes = bytes_of(with_extended_names(c.booleans, c.numbers, c.strings));
+        termtype record;
+        EXPECT_EQ(read_bytes(bytes, record) > 0, c.readable) << c.what;
+        if (c.readable) {
+            EXPECT_EQ(record.extended.size(), c.booleans.size() + c.numbers.size() + c.strings.size()) << c.what;
+        }
+        expect_names_reader_agrees(bytes, c.what);
+    }
+}
+
 class EntryFileTest : public ::testing::Test {
 protected:
     testkit::temp_dir dir;
@@ -572,6 +644,46 @@ TEST_F(EntryFileTest, NamesReaderGivesTheFullReadersResultForFiles) {
     EXPECT_EQ(qe::read_entry_file_names(nullptr, &record), qe::ENTRY_UNREADABLE);
     EXPECT_TRUE(testkit::is_empty_record(record));
     EXPECT_LE(qe::read_entry_file_names(good.c_str(), nullptr), 0);
+
+    // The walk's reader, given the size from its own stat of a regular
+    // file, agrees too.
+    qe::entry_buffer buffer;
+    for (const std::string &path : files) {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        termtype full;
+        const int expected = qe::read_entry_file(path.c_str(), &full);
+        qe::entry_names names;
+        EXPECT_EQ(qe::read_entry_file_names_sized(path.c_str(), static_cast<size_t>(info.st_size), &buffer, &names),
+                  expected)
+            << path;
+        EXPECT_EQ(names.names == nullptr ? std::string() : std::string(names.names, names.length), full.names) << path;
+    }
+}
+
+TEST_F(EntryFileTest, TheWalksReaderTrustsOnlyWhatItReads) {
+    const std::string bytes = testkit::dumb_entry_bytes();
+    const std::string path = dir.write_file("d/dumb", bytes);
+    qe::entry_buffer buffer;
+    qe::entry_names names;
+    ASSERT_EQ(qe::read_entry_file_names_sized(path.c_str(), bytes.size(), &buffer, &names), 1);
+    EXPECT_EQ(std::string(names.names, names.length), "dumb|80-column dumb tty");
+    EXPECT_EQ(names.names[names.length], '\0');
+    // Grown since the stat: more bytes than it said.
+    EXPECT_EQ(qe::read_entry_file_names_sized(path.c_str(), bytes.size() - 1, &buffer, &names), qe::ENTRY_MALFORMED);
+    EXPECT_EQ(names.names, nullptr);
+    // Shrunk since: what is there is checked, and a cut entry is refused.
+    const std::string cut = dir.write_file("d/cut", bytes.substr(0, bytes.size() - 2));
+    EXPECT_EQ(qe::read_entry_file_names_sized(cut.c_str(), bytes.size(), &buffer, &names), qe::ENTRY_MALFORMED);
+    // Too large by its stat: not even opened; gone: unreadable.
+    EXPECT_EQ(qe::read_entry_file_names_sized(path.c_str(), qe::MAX_ENTRY_SIZE + 1, &buffer, &names),
+              qe::ENTRY_MALFORMED);
+    EXPECT_EQ(qe::read_entry_file_names_sized((dir.path() + "/gone").c_str(), 10, &buffer, &names),
+              qe::ENTRY_UNREADABLE);
+    // Replaced by a FIFO since: no wait, and not an entry.
+    const std::string fifo = dir.path() + "/d/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_LE(qe::read_entry_file_names_sized(fifo.c_str(), bytes.size(), &buffer, &names), 0);
 }
 
 // Files are read whole into a buffer one byte over the cap: an entry of

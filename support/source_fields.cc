@@ -1,5 +1,6 @@
 #include "source_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -104,6 +105,37 @@ bool valid_capability_char(unsigned char c) {
     }
 }
 
+uint32_t name_hash(const std::string &name) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// Enters `name`, about to become the next element of `list`, in the table.
+// False when the list already holds a capability of that name.
+bool add_extended_name(extended_names &table, const std::vector<ext_capability> &list,
+                       const std::string &name) {
+    constexpr size_t FIRST_SIZE = 64;
+    if (2 * (table.used + 1) > table.slots.size()) {  // at most half full
+        const size_t size = table.slots.empty() ? FIRST_SIZE : 2 * table.slots.size();
+        table.slots.assign(size, 0);
+        const size_t mask = size - 1;
+        for (size_t i = 0; i < table.used; ++i) {
+            size_t slot = name_hash(list[i].name) & mask;
+            while (table.slots[slot] != 0) slot = (slot + 1) & mask;
+            table.slots[slot] = static_cast<uint32_t>(i + 1);
+        }
+    }
+    const size_t mask = table.slots.size() - 1;
+    size_t slot = name_hash(name) & mask;
+    for (; table.slots[slot] != 0; slot = (slot + 1) & mask) {
+        if (list[table.slots[slot] - 1].name == name) return false;
+    }
+    table.slots[slot] = static_cast<uint32_t>(list.size() + 1);
+    ++table.used;
+    return true;
+}
+
 // Ends a capability name: a separator, a type character, a blank or a join.
 bool ends_capability_name(char c) {
     return c == ',' || c == '=' || c == '#' || c == '@' || c == SOURCE_JOIN || is_blank(c);
@@ -118,9 +150,14 @@ public:
           out_(out),
           values_(scratch.values),
           written_(scratch.written),
-          unknown_reported_(scratch.unknown_reported) {
+          unknown_reported_(scratch.unknown_reported),
+          extended_names_(scratch.extended) {
         values_.clear();
         written_.clear();
+        if (extended_names_.used != 0) {
+            std::fill(extended_names_.slots.begin(), extended_names_.slots.end(), 0);
+            extended_names_.used = 0;
+        }
     }
 
     bool parse();
@@ -148,6 +185,7 @@ private:
     std::vector<standard_value> &values_;
     std::vector<written_capability> &written_;  // moved to the entry at the end
     std::set<std::string> &unknown_reported_;
+    extended_names &extended_names_;
     std::vector<value_note> notes_;  // of the string value being read
     std::bitset<STANDARD_BOOLEANS + STANDARD_NUMBERS + STANDARD_STRINGS>
         seen_;  // by table_position
@@ -201,8 +239,12 @@ void entry_parser::finish_field() {
         source_warning(line_at(pos_), "missing separator at the end of the line");
         return;
     }
+    // The message quotes at most MAX_QUOTED bytes of what follows: looking
+    // further for the field's end would make a line of many short fields
+    // cost the square of its length.
     size_t end = pos_;
-    while (end < n_ && t_[end] != ',' && t_[end] != SOURCE_JOIN) ++end;
+    const size_t limit = n_ - pos_ > MAX_QUOTED ? pos_ + MAX_QUOTED + 1 : n_;
+    while (end < limit && t_[end] != ',' && t_[end] != SOURCE_JOIN) ++end;
     source_warning(line_at(pos_),
                    "missing separator before '" + quoted_source(t_ + pos_, end - pos_) + "'");
 }
@@ -392,11 +434,9 @@ void entry_parser::store_standard(capability_id id, const std::string &name, boo
 void entry_parser::store_extended(const std::string &name, char syntax, int number,
                                   std::string *text, int line) {
     termtype &type = out_->type;
-    for (const ext_capability &cap : type.extended) {
-        if (cap.name == name) {
-            source_warning(line, "capability '" + name + "' given twice, the first is kept");
-            return;
-        }
+    if (!add_extended_name(extended_names_, type.extended, name)) {
+        source_warning(line, "capability '" + name + "' given twice, the first is kept");
+        return;
     }
     ext_capability cap;
     cap.name = name;

@@ -2,11 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "diagnostics.h"
 #include "entry_reader.h"
@@ -40,43 +44,145 @@ int open_start_directory() {
 // carry a name read from the database.
 void report_errno(const char *subject) {
     const int saved = errno;
+    flush_entry_lines();
     qe::write_visible(stderr, subject);
     qe::end_error_line(saved);
 }
 
 void report_unopenable_directory(const char *dir) {
+    flush_entry_lines();
     qe::flush_stdout();
     qe::write_message("can't open terminfo directory ");
     qe::write_visible(stderr, dir);
     putc('\n', stderr);
 }
 
-// Lists the entries of the subdirectory we have just entered. Returns 1
-// after the message for an entry file that cannot be read, else 0.
-int list_subdirectory(DIR *entries, entry_hook hook) {
-    qe::termtype record;
+// The entry files read so far in this walk, by device and inode from the
+// walk's stat: aliases are links to one file, which is read once. An
+// open-addressing table, at most half full; each slot holds the names of a
+// file that read as an entry, in `names`, or the mark of one that did not.
+class inode_table {
+public:
+    static constexpr uint32_t NOT_AN_ENTRY = UINT32_MAX;
+
+    // What the table holds of a file: where its names are, or NOT_AN_ENTRY,
+    // and the length of its first name.
+    struct file_names {
+        uint32_t offset;
+        uint16_t length;  // names strings hold at most MAX_NAMES_SIZE bytes
+        uint16_t first_name_length;
+    };
+
+    // The slot for the file; `found` says whether it was read before.
+    file_names *find(dev_t device, ino_t inode, bool *found) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        size_t at = slot_of(device, inode);
+        *found = slots_[at].names.offset != FREE;
+        if (!*found) {
+            slots_[at].device = device;
+            slots_[at].inode = inode;
+            ++used_;
+        }
+        return &slots_[at].names;
+    }
+
+    // Keeps a names string; returns its offset for a slot.
+    uint32_t keep(const char *names, size_t length) {
+        const auto offset = static_cast<uint32_t>(names_.size());
+        names_.append(names, length + 1);  // with its NUL
+        return offset;
+    }
+    const char *names_at(uint32_t offset) const { return names_.data() + offset; }
+
+private:
+    static constexpr uint32_t FREE = UINT32_MAX - 1;
+    // Enough for the databases of a system without growing.
+    static constexpr size_t FIRST_SIZE = 4096;
+    struct slot {
+        dev_t device;
+        ino_t inode;
+        file_names names;
+    };
+
+    size_t slot_of(dev_t device, ino_t inode) const {
+        const size_t mask = slots_.size() - 1;
+        uint64_t hash = (static_cast<uint64_t>(inode) ^ (static_cast<uint64_t>(device) << 32)) * 0x9E3779B97F4A7C15u;
+        size_t at = static_cast<size_t>(hash >> 40) & mask;
+        while (slots_[at].names.offset != FREE && (slots_[at].inode != inode || slots_[at].device != device))
+            at = (at + 1) & mask;
+        return at;
+    }
+
+    void grow() {
+        std::vector<slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? FIRST_SIZE : 2 * old.size(), slot{0, 0, {FREE, 0, 0}});
+        for (const slot &s : old) {
+            if (s.names.offset != FREE) slots_[slot_of(s.device, s.inode)] = s;
+        }
+    }
+
+    std::vector<slot> slots_;
+    size_t used_ = 0;
+    std::string names_;
+};
+
+void report_unreadable_entry(const char *subdirectory, const char *name) {
+    flush_entry_lines();
+    qe::flush_stdout();
+    qe::write_message("couldn't open terminfo file ");
+    qe::write_visible(stderr, subdirectory);
+    qe::write_visible(stderr, name);
+    fputs(".\n", stderr);
+}
+
+// Lists the entries of the subdirectory we have just entered, `path` (with
+// its trailing "/") as the walk names it. A file that does not read as an
+// entry gets its message and the walk goes on. Returns 1 when some file
+// did not, else 0.
+int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, entry_hook hook) {
+    int status = 0;
+    qe::entry_buffer buffer;
     while (const dirent *file = readdir(entries)) {
         const char *name = file->d_name;
-        if (is_dot_or_dotdot(name) || !qe::_qe_is_file_path(name)) continue;
-        // Only the names are listed: the entry is checked whole but not decoded.
-        if (qe::read_entry_file_names(name, &record) <= 0) {
-            qe::flush_stdout();
-            qe::write_message("couldn't open terminfo file ");
-            qe::write_visible(stderr, name);
-            fputs(".\n", stderr);
-            return 1;
+        if (is_dot_or_dotdot(name)) continue;
+        struct stat info;
+        if (stat(name, &info) != 0 || !S_ISREG(info.st_mode)) continue;  // not a regular file: not an entry
+        bool found = false;
+        inode_table::file_names *held = read_before.find(info.st_dev, info.st_ino, &found);
+        if (!found) {
+            // Only the names are listed: the entry is checked whole but not decoded.
+            qe::entry_names names;
+            if (qe::read_entry_file_names_sized(name, static_cast<size_t>(info.st_size), &buffer, &names) > 0) {
+                held->offset = read_before.keep(names.names, names.length);
+                held->length = static_cast<uint16_t>(names.length);
+                const void *bar = memchr(names.names, '|', names.length);
+                held->first_name_length = static_cast<uint16_t>(
+                    bar != nullptr ? static_cast<const char *>(bar) - names.names : names.length);
+            } else {
+                held->offset = inode_table::NOT_AN_ENTRY;
+            }
         }
-        const char *first_name = qe::_qe_first_name(record.names.c_str());
-        if (strcmp(first_name, name) == 0) hook(first_name, record);
-        qe::_qe_free_termtype(&record);
+        if (held->offset == inode_table::NOT_AN_ENTRY) {
+            report_unreadable_entry(path, name);
+            status = 1;
+            continue;
+        }
+        // Listed from the file that bears the first name.
+        const char *names = read_before.names_at(held->offset);
+        const size_t first_length = held->first_name_length;
+        if (strncmp(names, name, first_length) == 0 && name[first_length] == '\0') hook(names, held->length, first_length);
     }
-    return 0;
+    return status;
 }
 
 // Walks one database directory. A relative name is resolved from
 // `start_fd`, the directory the walk started in, each time it is used;
-// `start_fd` is -1 for an absolute name. Returns 0 or 1 as walk_terminfo_dirs.
-int walk_one_directory(const char *path, int start_fd, bool header, entry_hook hook) {
+// `start_fd` is -1 for an absolute name. Returns 1 when the directory
+// cannot be opened (the walk stops), else 0; a file that did not read as an
+// entry sets *entry_errors.
+int walk_one_directory(const char *path, int start_fd, bool header, inode_table &read_before, entry_hook hook,
+                       bool *entry_errors) {
     // A start directory we may not search resolves the name to nothing, as
     // for any name that is no directory.
     if (start_fd >= 0 && fchdir(start_fd) != 0) return 0;
@@ -87,19 +193,21 @@ int walk_one_directory(const char *path, int start_fd, bool header, entry_hook h
         return 1;
     }
     if (header) {
+        flush_entry_lines();
         fputs("#\n#", stdout);
         qe::write_visible(stdout, path);
         fputs(":\n#\n", stdout);
     }
     size_t path_length = strlen(path);
     char *cwd_buf = nullptr;
-    int status = 0;
     while (const dirent *sub = readdir(top)) {
         size_t name_length = strlen(sub->d_name);
         size_t size = path_length + name_length + 3;
         cwd_buf = static_cast<char *>(qe::_qe_doalloc(cwd_buf, size));
         if (cwd_buf == nullptr) {
-            qe::write_error_line("realloc cwd_buf", errno);
+            const int saved = errno;
+            flush_entry_lines();
+            qe::write_error_line("realloc cwd_buf", saved);
             continue;
         }
         if (is_dot_or_dotdot(sub->d_name)) continue;
@@ -112,13 +220,12 @@ int walk_one_directory(const char *path, int start_fd, bool header, entry_hook h
             report_errno(cwd_buf);
             continue;
         }
-        status = list_subdirectory(entries, hook);
+        if (list_subdirectory(entries, cwd_buf, read_before, hook) != 0) *entry_errors = true;
         closedir(entries);
-        if (status != 0) break;
     }
     closedir(top);
     free(cwd_buf);
-    return status;
+    return 0;
 }
 
 }  // namespace
@@ -141,11 +248,13 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
             break;
         }
     }
-    int status = 0;
-    for (int i = 0; i < count && status == 0; ++i) {
+    inode_table read_before;
+    bool entry_errors = false;
+    bool stopped = false;
+    for (int i = 0; i < count && !stopped; ++i) {
         const char *path = dirs[i];
         if (!is_relative(path)) {
-            status = walk_one_directory(path, -1, header, hook);
+            stopped = walk_one_directory(path, -1, header, read_before, hook, &entry_errors) != 0;
         } else if (start_fd < 0) {
             // A start directory that is gone or that we may not search
             // resolves the name to nothing, as for any name that is no
@@ -153,15 +262,60 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
             // for every subdirectory.
             if (start_errno != EACCES && start_errno != ENOENT) {
                 report_unopenable_directory(path);
-                status = 1;
+                stopped = true;
             }
         } else {
-            status = walk_one_directory(path, start_fd, header, hook);
+            stopped = walk_one_directory(path, start_fd, header, read_before, hook, &entry_errors) != 0;
         }
     }
     if (start_fd >= 0) close(start_fd);
-    return status;
+    flush_entry_lines();
+    return stopped ? WALK_STOPPED : entry_errors ? WALK_BAD_ENTRIES : WALK_DONE;
 }
+
+namespace {
+
+// True when the bytes are all printable ASCII (0x20 to 0x7E), so that the
+// line needs no visible form. Eight bytes at a time: a byte below 0x20
+// borrows into its top bit when 0x20 is taken from it, one from 0x7F up
+// carries into or has its top bit when 1 is added.
+bool plain_ascii(const char *text, size_t length) {
+    constexpr uint64_t ONES = 0x0101010101010101u, TOPS = 0x8080808080808080u;
+    auto plain_word = [&](size_t at) {
+        uint64_t word;
+        memcpy(&word, text + at, sizeof word);
+        return ((((word - 0x20 * ONES) & ~word) | (word + ONES) | word) & TOPS) == 0;
+    };
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        if (!plain_word(i)) return false;
+    }
+    if (length >= 8) return i == length || plain_word(length - 8);  // the last word overlaps the one before
+    for (; i < length; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7F) return false;
+    }
+    return true;
+}
+
+void put_line(FILE *out, const char *line, size_t length) {
+#ifdef __GLIBC__
+    fwrite_unlocked(line, 1, length, out);
+#else
+    fwrite(line, 1, length, out);
+#endif
+}
+
+// The line with names and description that need their visible form.
+void write_visible_line(FILE *out, const char *first_name, const char *description) {
+    qe::write_visible(out, first_name);
+    for (size_t width = qe::visible_length(first_name); width < NAME_FIELD_WIDTH; ++width) putc(' ', out);
+    putc('\t', out);
+    qe::write_visible(out, description);
+    putc('\n', out);
+}
+
+}  // namespace
 
 void write_entry_line(FILE *out, const char *first_name, const char *names) {
     const char *bar = strrchr(names, '|');
@@ -170,15 +324,77 @@ void write_entry_line(FILE *out, const char *first_name, const char *names) {
         fprintf(out, "%-*s\t%s\n", NAME_FIELD_WIDTH, first_name, description);
         return;
     }
-    qe::write_visible(out, first_name);
-    for (size_t width = qe::visible_length(first_name); width < NAME_FIELD_WIDTH; ++width) putc(' ', out);
-    putc('\t', out);
-    qe::write_visible(out, description);
-    putc('\n', out);
+    write_visible_line(out, first_name, description);
 }
 
-void print_entry_line(const char *first_name, const qe::termtype &record) {
-    write_entry_line(stdout, first_name, record.names.c_str());
+namespace {
+
+// The longest listing line of the fast form: a names string, the padding,
+// "(No description)" and the tab and newline.
+constexpr size_t MAX_LINE = qe::MAX_NAMES_SIZE + NAME_FIELD_WIDTH + sizeof "(No description)" + 2;
+
+// Puts the line of a names string of plain printable ASCII into `line`;
+// returns its length, or 0 when the names need their visible form.
+size_t plain_line(char *line, const char *names, size_t length, size_t first_name_length) {
+    if (length >= qe::MAX_NAMES_SIZE || first_name_length > length || !plain_ascii(names, length)) return 0;
+    const char *bar = static_cast<const char *>(memrchr(names, '|', length));
+    const char *description = NO_DESCRIPTION;
+    size_t description_length = strlen(NO_DESCRIPTION);
+    if (bar != nullptr && bar + 1 < names + length) {
+        description = bar + 1;
+        description_length = static_cast<size_t>(names + length - description);
+    }
+    size_t at = first_name_length;
+    memcpy(line, names, at);
+    while (at < NAME_FIELD_WIDTH) line[at++] = ' ';
+    line[at++] = '\t';
+    memcpy(line + at, description, description_length);
+    at += description_length;
+    line[at++] = '\n';
+    return at;
+}
+
+// The line in visible form, for names that need it.
+void write_visible_names_line(FILE *out, const char *names, size_t first_name_length) {
+    char first_name[qe::MAX_NAMES_SIZE + 1];
+    const size_t copied = first_name_length < qe::MAX_NAMES_SIZE ? first_name_length : qe::MAX_NAMES_SIZE;
+    memcpy(first_name, names, copied);
+    first_name[copied] = '\0';
+    write_entry_line(out, first_name, names);
+}
+
+// The lines print_entry_line has gathered and not yet written.
+constexpr size_t PENDING_SIZE = 16384;
+char pending[PENDING_SIZE];
+size_t pending_length = 0;
+
+}  // namespace
+
+void write_listing_line(FILE *out, const char *names, size_t length, size_t first_name_length) {
+    char line[MAX_LINE];
+    const size_t line_length = plain_line(line, names, length, first_name_length);
+    if (line_length == 0) {
+        write_visible_names_line(out, names, first_name_length);
+        return;
+    }
+    put_line(out, line, line_length);
+}
+
+void print_entry_line(const char *names, size_t length, size_t first_name_length) {
+    if (PENDING_SIZE - pending_length < MAX_LINE) flush_entry_lines();
+    const size_t line_length = plain_line(pending + pending_length, names, length, first_name_length);
+    if (line_length == 0) {
+        flush_entry_lines();
+        write_visible_names_line(stdout, names, first_name_length);
+        return;
+    }
+    pending_length += line_length;
+}
+
+void flush_entry_lines() {
+    if (pending_length == 0) return;
+    put_line(stdout, pending, pending_length);
+    pending_length = 0;
 }
 
 }  // namespace termlist

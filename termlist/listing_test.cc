@@ -195,6 +195,41 @@ TEST(Listing, C1ControlsOnARealTerminal) {
     EXPECT_EQ(pane.cursor_x(), 3);
 }
 
+run_result termlist_joined(const std::vector<std::string> &args, bool as_nobody = false);
+
+TEST(Listing, LinesComeInTheDirectorysOrderWhateverTheirForm) {
+    // Enough lines to be written in several blocks, some of them in caret
+    // form, and a file that is no entry in the middle: the lines come in the
+    // order the directory yields the files, the message where the file is.
+    testkit::fixture_db tmp;
+    for (int i = 0; i < 600; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "e%03d", i);
+        const std::string description = i % 7 == 0 ? "caret \x1b[" + std::to_string(i) + "m" : "plain " + std::to_string(i);
+        tmp.write_file(std::string("db/e/") + name, entry_bytes(std::string(name) + "|alias|" + description));
+    }
+    tmp.write_file("db/e/e300.bak", "not an entry");
+    const std::string dir = tmp.dir() + "/db/e";
+    std::string expected;
+    DIR *files = opendir(dir.c_str());
+    ASSERT_NE(files, nullptr);
+    while (const dirent *f = readdir(files)) {
+        const std::string name = f->d_name;
+        if (name == "." || name == "..") continue;
+        if (name == "e300.bak") {
+            expected += "termlist: couldn't open terminfo file " + dir + "/e300.bak.\n";
+            continue;
+        }
+        const int i = std::stoi(name.substr(1));
+        const std::string description = i % 7 == 0 ? "caret ^[[" + std::to_string(i) + "m" : "plain " + std::to_string(i);
+        expected += name + "      \t" + description + "\n";
+    }
+    closedir(files);
+    run_result r = termlist_joined({tmp.dir() + "/db"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, expected);
+}
+
 TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
     testkit::fixture_db tmp;
     std::string db = tmp.add_database("db", "xterm|xt|xterm-alias|X terminal,\n\tam,\nother|o,\n\tam,\n");
@@ -433,7 +468,7 @@ TEST(Listing, UnreadableSubdirectoriesAreSkipped) {
     EXPECT_EQ(relative.err, "db/c/: Permission denied\n");
 }
 
-TEST(Listing, CorruptEntryGivesTheMessageAndStatusOne) {
+TEST(Listing, CorruptEntryIsNamedByItsPathTheWalkGoesOnAndTheStatusIsOne) {
     testkit::fixture_db tmp;
     std::string good = tmp.add_database("good", "good|a good entry,\n\tam, cols#80, cup=\\E[%i%p1%d;%p2%dH,\n");
     std::string whole = testkit::read_file(good + "/g/good");
@@ -441,14 +476,18 @@ TEST(Listing, CorruptEntryGivesTheMessageAndStatusOne) {
     std::vector<size_t> lengths = {0, 1, 2, 11, 12, 13, 20, whole.size() / 2, whole.size() - 1};
     for (size_t length : lengths) {
         testkit::fixture_db bad;
+        std::string db = bad.add_database("db", "cc|beside the corrupt file,\n\tam,\n");
         bad.write_file("db/c/corrupt", whole.substr(0, length));
-        std::string never = bad.add_database("never", "never|not visited,\n\tam,\n");
-        run_result r = termlist({good, bad.dir() + "/db", never});
+        std::string later = bad.add_database("later", "later|visited after it,\n\tam,\n");
+        run_result r = termlist({good, db, later});
         SCOPED_TRACE("truncated to " + std::to_string(length));
         EXPECT_EQ(r.term_signal, 0);
         EXPECT_EQ(r.exit_status, 1);
-        EXPECT_EQ(r.out, "good      \ta good entry\n");  // what came before stays
-        EXPECT_EQ(r.err, "termlist: couldn't open terminfo file corrupt.\n");
+        EXPECT_EQ(r.out.rfind("good      \ta good entry\n", 0), 0u) << r.out;
+        EXPECT_EQ(sorted_lines(r.out), (std::vector<std::string>{"cc        \tbeside the corrupt file\n",
+                                                                 "good      \ta good entry\n",
+                                                                 "later     \tvisited after it\n"}));
+        EXPECT_EQ(r.err, "termlist: couldn't open terminfo file " + db + "/c/corrupt.\n");
     }
     testkit::fixture_db garbage;
     garbage.write_file("db/g/garbage", std::string("\x1a\x01\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00", 12) + "junk");
@@ -456,15 +495,38 @@ TEST(Listing, CorruptEntryGivesTheMessageAndStatusOne) {
     run_result r = termlist({garbage.dir() + "/db"});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(r.err == "termlist: couldn't open terminfo file garbage.\n" ||
-                r.err == "termlist: couldn't open terminfo file text.\n")
-        << r.err;
+    const std::string db = garbage.dir() + "/db";
+    const std::string garbage_line = "termlist: couldn't open terminfo file " + db + "/g/garbage.\n";
+    const std::string text_line = "termlist: couldn't open terminfo file " + db + "/t/text.\n";
+    EXPECT_TRUE(r.err == garbage_line + text_line || r.err == text_line + garbage_line) << r.err;
+}
+
+std::vector<std::string> system_locations();
+
+TEST(Listing, AStrayFileInAHomeDatabaseEndsNothing) {
+    // An editor's backup beside the entries of ~/.terminfo: named by the
+    // path the walk formed, every entry still listed, status 1.
+    testkit::fixture_db tmp;
+    std::string home_db = tmp.add_database("home/.terminfo", "ctab|tab terminal,\n\tam,\nzz|last one,\n\tam,\n");
+    tmp.write_file("home/.terminfo/c/ctab.bak", "ctab|tab terminal,\n\tam,\n");
+    run_result r = termlist({"-a"}, {"HOME=" + tmp.dir() + "/home"});
+    EXPECT_EQ(r.exit_status, 1);
+    std::vector<std::string> lines = sorted_lines(r.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ctab      \ttab terminal\n"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "zz        \tlast one\n"), 1);
+    EXPECT_EQ(r.err.find("termlist: couldn't open terminfo file " + home_db + "/c/ctab.bak.\n"), 0u) << r.err;
+    // The installed locations after it are walked too: as many lines as a
+    // listing of them alone.
+    if (!system_locations().empty()) {
+        run_result rest = termlist({"-a"});
+        EXPECT_EQ(lines.size(), sorted_lines(rest.out).size() + 2);
+    }
 }
 
 // termlist with standard error joined to standard output, a pipe: the
 // listing there is fully buffered, so a message comes after the lines
 // written before it only when they are flushed first.
-run_result termlist_joined(const std::vector<std::string> &args, bool as_nobody = false) {
+run_result termlist_joined(const std::vector<std::string> &args, bool as_nobody) {
     testkit::run_options options;
     options.program = "/bin/sh";
     options.args = {"-c", "exec \"$0\" \"$@\" 2>&1"};
@@ -482,7 +544,7 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
     run_result corrupt = termlist_joined({"-h", good, tmp.dir() + "/bad"});
     EXPECT_EQ(corrupt.exit_status, 1);
     EXPECT_EQ(corrupt.out, header(good) + "good      \tlisted first\n" + header(tmp.dir() + "/bad") +
-                               "termlist: couldn't open terminfo file corrupt.\n");
+                               "termlist: couldn't open terminfo file " + tmp.dir() + "/bad/c/corrupt.\n");
 
     std::string locked = tmp.add_database("locked", "locked|never listed,\n\tam,\n");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
@@ -496,6 +558,14 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
     EXPECT_EQ(missing.exit_status, 1);
     EXPECT_EQ(missing.out, header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " +
                                tmp.dir() + "/missing\n");
+
+    // A file that is no entry does not end the walk: an operand that names
+    // nothing after it is still told.
+    run_result both = termlist_joined({"-h", tmp.dir() + "/bad", good, tmp.dir() + "/missing"});
+    EXPECT_EQ(both.exit_status, 1);
+    EXPECT_EQ(both.out, header(tmp.dir() + "/bad") + "termlist: couldn't open terminfo file " + tmp.dir() +
+                            "/bad/c/corrupt.\n" + header(good) + "good      \tlisted first\n" +
+                            "termlist: can't open terminfo directory " + tmp.dir() + "/missing\n");
 }
 
 TEST(Listing, DefaultListsTheFirstUsableLocation) {

@@ -76,8 +76,8 @@ const char *const HELP_TEXT =
     "$TERMINFO_DIRS, then the system's locations.\n"
     "Exit status: 0 on success, also for an empty listing; 1 for a usage\n"
     "error, a directory that does not exist or cannot be opened, an entry\n"
-    "file or source file that cannot be read, a name of -w that no file\n"
-    "bears, or output that cannot be written.\n";
+    "file or source file that cannot be read, a source file with errors,\n"
+    "a name of -w that no file bears, or output that cannot be written.\n";
 
 int print_usage() {
     write_usage(stderr);
@@ -101,18 +101,17 @@ void report_missing_directory(const char *dir) {
     qe::warn("can't open terminfo directory %s", qe::visible_string(dir).c_str());
 }
 
+// Status 1 also when the reader reported errors: it dropped entries, so the
+// report is not the whole of the file.
 int run_use_report(const termlist::settings &settings) {
-    if (!termlist::read_source_file(settings.source_file)) {
-        qe::flush_stdout();
-        qe::warn("can't open %s", qe::visible_string(settings.source_file).c_str());
-        return 1;
+    switch (termlist::write_use_report(settings.source_file, settings.report_uses, stdout)) {
+        case termlist::report_outcome::done: return 0;
+        case termlist::report_outcome::source_errors: return 1;
+        case termlist::report_outcome::cannot_open: break;
     }
-    if (settings.report_uses) {
-        termlist::report_uses(qe::_qe_head, stdout);
-    } else {
-        termlist::report_users(qe::_qe_head, stdout);
-    }
-    return 0;
+    qe::flush_stdout();
+    qe::warn("can't open %s", qe::visible_string(settings.source_file).c_str());
+    return 1;
 }
 
 int run_listing(const termlist::settings &settings, int argc, char **argv) {
@@ -132,9 +131,10 @@ int run_listing(const termlist::settings &settings, int argc, char **argv) {
         searched = termlist::searched_directories(settings.all_locations);
         for (const std::string &dir : searched) dirs.push_back(dir.c_str());
     }
-    int status = termlist::walk_terminfo_dirs(static_cast<int>(dirs.size()), dirs.data(),
-                                              settings.headers, termlist::print_entry_line);
-    if (status == 0 && missing != nullptr) {
+    const int walked = termlist::walk_terminfo_dirs(static_cast<int>(dirs.size()), dirs.data(),
+                                                    settings.headers, termlist::print_entry_line);
+    int status = walked == termlist::WALK_DONE ? 0 : 1;
+    if (walked != termlist::WALK_STOPPED && missing != nullptr) {
         report_missing_directory(missing);
         status = 1;
     }

@@ -1,15 +1,20 @@
 // termlist -u and -U, end to end, over source files written by the tests.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "fixture_db.h"
 #include "run_case.h"
 #include "run_program.h"
+#include "source_reader.h"
+#include "use_report.h"
 
 namespace {
 
+using testkit::expect_result;
 using testkit::run_case;
 using testkit::run_result;
 
@@ -97,20 +102,87 @@ TEST_F(Reports, TheSourceReaderReportsFaultsAndTheReportGoesOn) {
                                       "a|a,\n\tuse=b,\n"
                                       "b|b,\n\tcols#eighty,\n"  // a bad number: b is dropped
                                       "c|c,\n\tuse=a, mystery,\n");
+    // The report is written, but an entry is missing from it: status 1.
     run_result r = termlist({"-U", file}, tmp.dir());
-    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "a: c\n");
     EXPECT_NE(r.err.find(file + ":4: error: "), std::string::npos) << r.err;
     // Relative names are what the messages show.
     run_result relative = termlist({"-u", "faulty.ti"}, tmp.dir());
-    EXPECT_EQ(relative.exit_status, 0);
+    EXPECT_EQ(relative.exit_status, 1);
     EXPECT_EQ(relative.out, "a: b\nc: a\n");
     EXPECT_EQ(relative.err.rfind("faulty.ti:", 0), 0u) << relative.err;
 }
 
+TEST_F(Reports, ErrorsOfTheReaderFailTheRunWarningsDoNot) {
+    const std::string warned = tmp.write_file("warned.ti", "a|a,\n\tuse=b, mystery, is1=\\q,\nb|b,\n\tam\n");
+    const std::string text = tmp.write_file("passwd", "root:x:0:0:root:/root:/bin/sh\nbin:x:1:1::/:/bin/false\n");
+    const std::string unterminated = tmp.write_file("half.ti", "a|a,\n\tuse=b,\nb|b,\n\tis1=\\777,\n");
+    std::vector<run_case> rows;
+    for (const char *option : {"-u", "-U"}) {
+        const bool uses = option[1] == 'u';
+        rows.push_back({std::string(option) + ", warnings only", {option, warned}, {}, "", 0,
+                        uses ? "a: b\n" : "b: a\n",
+                        warned + ":2: warning: unknown capability 'mystery', stored as extended\n" + warned +
+                            ":2: warning: unknown escape '\\q', kept as 'q'\n" + warned +
+                            ":4: warning: missing separator at the end of the entry\n"});
+        rows.push_back({std::string(option) + ", a file that is no source", {option, text}, {}, "", 1, "",
+                        text + ":1: error: malformed name 'root:x:0:0:root:/root:/bin/sh'\n" + text +
+                            ":2: error: malformed name 'bin:x:1:1::/:/bin/false'\n"});
+        rows.push_back({std::string(option) + ", an entry dropped", {option, unterminated}, {}, "", 1,
+                        uses ? "a: b\n" : "",
+                        unterminated + ":4: error: octal escape \\777 out of range\n"});
+    }
+    expect_rows(rows);
+}
+
+TEST_F(Reports, SourcesThatCannotBeReadWholeFailTheRun) {
+    // A file over the size bound (sparse: it takes no room) is refused
+    // unread; /proc/self/mem opens but every read fails.
+    const std::string large = tmp.write_file("large.ti", "a|a,\n\tuse=b,\n");
+    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(qe::MAX_SOURCE_SIZE) + 1), 0);
+    for (const char *option : {"-u", "-U"}) {
+        run_result over = termlist({option, large});
+        expect_result(over, std::string(option) + " over the bound", 1, "",
+                      large + ": error: larger than 256 MiB; not read\n");
+        if (access("/proc/self/mem", R_OK) != 0) continue;
+        run_result mem = termlist({option, "/proc/self/mem"});
+        EXPECT_EQ(mem.exit_status, 1) << option;
+        EXPECT_EQ(mem.out, "");
+        EXPECT_EQ(mem.err.rfind("/proc/self/mem: error: read failed: ", 0), 0u) << mem.err;
+    }
+}
+
+// Sources of many entries: the program's reports, read as a stream, are
+// those of the reports over the whole list in memory.
+TEST_F(Reports, StreamedReportsMatchTheReportsOfTheWholeList) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = "g" + std::to_string(i);
+        text += name + "|" + name + "-a|shared" + std::to_string(i % 97) + ",\n\tam, cols#80,";
+        if (i > 0) text += " use=g" + std::to_string(i - 1) + "-a,";
+        if (i % 3 == 0) text += " use=g" + std::to_string(i / 2) + ", use=shared" + std::to_string(i % 89) + ",";
+        if (i % 7 == 0) text += " use=g" + std::to_string(i) + ", use=nowhere,";
+        text += "\n";
+    }
+    const std::string file = tmp.write_file("many.ti", text);
+    qe::free_source_entries();
+    ASSERT_EQ(qe::read_source_text(text.data(), text.size()), 0);
+    const std::string uses = testkit::captured_output([](FILE *out) { termlist::report_uses(qe::_qe_head, out); });
+    const std::string users = testkit::captured_output([](FILE *out) { termlist::report_users(qe::_qe_head, out); });
+    qe::free_source_entries();
+    ASSERT_FALSE(uses.empty());
+    ASSERT_FALSE(users.empty());
+    expect_rows({
+        {"-u", {"-u", file}, {}, "", 0, uses, ""},
+        {"-U", {"-U", file}, {}, "", 0, users, ""},
+    });
+}
+
 // A use= name is shown as written, but a C1 control in it (the raw byte
 // 9B or its UTF-8 form C2 9B: CSI) is shown, not sent; so is one in the
-// name of the source file, in every message about it.
+// name of the source file, in every message about it. The entry with the
+// malformed name is dropped: status 1.
 TEST_F(Reports, C1ControlsAreShownNotSent) {
     const std::string source = "a|the a,\n\tuse=b\x9b" "2J, use=c\xc2\x9b" "2J, use=d\xc3\xa9,\n"
                                "b\x9b" "2J|refused name,\n\tam,\n";
@@ -120,9 +192,9 @@ TEST_F(Reports, C1ControlsAreShownNotSent) {
     const std::string refused = ":3: error: malformed name 'b\\2332J'\n";
     const std::string missing = tmp.dir() + "/gone\x9b" "2J.ti";
     expect_rows({
-        {"-u", {"-u", file}, {}, "", 0, "a: bM-^[2J cM-^[2J d\xc3\xa9\n", file + refused},
-        {"-U: no entry bears those names", {"-U", file}, {}, "", 0, "", file + refused},
-        {"the file's name in the reader's messages", {"-u", named}, {}, "", 0, "a: bM-^[2J cM-^[2J d\xc3\xa9\n",
+        {"-u", {"-u", file}, {}, "", 1, "a: bM-^[2J cM-^[2J d\xc3\xa9\n", file + refused},
+        {"-U: no entry bears those names", {"-U", file}, {}, "", 1, "", file + refused},
+        {"the file's name in the reader's messages", {"-u", named}, {}, "", 1, "a: bM-^[2J cM-^[2J d\xc3\xa9\n",
          shown + refused},
         {"a file that cannot be opened", {"-U", missing}, {}, "", 1, "",
          "termlist: can't open " + tmp.dir() + "/goneM-^[2J.ti\n"},

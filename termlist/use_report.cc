@@ -3,12 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "helpers.h"
 #include "visible_text.h"
@@ -17,83 +12,176 @@ namespace termlist {
 
 namespace {
 
-// The text the library's name comparison sees: up to the first NUL.
-std::string_view c_text(const std::string &s) { return std::string_view(s.c_str()); }
+constexpr size_t STORE_BLOCK = size_t{1} << 20;
+constexpr uint32_t NONE = UINT32_MAX;
+
+// A copy of the text up to its first NUL (what the library's name
+// comparison sees) in the store's blocks.
+const char *store_text(names_store &store, const char *text) {
+    const size_t size = strlen(text) + 1;
+    if (size > store.block_left) {
+        const size_t block = size > STORE_BLOCK ? size : STORE_BLOCK;
+        store.blocks.emplace_back(new char[block]);  // not cleared: every byte is written before use
+        store.block_free = store.blocks.back().get();
+        store.block_left = block;
+    }
+    char *copy = store.block_free;
+    memcpy(copy, text, size);
+    store.block_free += size;
+    store.block_left -= size;
+    return copy;
+}
+
+uint64_t name_hash(const char *name, size_t length) {
+    uint64_t hash = 1469598103934665603u;  // FNV-1a
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211u;
+    return hash;
+}
+
+// The referenced names, each once, in an open-addressing table: each slot
+// holds the first and the last of the uses that give its name, and the
+// uses of one name are chained in list order.
+struct use_index {
+    std::vector<uint32_t> first, last, next_use;
+    size_t mask = 0;
+
+    explicit use_index(const names_store &store) {
+        size_t slots = 16;
+        while (slots < 2 * store.uses.size()) slots *= 2;
+        mask = slots - 1;
+        first.assign(slots, NONE);
+        last.assign(slots, NONE);
+        next_use.assign(store.uses.size(), NONE);
+        for (size_t u = 0; u < store.uses.size(); ++u) {
+            const char *name = store.uses[u];
+            const size_t slot = find(store, name, strlen(name));
+            if (first[slot] == NONE) {
+                first[slot] = static_cast<uint32_t>(u);
+            } else {
+                next_use[last[slot]] = static_cast<uint32_t>(u);
+            }
+            last[slot] = static_cast<uint32_t>(u);
+        }
+    }
+
+    // The slot of the name: the one holding it, or the free one it would take.
+    size_t find(const names_store &store, const char *name, size_t length) const {
+        size_t slot = name_hash(name, length) & mask;
+        for (; first[slot] != NONE; slot = (slot + 1) & mask) {
+            const char *held = store.uses[first[slot]];
+            if (strncmp(held, name, length) == 0 && held[length] == '\0') break;
+        }
+        return slot;
+    }
+};
+
+// The first name of a names string, in visible form.
+void write_first_name(FILE *out, const char *names) {
+    qe::write_visible(out, qe::_qe_first_name(names));
+}
+
+// The -u line of one entry, if it has use references.
+void write_uses_line(const qe::source_entry &entry, FILE *out) {
+    if (entry.uses.empty()) return;
+    qe::write_visible(out, qe::_qe_first_name(entry.type.names.c_str()));
+    putc(':', out);
+    for (const qe::use_reference &use : entry.uses) {
+        putc(' ', out);
+        qe::write_visible(out, use.name.c_str());
+    }
+    putc('\n', out);
+}
+
+// The reader's per-entry hooks take no context: the report in progress.
+FILE *uses_out = nullptr;
+names_store *users_store = nullptr;
+
+int write_and_drop(qe::source_entry *entry) {
+    write_uses_line(*entry, uses_out);
+    return 0;
+}
+
+int store_and_drop(qe::source_entry *entry) {
+    add_to_store(*users_store, *entry);
+    return 0;
+}
 
 }  // namespace
 
 void report_uses(const qe::source_entry *head, FILE *out) {
-    for (const qe::source_entry *entry = head; entry != nullptr; entry = entry->next) {
-        if (entry->uses.empty()) continue;
-        qe::write_visible(out, qe::_qe_first_name(entry->type.names.c_str()));
+    for (const qe::source_entry *entry = head; entry != nullptr; entry = entry->next) write_uses_line(*entry, out);
+}
+
+void add_to_store(names_store &store, const qe::source_entry &entry) {
+    const auto owner = static_cast<uint32_t>(store.entries.size());
+    store.entries.push_back(store_text(store, entry.type.names.c_str()));
+    for (const qe::use_reference &use : entry.uses) {
+        store.uses.push_back(store_text(store, use.name.c_str()));
+        store.use_owner.push_back(owner);
+    }
+}
+
+void report_users_in(const names_store &store, FILE *out) {
+    const use_index index(store);
+    // A reference names E when its name equals one of E's "|"-separated
+    // fields. Equal fields find the same slot, whose users count once.
+    std::vector<size_t> slots;
+    std::vector<uint32_t> users;
+    for (const char *names : store.entries) {
+        slots.clear();
+        for (const char *field = names;;) {
+            const size_t length = strcspn(field, "|");
+            const size_t slot = index.find(store, field, length);
+            if (index.first[slot] != NONE && std::find(slots.begin(), slots.end(), slot) == slots.end())
+                slots.push_back(slot);
+            if (field[length] == '\0') break;
+            field += length + 1;
+        }
+        if (slots.empty()) continue;
+        users.clear();
+        for (size_t slot : slots) {
+            for (uint32_t u = index.first[slot]; u != NONE; u = index.next_use[u]) users.push_back(store.use_owner[u]);
+        }
+        // Each name's users come in list order; those of several names are
+        // merged into it. References of one user to several of E's names
+        // print the same text, so their order among themselves does not
+        // matter.
+        if (slots.size() > 1) std::sort(users.begin(), users.end());
+        write_first_name(out, names);
         putc(':', out);
-        for (const qe::use_reference &use : entry->uses) {
+        for (uint32_t user : users) {
             putc(' ', out);
-            qe::write_visible(out, use.name.c_str());
+            write_first_name(out, store.entries[user]);
         }
         putc('\n', out);
     }
 }
 
 void report_users(const qe::source_entry *head, FILE *out) {
-    // Every entry's first name, and for every referenced name the entries
-    // whose references give it: one element per reference, in list order.
-    std::vector<std::string> first_names;
-    std::unordered_map<std::string_view, std::vector<uint32_t>> users_by_name;
-    for (const qe::source_entry *user = head; user != nullptr; user = user->next) {
-        auto index = static_cast<uint32_t>(first_names.size());
-        first_names.emplace_back(qe::_qe_first_name(user->type.names.c_str()));
-        for (const qe::use_reference &use : user->uses) users_by_name[c_text(use.name)].push_back(index);
-    }
-
-    // A reference names E when its name equals one of E's "|"-separated
-    // fields. Equal fields find the same user list, which must count once.
-    std::vector<const std::vector<uint32_t> *> lists;
-    std::vector<uint32_t> merged;
-    uint32_t index = 0;
-    for (const qe::source_entry *entry = head; entry != nullptr; entry = entry->next, ++index) {
-        lists.clear();
-        std::string_view names = c_text(entry->type.names);
-        for (size_t start = 0;;) {
-            size_t bar = names.find('|', start);
-            std::string_view field = names.substr(start, bar == std::string_view::npos ? bar : bar - start);
-            auto found = users_by_name.find(field);
-            if (found != users_by_name.end()) lists.push_back(&found->second);
-            if (bar == std::string_view::npos) break;
-            start = bar + 1;
-        }
-        if (lists.empty()) continue;
-        std::sort(lists.begin(), lists.end());
-        lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-        const std::vector<uint32_t> *users = lists.front();
-        if (lists.size() > 1) {
-            // Users print in list order; references of one user to several
-            // of E's names print the same text, so their order among
-            // themselves does not matter.
-            merged.clear();
-            for (const std::vector<uint32_t> *list : lists) merged.insert(merged.end(), list->begin(), list->end());
-            std::sort(merged.begin(), merged.end());
-            users = &merged;
-        }
-        qe::write_visible(out, first_names[index].c_str());
-        putc(':', out);
-        for (uint32_t user : *users) {
-            putc(' ', out);
-            qe::write_visible(out, first_names[user].c_str());
-        }
-        putc('\n', out);
-    }
+    names_store store;
+    for (const qe::source_entry *entry = head; entry != nullptr; entry = entry->next) add_to_store(store, *entry);
+    report_users_in(store, out);
 }
 
-bool read_source_file(const char *source_file) {
-    if (freopen(source_file, "r", stdin) == nullptr) return false;
+report_outcome write_use_report(const char *source_file, bool uses, FILE *out) {
+    if (freopen(source_file, "r", stdin) == nullptr) return report_outcome::cannot_open;
     // A directory opens for reading here but yields nothing: refuse it
     // rather than report an empty file.
     struct stat info;
-    if (fstat(fileno(stdin), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+    if (fstat(fileno(stdin), &info) == 0 && S_ISDIR(info.st_mode)) return report_outcome::cannot_open;
     qe::_qe_set_source(qe::visible_string(source_file).c_str());  // the name the messages show
-    qe::_qe_read_entry_source(stdin, nullptr, 0, 0, nullptr);
-    return true;
+    names_store store;
+    if (uses) {
+        uses_out = out;
+        qe::_qe_read_entry_source(stdin, nullptr, 0, 0, write_and_drop);
+        uses_out = nullptr;
+    } else {
+        users_store = &store;
+        qe::_qe_read_entry_source(stdin, nullptr, 0, 0, store_and_drop);
+        users_store = nullptr;
+        report_users_in(store, out);
+    }
+    return qe::last_read_counts().errors != 0 ? report_outcome::source_errors : report_outcome::done;
 }
 
 }  // namespace termlist

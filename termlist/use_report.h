@@ -1,8 +1,17 @@
 // The use-dependency reports over the entries of a terminfo source file:
 // -u prints what each entry uses, -U what uses each entry.
+//
+// The program reads the source as a stream. -u writes each entry's line as
+// the reader hands the entry over and keeps nothing, so its memory is the
+// same for any size of source; -U keeps only the names and the use= names
+// (names_store), then writes its report from an index of them.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <vector>
 
 #include "source_reader.h"
 
@@ -19,9 +28,33 @@ void report_uses(const qe::source_entry *head, FILE *out);
 // output: the references are indexed by the name they give.
 void report_users(const qe::source_entry *head, FILE *out);
 
-// Opens `source_file` as standard input and reads its entries into the list
-// at qe::_qe_head. Returns false (nothing read) when it cannot be opened as
-// a file to read; the caller reports that.
-bool read_source_file(const char *source_file);
+// What -U keeps of a source: each entry's names string and each use= name
+// with the entry that gives it. The texts are packed in blocks that never
+// move; the arrays grow a block at a time (a deque), never copied whole, so
+// that the store's peak is what it holds.
+struct names_store {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t block_left = 0;  // free bytes at the end of the last block
+    char *block_free = nullptr;
+    std::deque<const char *> entries;  // names strings, in list order
+    std::deque<const char *> uses;     // in list order, then reference order
+    std::deque<uint32_t> use_owner;    // the index in `entries` of each use's entry
+};
+
+// Takes the names and the use= names of `entry` into the store.
+void add_to_store(names_store &store, const qe::source_entry &entry);
+
+// The -U report over a store, as report_users writes it.
+void report_users_in(const names_store &store, FILE *out);
+
+enum class report_outcome {
+    done,
+    source_errors,  // written, but the reader reported errors: entries were dropped
+    cannot_open,    // nothing read or written; the caller says so
+};
+
+// Opens `source_file` as standard input, reads it and writes the -u report
+// (`uses`) or the -U report to `out`.
+report_outcome write_use_report(const char *source_file, bool uses, FILE *out);
 
 }  // namespace termlist

@@ -118,7 +118,7 @@ TEST_F(WriteErrors, TermlistVersionAndAListingCutByABadEntry) {
                           {
                               {"the version", {"-V"}, OUT, "", 1, "", full},
                               {"a listing cut by a bad entry", {db_.path(), bad_dir}, OUT, "", 1, "",
-                               "termlist: couldn't open terminfo file corrupt.\n" + full},
+                               "termlist: couldn't open terminfo file " + bad + ".\n" + full},
                           },
                           onto_full_device);
 }

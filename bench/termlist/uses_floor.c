@@ -1,8 +1,10 @@
 /* The floor for termlist -u and -U: a plain C reader of terminfo source
- * that keeps only each entry's names field and its use= names, then prints
- * the same report. Escapes are skipped, not decoded; capabilities are not
+ * that reads the file a line at a time and keeps only each entry's names
+ * field and its use= names (a names-only floor for memory), then prints the
+ * same report. Escapes are skipped, not decoded; capabilities are not
  * looked at. -U indexes the references by name in a hash table.
  * Usage: uses_floor -u|-U file */
+#define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -61,35 +63,37 @@ static void add_field(const char *field, size_t length, int is_names) {
     entries[entry_count - 1].use_count++;
 }
 
-static void read_source(const char *text, size_t size) {
-    int in_entry = 0, have_names = 0;
-    size_t i = 0;
-    while (i < size) {
-        /* One physical line. */
-        size_t end = i;
-        while (end < size && text[end] != '\n') ++end;
-        if (text[i] == '#' || i == end) {
-            i = end + 1;
-            continue;
-        }
-        if (text[i] != ' ' && text[i] != '\t') {
-            in_entry = 1;
-            have_names = 0;
-        }
-        if (in_entry) {
-            size_t start = i;
-            for (size_t p = i; p < end; ++p) {
-                if (text[p] == '\\' && p + 1 < end) {
-                    ++p;
-                } else if (text[p] == ',') {
-                    add_field(text + start, p - start, !have_names);
-                    have_names = 1;
-                    start = p + 1;
-                }
-            }
-        }
-        i = end + 1;
+/* Takes one physical line of the source. */
+static void read_line(const char *text, size_t end, int *in_entry, int *have_names) {
+    if (end == 0 || text[0] == '#') return;
+    if (text[0] != ' ' && text[0] != '\t') {
+        *in_entry = 1;
+        *have_names = 0;
     }
+    if (!*in_entry) return;
+    size_t start = 0;
+    for (size_t p = 0; p < end; ++p) {
+        if (text[p] == '\\' && p + 1 < end) {
+            ++p;
+        } else if (text[p] == ',') {
+            add_field(text + start, p - start, !*have_names);
+            *have_names = 1;
+            start = p + 1;
+        }
+    }
+}
+
+static void read_source(FILE *in) {
+    int in_entry = 0, have_names = 0;
+    char *line = NULL;
+    size_t capacity = 0;
+    ssize_t length;
+    while ((length = getline(&line, &capacity, in)) >= 0) {
+        size_t end = (size_t)length;
+        if (end > 0 && line[end - 1] == '\n') --end;
+        read_line(line, end, &in_entry, &have_names);
+    }
+    free(line);
 }
 
 /* Index of referenced names: open addressing over the distinct names,
@@ -190,16 +194,8 @@ int main(int argc, char **argv) {
         fprintf(stderr, "uses_floor: can't open %s\n", argv[2]);
         return 1;
     }
-    size_t size = 0, capacity = 0;
-    char *text = NULL;
-    for (;;) {
-        if (size == capacity) text = grow(text, &capacity, 1);
-        size_t n = fread(text + size, 1, capacity - size, in);
-        if (n == 0) break;
-        size += n;
-    }
+    read_source(in);
     fclose(in);
-    read_source(text, size);
     if (argv[1][1] == 'u') report_uses();
     else report_users();
     return 0;

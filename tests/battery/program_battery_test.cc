@@ -148,7 +148,8 @@ std::string check_termlist(const std::string &db, const variant &v) {
         if (!listed && !r.out.empty()) return "listed an entry under another name: " + r.out;
         return "";
     }
-    const std::string message = "termlist: couldn't open terminfo file " + v.sample + ".\n";
+    const std::string message =
+        "termlist: couldn't open terminfo file " + db + "/" + v.sample.substr(0, 1) + "/" + v.sample + ".\n";
     if (r.exit_status != 1 || r.err != message || !r.out.empty()) {
         return "status " + std::to_string(r.exit_status) + ", stderr " + r.err + ", stdout " + r.out;
     }
@@ -293,8 +294,8 @@ TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
             }
         }
 
-        // All the variants in one database: termlist stops at the first file
-        // it cannot read, and that is one our reader refuses too.
+        // All the variants in one database: termlist names every file it
+        // cannot read, each one our reader refuses too, and goes on.
         testkit::temp_dir all;
         std::map<std::string, bool> readable;
         for (size_t i = 0; i < variants.size(); ++i) {
@@ -306,14 +307,25 @@ TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
         ++runs;
         EXPECT_EQ(ended_by_itself(r), "");
         EXPECT_EQ(r.out, "");  // every file is named unlike its entry
-        const std::string prefix = "termlist: couldn't open terminfo file ";
-        if (r.exit_status == 1 && starts_with(r.err, prefix) && ends_with(r.err, ".\n")) {
-            std::string file = r.err.substr(prefix.size(), r.err.size() - prefix.size() - 2);
-            EXPECT_TRUE(readable.count(file) && !readable[file]) << r.err;
-        } else {
-            for (const auto &[file, ok] : readable) EXPECT_TRUE(ok) << file << ": " << r.err;
-            EXPECT_EQ(r.exit_status, 0) << r.err;
+        const std::string prefix = "termlist: couldn't open terminfo file " + all.path() + "/v/";
+        std::map<std::string, bool> named;
+        for (size_t start = 0; start < r.err.size();) {
+            size_t end = r.err.find('\n', start);
+            if (end == std::string::npos) end = r.err.size();
+            const std::string line = r.err.substr(start, end - start);
+            start = end + 1;
+            if (starts_with(line, prefix) && ends_with(line, ".")) {
+                named[line.substr(prefix.size(), line.size() - prefix.size() - 1)] = true;
+            } else {
+                ADD_FAILURE() << "unexpected message: " << line;
+            }
         }
+        bool any_unreadable = false;
+        for (const auto &[file, ok] : readable) {
+            EXPECT_EQ(named.count(file) != 0, !ok) << file << ": " << r.err;
+            any_unreadable = any_unreadable || !ok;
+        }
+        EXPECT_EQ(r.exit_status, any_unreadable ? 1 : 0) << r.err;
     }
     EXPECT_EQ(failures, 0);
     printf("shard %d: %d runs\n", shard, runs);
