@@ -26,7 +26,8 @@ const char *present(string_cap cap) { return ti::string(cap); }
 
 // The reset string when resetting and the description has one, else the init string.
 const char *reset_or_init(string_cap reset_cap, string_cap init_cap) {
-    const char *reset = requested_sequence == sequence_request::reset ? present(reset_cap) : nullptr;
+    const char *reset =
+        requested_sequence == sequence_request::reset ? present(reset_cap) : nullptr;
     return reset != nullptr ? reset : present(init_cap);
 }
 
@@ -106,13 +107,14 @@ bool write_tab_stops(int right) {
 // The reset file when resetting and the description has one, else the init
 // file; no fall-back from a reset file that cannot be opened.
 void copy_init_or_reset_file() {
-    const char *reset = requested_sequence == sequence_request::reset ? present(string_cap::reset_file) : nullptr;
+    const char *reset =
+        requested_sequence == sequence_request::reset ? present(string_cap::reset_file) : nullptr;
     const char *path = reset != nullptr ? reset : present(string_cap::init_file);
     if (path == nullptr) return;
     FILE *file = fopen(path, "r");
     if (file == nullptr) {
-        qe::fatal(status_for_error(errno), "Can't open %s: '%s'", reset != nullptr ? "reset_file" : "init_file",
-                  qe::visible_string(path).c_str());
+        qe::fatal(status_for_error(errno), "Can't open %s: '%s'",
+                  reset != nullptr ? "reset_file" : "init_file", qe::visible_string(path).c_str());
     }
     for (int c = getc(file); c != EOF; c = getc(file)) putc(c, stdout);
     fclose(file);
@@ -124,7 +126,9 @@ void write_text(FILE *out, const char *text) { write_without_padding(out, text);
 
 void set_window_columns(int columns) { window_columns = columns > 0 ? columns : 0; }
 
-int sequence_columns() { return window_columns > 0 ? window_columns : ti::number(ti::number_cap::columns); }
+int sequence_columns() {
+    return window_columns > 0 ? window_columns : ti::number(ti::number_cap::columns);
+}
 
 void send_init_or_reset() {
     run_init_program();

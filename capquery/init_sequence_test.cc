@@ -55,27 +55,32 @@ TEST_F(CapquerySequence, EveryStepInOrder) {
     testkit::temp_dir files;
     const std::string in = files.write_file("in", std::string("<if\0file>\n", 10));
     const std::string rf = files.write_file("rf", "<rf file>");
-    compile_entry("\tcols#80,\n"
-                  "\tis1=<is1>, is2=<is2$<50>>, is3=<is3>, rs1=<rs1>, rs2=<rs2>, rs3=<rs3>,\n"
-                  "\tsmglr=<lr %p1%d %p2%d>, cuf=<R%p1%d>, tbc=<tbc>, hts=<H>, cr=<cr>,\n"
-                  "\tif=" + in + ", rf=" + rf + ",\n");
+    compile_entry(
+        "\tcols#80,\n"
+        "\tis1=<is1>, is2=<is2$<50>>, is3=<is3>, rs1=<rs1>, rs2=<rs2>, rs3=<rs3>,\n"
+        "\tsmglr=<lr %p1%d %p2%d>, cuf=<R%p1%d>, tbc=<tbc>, hts=<H>, cr=<cr>,\n"
+        "\tif=" +
+        in + ", rf=" + rf + ",\n");
     // No it: the terminal's own stops are not every 8 columns, so they are
     // set, from the line's start.
     const std::string tabs = "<cr><tbc>" + stops("<R8>", "<H>") + "<cr>";
     // The sequence does no delay processing, and writes no delay as text.
-    expect_sequence("init", "<is1><is2><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
+    expect_sequence("init",
+                    "<is1><is2><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
     expect_sequence("reset", "<rs1><rs2><lr 0 79>" + tabs + "<rf file><rs3>");
-    expect_sequence("init.exe", "<is1><is2><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
+    expect_sequence("init.exe",
+                    "<is1><is2><lr 0 79>" + tabs + std::string("<if\0file>\n", 10) + "<is3>");
     // Letter case counts in the name itself: RESET is no capability.
     EXPECT_TRUE(exited_with(run_request("RESET.EXE"), 4));
 }
 
 TEST_F(CapquerySequence, NoStringOfTheSequenceWritesItsDelay) {
     // Every kind of string the sequence writes, each with a delay of its own.
-    compile_entry("\tcols#20,\n"
-                  "\tis1=<is1$<5>>, is2=$<2.5*><is2>, is3=<is3$<10/>>, rs1=<rs1$<1*/>>, rs2=<rs2>$<3>,\n"
-                  "\trs3=$<4>, mgc=<C$<1>>, smgl=<l$<2>>, smgr=<r$<3>>, cr=<cr$<4>>, cuf=<F%p1%d$<5>>,\n"
-                  "\ttbc=<T$<6>>, hts=<H$<7/>>,\n");
+    compile_entry(
+        "\tcols#20,\n"
+        "\tis1=<is1$<5>>, is2=$<2.5*><is2>, is3=<is3$<10/>>, rs1=<rs1$<1*/>>, rs2=<rs2>$<3>,\n"
+        "\trs3=$<4>, mgc=<C$<1>>, smgl=<l$<2>>, smgr=<r$<3>>, cr=<cr$<4>>, cuf=<F%p1%d$<5>>,\n"
+        "\ttbc=<T$<6>>, hts=<H$<7/>>,\n");
     const std::string middle = "<C><cr><l><F19><r><cr><cr><T><F8><H><F8><H><F8><H><cr>";
     expect_sequence("init", "<is1><is2>" + middle + "<is3>");
     expect_sequence("reset", "<rs1><rs2>" + middle);
@@ -88,7 +93,8 @@ TEST_F(CapquerySequence, NoStringOfTheSequenceWritesItsDelay) {
 TEST_F(CapquerySequence, WithTTheWidthOfTheWindowOnStandardOutput) {
     compile_entry("\tcols#80, smglr=<lr %p1%d %p2%d>, tbc=<T>, hts=<H>, cuf=<F%p1%d>, cr=<cr>,\n");
     const auto sequence_for = [](int columns) {
-        return "<lr 0 " + std::to_string(columns - 1) + "><cr><T>" + stops("<F8>", "<H>", (columns + 6) / 8) + "<cr>";
+        return "<lr 0 " + std::to_string(columns - 1) + "><cr><T>" +
+               stops("<F8>", "<H>", (columns + 6) / 8) + "<cr>";
     };
     const struct {
         const char *what;
@@ -131,6 +137,7 @@ TEST_F(CapquerySequence, MarginCases) {
         const char *what;
         std::string capabilities;
         std::string out;
+        // clang-format off
     } cases[] = {
         {"both margins at once wins", "smglr=<lr %p1%d %p2%d>, smglp=<L%p1%d>, smgrp=<R%p1%d>, mgc=<C>, smgl=<l>, smgr=<r>,",
          "<lr 0 79>"},
@@ -142,6 +149,7 @@ TEST_F(CapquerySequence, MarginCases) {
         {"no clear, no margins", "smgl=<l>, smgr=<r>, cr=<cr>,", ""},
         {"nothing", "", ""},
     };
+    // clang-format on
     for (const auto &c : cases) {
         compile_entry("\tit#8, cols#80, " + c.capabilities + "\n");
         expect_sequence("init", c.out);
@@ -153,6 +161,7 @@ TEST_F(CapquerySequence, NarrowScreensGetNoBlanksAndNoStops) {
         const char *what;
         std::string capabilities;
         std::string out;
+        // clang-format off
     } cases[] = {
         {"one column", "cols#1, mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r\r<T>\r"},
         {"no cols", "mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r\r<T>\r"},
@@ -162,6 +171,7 @@ TEST_F(CapquerySequence, NarrowScreensGetNoBlanksAndNoStops) {
         {"ten columns", "cols#10, tbc=<T>, hts=<H>,", "\r<T>" + stops(blanks(8), "<H>", 2) + "\r"},
         {"left-right margins with no cols", "smglr=<%p1%d %p2%d>,", "<0 -2>"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         compile_entry("\t" + c.capabilities + "\n");
         // With -T the library leaves an absent cols alone instead of
@@ -177,6 +187,7 @@ TEST_F(CapquerySequence, TabStopCases) {
         const char *what;
         std::string capabilities;
         std::string out;
+        // clang-format off
     } cases[] = {
         {"stops every 8 already", "it#8, tbc=<T>, hts=<H>, cuf=<F%p1%d>,", ""},
         {"another spacing", "it#4, tbc=<T>, hts=<H>, cuf=<F%p1%d>,", "\r<T>" + stops("<F8>", "<H>") + "\r"},
@@ -185,6 +196,7 @@ TEST_F(CapquerySequence, TabStopCases) {
         {"no tbc", "hts=<H>, cuf=<F%p1%d>,", ""},
         {"no hts", "tbc=<T>, cuf=<F%p1%d>,", ""},
     };
+    // clang-format on
     for (const auto &c : cases) {
         compile_entry("\tcols#80, " + c.capabilities + "\n");
         expect_sequence("init", c.out);
@@ -198,6 +210,7 @@ TEST_F(CapquerySequence, AColumnTakenAsAStringGoesInAsText) {
         const char *what;
         std::string capabilities;
         std::string out;
+        // clang-format off
     } cases[] = {
         {"both margins at once, and the tab-stop moves",
          "smglr=<%p1%s|%p2%s>, cuf=<%p1%s>, tbc=<T>, hts=<H>,", "<0|19>\r<T>" + stops("<8>", "<H>", 3) + "\r"},
@@ -206,6 +219,7 @@ TEST_F(CapquerySequence, AColumnTakenAsAStringGoesInAsText) {
          "<C>\r<l><19><r>\r"},
         {"a number and a string", "it#8, smglr=<%p1%d|%p2%s>,", "<0|19>"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         compile_entry("\tcols#20, " + c.capabilities + "\n");
         const testkit::run_result result = run({"-T", "qe-seq", "init"}, {});
@@ -218,8 +232,10 @@ TEST_F(CapquerySequence, AMissingFileEndsTheRunAfterTheEarlierSteps) {
     testkit::temp_dir files;
     const std::string in = files.write_file("in", "<if file>");
     const std::string gone = files.path() + "/gone";
-    compile_entry("\tit#8, cols#80, is1=<is1>, rs2=<rs2>, smglp=<L%p1%d>, smgrp=<R%p1%d>, is3=<is3>,\n"
-                  "\tif=" + in + ", rf=" + gone + ",\n");
+    compile_entry(
+        "\tit#8, cols#80, is1=<is1>, rs2=<rs2>, smglp=<L%p1%d>, smgrp=<R%p1%d>, is3=<is3>,\n"
+        "\tif=" +
+        in + ", rf=" + gone + ",\n");
     const testkit::run_result reset = run_request("reset");
     EXPECT_TRUE(exited_with(reset, 4 + ENOENT));
     EXPECT_EQ(reset.out, "<is1><rs2><L0><R79>");  // no fall-back to the init file, no third string
@@ -251,7 +267,8 @@ TEST_F(CapquerySequence, AFileThatCannotBeReadGivesItsErrno) {
 TEST_F(CapquerySequence, TheInitProgramRunsBeforeAnythingIsWritten) {
     const std::string marker = dir() + "/ran";
     // The program writes to the same standard output and leaves a marker.
-    const std::string program = write_script("iprog.sh", "printf '<iprog>'\necho ran >> " + marker + "\nexit 3\n");
+    const std::string program =
+        write_script("iprog.sh", "printf '<iprog>'\necho ran >> " + marker + "\nexit 3\n");
     compile_entry("\tcols#80, it#8, iprog=" + program + ", is1=<is1>, is2=<is2>, is3=<is3>,\n");
     expect_sequence("init", "<iprog><is1><is2><is3>");
     expect_sequence("reset", "<iprog><is1><is2><is3>");  // its exit status is not looked at

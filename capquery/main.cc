@@ -72,7 +72,8 @@ void write_help(FILE *out) {
 void report_lost_output() {
     qe::set_failure_hook(nullptr);
     const int error = qe::finish_stdout();
-    if (error != 0) qe::fatal(status_for_error(error), "standard output: %s", qe::error_text(error));
+    if (error != 0)
+        qe::fatal(status_for_error(error), "standard output: %s", qe::error_text(error));
 }
 
 [[noreturn]] void finish(int status) {
@@ -125,14 +126,9 @@ int main(int argc, char **argv) {
     take_program_name(argc, argv);
     qe::set_failure_hook(report_lost_output);
     switch (qe::find_help_request(argc, argv)) {
-        case qe::help_request::HELP:
-            write_help(stdout);
-            finish(0);
-        case qe::help_request::VERSION:
-            qe::write_version(stdout);
-            finish(0);
-        case qe::help_request::NONE:
-            break;
+        case qe::help_request::HELP: write_help(stdout); finish(0);
+        case qe::help_request::VERSION: qe::write_version(stdout); finish(0);
+        case qe::help_request::NONE: break;
     }
     requested_sequence = sequence_named(program_name);
     const bool named_request = requested_sequence != sequence_request::none;
@@ -143,19 +139,14 @@ int main(int argc, char **argv) {
     int option;
     while ((option = getopt(argc, argv, "ST:V")) != -1) {
         switch (option) {
-            case 'S':
-                one_request = false;
-                break;
+            case 'S': one_request = false; break;
             case 'T':
                 ti::use_environment(false);
                 terminal_type = optarg;
                 type_given = true;
                 break;
-            case 'V':
-                puts(ti::library_version());
-                finish(0);
-            default:
-                print_usage();
+            case 'V': puts(ti::library_version()); finish(0);
+            default: print_usage();
         }
     }
 
@@ -188,7 +179,8 @@ int main(int argc, char **argv) {
     if (loaded != 0 && setup_status <= 0) {
         const char *corrupt = ti::refused_description();
         if (corrupt != nullptr) {
-            qe::fatal(3, "terminal description \"%s\" is corrupt", qe::visible_string(corrupt).c_str());
+            qe::fatal(3, "terminal description \"%s\" is corrupt",
+                      qe::visible_string(corrupt).c_str());
         }
         unknown_terminal(terminal_type);
     }

@@ -39,17 +39,21 @@ const char *const USAGE = "usage: capquery [-V] [-S] [-T term] capname\n";
 class CapqueryMain : public testkit::capquery_run {
 protected:
     void SetUp() override { compile(SOURCE); }
-    void expect_rows(const std::vector<run_case> &rows) { testkit::expect_cases(db(), "capquery", rows); }
+    void expect_rows(const std::vector<run_case> &rows) {
+        testkit::expect_cases(db(), "capquery", rows);
+    }
 };
 
 TEST_F(CapqueryMain, VersionIsTheLibrarysAndEndsAtOnce) {
     const std::string version = std::string(ti::library_version()) + "\n";
+    // clang-format off
     expect_rows({
         {"no TERM, no operand", {"-V"}, {}, "", 0, version, ""},
         {"the operand is not looked at", {"-V", "cols"}, {"TERM=qe-plain"}, "", 0, version, ""},
         {"nor later options or the terminal", {"-S", "-V", "-x"}, {"TERM=no-such"}, "", 0, version, ""},
         {"nor -T before it", {"-T", "no-such", "-V"}, {}, "", 0, version, ""},
     });
+    // clang-format on
 }
 
 TEST_F(CapqueryMain, HelpAndVersionAsTheOnlyArgument) {
@@ -57,15 +61,19 @@ TEST_F(CapqueryMain, HelpAndVersionAsTheOnlyArgument) {
     EXPECT_TRUE(exited_with(help, 0));
     EXPECT_EQ(help.err, "");
     // The usage line first, then every option and operand.
-    EXPECT_EQ(help.out.rfind("usage: capquery [-V] [-S] [-T term] capname [parameters...]\n", 0), 0u) << help.out;
-    for (const char *item : {"  -S ", "  -T term ", "  -V ", "  --help ", "  --version ", "  capname ",
-                             "init, reset", "longname", "  parameters ", "Exit status:"}) {
+    EXPECT_EQ(help.out.rfind("usage: capquery [-V] [-S] [-T term] capname [parameters...]\n", 0),
+              0u)
+        << help.out;
+    for (const char *item :
+         {"  -S ", "  -T term ", "  -V ", "  --help ", "  --version ", "  capname ", "init, reset",
+          "longname", "  parameters ", "Exit status:"}) {
         EXPECT_NE(help.out.find(item), std::string::npos) << item;
     }
-    EXPECT_NE(run_as(link_named("cq"), {"--help"}, {}).out.find("usage: cq [-V]"), std::string::npos);
+    EXPECT_NE(run_as(link_named("cq"), {"--help"}, {}).out.find("usage: cq [-V]"),
+              std::string::npos);
 
-    const std::string version =
-        std::string("qeterm ") + QE_VERSION + "\nterminfo library " + qe::library_version_number() + "\n";
+    const std::string version = std::string("qeterm ") + QE_VERSION + "\nterminfo library " +
+                                qe::library_version_number() + "\n";
     EXPECT_NE(std::string(qe::library_version_number()), "");
     expect_rows({
         {"--version, no TERM", {"--version"}, {}, "", 0, version, ""},
@@ -73,7 +81,7 @@ TEST_F(CapqueryMain, HelpAndVersionAsTheOnlyArgument) {
     });
     // Not alone, they are what they always were: getopt's error, then the usage.
     for (const std::vector<std::string> &args : {std::vector<std::string>{"cols", "--help"},
-                                                  std::vector<std::string>{"--version", "cols"}}) {
+                                                 std::vector<std::string>{"--version", "cols"}}) {
         const testkit::run_result result = run(args, {"TERM=qe-plain"});
         EXPECT_TRUE(exited_with(result, 1)) << args[0];
         EXPECT_EQ(result.out, "") << args[0];
@@ -83,8 +91,11 @@ TEST_F(CapqueryMain, HelpAndVersionAsTheOnlyArgument) {
 }
 
 TEST_F(CapqueryMain, NamesFromOutsideAppearInVisibleForm) {
-    const std::string title = "x\033]2;owned\a\x9b" "2J";
+    const std::string title =
+        "x\033]2;owned\a\x9b"
+        "2J";
     const std::string shown = "x^[]2;owned^GM-^[2J";
+    // clang-format off
     expect_rows({
         {"an unknown terminal", {"cols"}, {"TERM=" + title}, "", 3, "",
          "capquery: unknown terminal \"" + shown + "\"\n" + testkit::searched_line("capquery", db(), {})},
@@ -93,16 +104,20 @@ TEST_F(CapqueryMain, NamesFromOutsideAppearInVisibleForm) {
         {"an unknown capability from a script", {"-S"}, {"TERM=qe-plain"}, "cols\n" + title + " 1\n", 4, "80\n",
          "capquery: unknown terminfo capability '" + shown + "'\n"},
     });
+    // clang-format on
 }
 
 TEST_F(CapqueryMain, AnUnknownTerminalNamesTheLocationsSearchedInOrder) {
-    const std::vector<std::string> env = {"TERM=no-such", "HOME=" + dir(), "TERMINFO_DIRS=" + dir() + "/a:" + dir() + "/b"};
+    const std::vector<std::string> env = {"TERM=no-such", "HOME=" + dir(),
+                                          "TERMINFO_DIRS=" + dir() + "/a:" + dir() + "/b"};
     const testkit::run_result result = run({"cols"}, env);
     EXPECT_TRUE(exited_with(result, 3));
-    const std::string searched = "capquery: searched " + database() + ", " + dir() + "/.terminfo, " + dir() + "/a, " +
-                                 dir() + "/b, ";
-    EXPECT_EQ(result.err.rfind("capquery: unknown terminal \"no-such\"\n" + searched, 0), 0u) << result.err;
-    EXPECT_EQ(result.err, "capquery: unknown terminal \"no-such\"\n" + testkit::searched_line("capquery", db(), env));
+    const std::string searched = "capquery: searched " + database() + ", " + dir() +
+                                 "/.terminfo, " + dir() + "/a, " + dir() + "/b, ";
+    EXPECT_EQ(result.err.rfind("capquery: unknown terminal \"no-such\"\n" + searched, 0), 0u)
+        << result.err;
+    EXPECT_EQ(result.err, "capquery: unknown terminal \"no-such\"\n" +
+                              testkit::searched_line("capquery", db(), env));
 }
 
 TEST_F(CapqueryMain, StartUpFailuresInTheirOrder) {
@@ -123,20 +138,24 @@ TEST_F(CapqueryMain, StartUpFailuresInTheirOrder) {
 TEST_F(CapqueryMain, ALoadFailureWithAPositiveStatusGoesOn) {
     // The library loads a hardcopy description but reports it with a failure
     // and status 1; a generic one it refuses with status 0.
+    // clang-format off
     expect_rows({
         {"hardcopy, a number", {"cols"}, {"TERM=qe-paper"}, "", 0, "66\n", ""},
         {"hardcopy, the init sequence", {"init"}, {"TERM=qe-paper"}, "", 0, "<paper>", ""},
         {"generic", {"cols"}, {"TERM=qe-generic"}, "", 3, "",
          "capquery: unknown terminal \"qe-generic\"\n" + testkit::searched_line("capquery", db(), {})},
     });
+    // clang-format on
 }
 
 TEST_F(CapqueryMain, OptionErrorsGiveTheLibraryDiagnosticThenUsage) {
+    // clang-format off
     const std::vector<std::vector<std::string>> cases = {
         {"-x", "cols"},
         {"-x", "-V"},  // an invalid option before -V wins
         {"cols", "-T"},  // -T without its argument
     };
+    // clang-format on
     for (const auto &args : cases) {
         const testkit::run_result result = run(args, {"TERM=qe-plain"});
         EXPECT_TRUE(exited_with(result, 1)) << args[0];
@@ -144,11 +163,13 @@ TEST_F(CapqueryMain, OptionErrorsGiveTheLibraryDiagnosticThenUsage) {
         ASSERT_GT(result.err.size(), std::string(USAGE).size());
         EXPECT_EQ(result.err.substr(result.err.size() - std::string(USAGE).size()), USAGE);
         // getopt's own diagnostic, a whole line of its wording, comes first.
-        EXPECT_EQ(result.err[result.err.size() - std::string(USAGE).size() - 1], '\n') << result.err;
+        EXPECT_EQ(result.err[result.err.size() - std::string(USAGE).size() - 1], '\n')
+            << result.err;
     }
 }
 
 TEST_F(CapqueryMain, TheLastTerminalTypeWins) {
+    // clang-format off
     expect_rows({
         {"the second -T", {"-T", "qe-plain", "-T", "qe-wide", "cols"}, {"TERM=qe-plain"}, "", 0, "132\n", ""},
         {"the second -T again", {"-T", "qe-wide", "-T", "qe-plain", "cols"}, {"TERM=qe-wide"}, "", 0, "80\n",
@@ -157,16 +178,19 @@ TEST_F(CapqueryMain, TheLastTerminalTypeWins) {
         {"options after the operand are still options", {"cols", "-T", "qe-wide"}, {"TERM=qe-plain"}, "", 0,
          "132\n", ""},
     });
+    // clang-format on
 }
 
 TEST_F(CapqueryMain, TheScreenSizeComesFromTheDescriptionWithT) {
     const std::vector<std::string> env = {"TERM=qe-plain", "COLUMNS=99", "LINES=33"};
+    // clang-format off
     expect_rows({
         {"cols with -T", {"-T", "qe-plain", "cols"}, env, "", 0, "80\n", ""},
         {"lines with -T twice", {"-T", "qe-plain", "-T", "qe-plain", "lines"}, env, "", 0, "24\n", ""},
         {"cols from COLUMNS", {"cols"}, env, "", 0, "99\n", ""},
         {"lines from LINES", {"lines"}, env, "", 0, "33\n", ""},
     });
+    // clang-format on
 }
 
 TEST_F(CapqueryMain, OnATerminalTheWindowSizeCountsUnlessT) {
@@ -186,8 +210,10 @@ TEST_F(CapqueryMain, OnATerminalTheWindowSizeCountsUnlessT) {
 // cols=$(capquery cols 2>/dev/null): neither output stream is a terminal,
 // and the size is still the window's, from the controlling terminal.
 TEST_F(CapqueryMain, BothStreamsRedirectedTheSizeIsTheControllingTerminals) {
-    const std::string iprog = write_script("iprog.sh", "printf '[%s %s]' \"${COLUMNS-none}\" \"${LINES-none}\"\n");
-    compile("qe-prog|qe test terminal with an init program,\n\tcols#80, lines#24, it#8, iprog=" + iprog + ",\n");
+    const std::string iprog =
+        write_script("iprog.sh", "printf '[%s %s]' \"${COLUMNS-none}\" \"${LINES-none}\"\n");
+    compile("qe-prog|qe test terminal with an init program,\n\tcols#80, lines#24, it#8, iprog=" +
+            iprog + ",\n");
     const std::vector<std::string> plain = {"TERM=qe-plain"};
     const struct {
         const char *what;
@@ -224,6 +250,7 @@ TEST_F(CapqueryMain, InvocationNamesSelectTheSequences) {
         std::vector<std::string> args;
         int status;
         std::string out;
+        // clang-format off
     } cases[] = {
         {"init", {}, 0, "<is2>"},
         {"reset", {}, 0, "<rs2>"},
@@ -234,6 +261,7 @@ TEST_F(CapqueryMain, InvocationNamesSelectTheSequences) {
         {"INIT", {"cols"}, 0, "80\n"},
         {"initx", {"lines"}, 0, "24\n"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         const std::string program = link_named(c.name);
         const testkit::run_result result = run_as(program, c.args, {"TERM=qe-plain"});
@@ -248,7 +276,8 @@ TEST_F(CapqueryMain, MessagesUseTheInvocationName) {
     EXPECT_EQ(usage.err, "usage: cq [-V] [-S] [-T term] capname\n");
     const testkit::run_result unknown = run_as(link_named("reset"), {}, {"TERM=no-such"});
     EXPECT_TRUE(exited_with(unknown, 3));
-    EXPECT_EQ(unknown.err, "reset: unknown terminal \"no-such\"\n" + testkit::searched_line("reset", db(), {}));
+    EXPECT_EQ(unknown.err,
+              "reset: unknown terminal \"no-such\"\n" + testkit::searched_line("reset", db(), {}));
 }
 
 TEST_F(CapqueryMain, StartedAsInitAScriptRunsOnlyItsOwnRequests) {
@@ -263,7 +292,8 @@ TEST_F(CapqueryMain, StartedAsInitAScriptRunsOnlyItsOwnRequests) {
 TEST_F(CapqueryMain, ScriptLines) {
     // One line is one request, however long: a line that does not fit the
     // buffer fails as a whole, and its tail never runs.
-    const std::string long_line = "cols" + std::string(1019, ' ') + "lines" + std::string(476, ' ') + "\n";
+    const std::string long_line =
+        "cols" + std::string(1019, ' ') + "lines" + std::string(476, ' ') + "\n";
     const std::string bell_tail = "cols" + std::string(1100, ' ') + "bel\n";
     const std::string unknown_tail = "cols" + std::string(1100, ' ') + "nosuch\n";
     const std::string just_fits = "cols" + std::string(1018, ' ') + "\n";
@@ -271,6 +301,7 @@ TEST_F(CapqueryMain, ScriptLines) {
     for (int i = 1; i <= 19; ++i) twenty_words += " " + std::to_string(i);
     const std::vector<std::string> S = {"-S"};
     const std::vector<std::string> plain = {"TERM=qe-plain"};
+    // clang-format off
     expect_rows({
         {"empty input", S, plain, "", 0, "", ""},
         {"blank lines change nothing", S, plain, "cols\n\n   \nlines\n", 0, "80\n24\n", ""},
@@ -294,6 +325,7 @@ TEST_F(CapqueryMain, ScriptLines) {
         {"stops at an unknown capability", S, plain, "cols\nhs\nnosuch 1 2\nlines\nhs\n", 4, "80\n",
          "capquery: unknown terminfo capability 'nosuch'\n"},
     });
+    // clang-format on
 }
 
 TEST_F(CapqueryMain, ScriptStatusNeverWrapsToSuccess) {
@@ -332,7 +364,8 @@ TEST_F(CapqueryMain, AScriptWhoseInputFailsFails) {
         const testkit::run_result result = testkit::run_program(options);
         EXPECT_TRUE(exited_with(result, 4 + c.error)) << c.what;
         EXPECT_EQ(result.out, "") << c.what;
-        EXPECT_EQ(result.err, std::string("capquery: standard input: ") + strerror(c.error) + "\n") << c.what;
+        EXPECT_EQ(result.err, std::string("capquery: standard input: ") + strerror(c.error) + "\n")
+            << c.what;
     }
 }
 
@@ -351,7 +384,8 @@ TEST_F(CapqueryMain, AScriptWritesWhenTheBufferIsFullNotForEveryString) {
         input += "cols\nbel\ncup " + std::to_string(i) + " 7\nlines\nel\nlongname\n";
         expected += "80\n\a\033[" + std::to_string(i + 1) + ";8H24\n\033[Kqe plain test terminal";
     }
-    const counted_run piped = count_writes(db().options("capquery", {"-S"}, {"TERM=qe-plain"}, input));
+    const counted_run piped =
+        count_writes(db().options("capquery", {"-S"}, {"TERM=qe-plain"}, input));
     if (piped.result.exit_status == 125) GTEST_SKIP() << "no ptrace here";
     EXPECT_TRUE(exited_with(piped.result, 0)) << piped.result.err;
     EXPECT_EQ(piped.result.out, expected);
@@ -379,16 +413,19 @@ TEST_F(CapqueryMain, AStringWhosePaddingIsAPauseGoesOutAfterWhatCameBefore) {
     // no_pad_char: the library pauses instead of sending pad characters, so
     // what stdio holds must be on its way first; the string still comes
     // out in request order.
-    compile("qe-nopad|qe test terminal without a pad character,\n"
-            "\tnpc, cols#80, flash=<on>$<30/><off>, bel=^G,\n");
-    const counted_run run = count_writes(db().options("capquery", {"-S"}, {"TERM=qe-nopad"}, "cols\nflash\nbel\ncols\n"));
+    compile(
+        "qe-nopad|qe test terminal without a pad character,\n"
+        "\tnpc, cols#80, flash=<on>$<30/><off>, bel=^G,\n");
+    const counted_run run = count_writes(
+        db().options("capquery", {"-S"}, {"TERM=qe-nopad"}, "cols\nflash\nbel\ncols\n"));
     if (run.result.exit_status == 125) GTEST_SKIP() << "no ptrace here";
     EXPECT_TRUE(exited_with(run.result, 0)) << run.result.err;
     EXPECT_EQ(run.result.out, "80\n<on><off>\a80\n");
     // The number before the pause is flushed; the rest leaves at the exit,
     // however the library writes the string itself.
     EXPECT_GE(run.writes, 2);
-    const counted_run plain = count_writes(db().options("capquery", {"-S"}, {"TERM=qe-plain"}, "cols\nbel\ncols\n"));
+    const counted_run plain =
+        count_writes(db().options("capquery", {"-S"}, {"TERM=qe-plain"}, "cols\nbel\ncols\n"));
     if (plain.result.exit_status == 125) GTEST_SKIP() << "no ptrace here";
     EXPECT_EQ(plain.writes, 1);
 }

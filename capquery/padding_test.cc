@@ -12,6 +12,7 @@ TEST(PaddingLength, TheDelayFormsAndWhatIsText) {
     const struct {
         const char *text;
         size_t length;
+        // clang-format off
     } cases[] = {
         {"$<5>", 4},        {"$<50>x", 5},     {"$<2.5>", 6},    {"$<.5>", 5},
         {"$<5.>", 5},       {"$<5*>", 5},      {"$<5/>", 5},     {"$<5*/>", 6},
@@ -21,6 +22,7 @@ TEST(PaddingLength, TheDelayFormsAndWhatIsText) {
         {"<5>", 0},         {"$<5*/", 0},      {"$< 5>", 0},     {"$<5 >", 0},
         {"$<-5>", 0},
     };
+    // clang-format on
     for (const auto &c : cases) EXPECT_EQ(capquery::padding_length(c.text), c.length) << c.text;
 }
 
@@ -42,12 +44,14 @@ TEST(WriteWithoutPadding, EveryDelayLeftOutAndTheRestAsItIs) {
         {"", "", false},
     };
     for (const auto &c : cases) {
-        const std::string written =
-            testkit::captured_output([&](FILE *out) { capquery::write_without_padding(out, c.text); });
+        const std::string written = testkit::captured_output(
+            [&](FILE *out) { capquery::write_without_padding(out, c.text); });
         EXPECT_EQ(written, c.written) << c.text;
         EXPECT_EQ(capquery::has_padding(c.text), c.padded) << c.text;
     }
-    EXPECT_EQ(testkit::captured_output([](FILE *out) { capquery::write_without_padding(out, nullptr); }), "");
+    EXPECT_EQ(
+        testkit::captured_output([](FILE *out) { capquery::write_without_padding(out, nullptr); }),
+        "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ TEST(ConvertParameter, WholeNumbersInEveryBase) {
     const struct {
         const char *word;
         long expected;
+        // clang-format off
     } cases[] = {
         {"0", 0},          {"42", 42},       {"-3", -3},     {"+7", 7},
         {"0x1f", 31},      {"0X1F", 31},     {"010", 8},     {"-010", -8},
@@ -23,7 +24,9 @@ TEST(ConvertParameter, WholeNumbersInEveryBase) {
         {"12 ", 0},        {"08", 0},        {"0x", 0},      {"-", 0},
         {"99999999999999999999", LONG_MAX},  {"-99999999999999999999", LONG_MIN},
     };
-    for (const auto &c : cases) EXPECT_EQ(capquery::convert_parameter(c.word), c.expected) << c.word;
+    // clang-format on
+    for (const auto &c : cases)
+        EXPECT_EQ(capquery::convert_parameter(c.word), c.expected) << c.word;
 }
 
 param_store build(const std::vector<const char *> &words) {
@@ -53,8 +56,8 @@ TEST(BuildParamStore, FillsGivenPositionsAndClearsTheRest) {
 TEST(BuildParamStore, WordsAfterTheNinthParameterAreIgnored) {
     // Fourteen parameters, the most a script line can carry, and a guard word
     // that would show a write past the ninth position.
-    std::vector<const char *> words = {"sgr", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                       "10", "11", "12", "13", "14"};
+    std::vector<const char *> words = {"sgr", "1", "2",  "3",  "4",  "5",  "6", "7",
+                                       "8",   "9", "10", "11", "12", "13", "14"};
     struct {
         param_store store;
         long guard[8];
@@ -70,12 +73,14 @@ TEST(StringParamKind, EveryRowUnderEachOfItsNames) {
     const struct {
         const char *name;
         int kind;
+        // clang-format off
     } cases[] = {
         {"pkey_key", 1},   {"pfkey", 1}, {"pk", 1},   {"pkey_local", 1}, {"pfloc", 1},
         {"pl", 1},         {"pkey_xmit", 1}, {"pfx", 1}, {"px", 1},     {"plab_norm", 1},
         {"pln", 1},        {"pn", 1},    {"pkey_plab", 2}, {"pfxl", 2}, {"xl", 2},
         {"cup", 0},        {"PFKEY", 0}, {"pfkey ", 0}, {"", 0},         {"p", 0},
     };
+    // clang-format on
     for (const auto &c : cases) EXPECT_EQ(capquery::string_param_kind(c.name), c.kind) << c.name;
 }
 
@@ -95,7 +100,7 @@ TEST(ExpansionArguments, NumbersUnlessTheStringTakesAParameterAsAString) {
     const std::vector<intptr_t> numbers = {1, 0, 3, 0, 5, 0, 0, 0, 0};
     EXPECT_EQ(arguments("cup", "\033[%i%p1%d;%p2%dH", store), numbers);
     EXPECT_EQ(arguments("cup", "", store), numbers);
-    EXPECT_EQ(arguments("u9", "%s%l", store), numbers);      // nothing pushed: no parameter is a string
+    EXPECT_EQ(arguments("u9", "%s%l", store), numbers);  // nothing pushed: no parameter is a string
     EXPECT_EQ(arguments("u9", "%%p1%s", store), numbers);    // %% then the text p1
     EXPECT_EQ(arguments("u9", "%p1%d\\s", store), numbers);  // an s that is no conversion
 
@@ -140,10 +145,13 @@ TEST(ExpansionArguments, AKindsWordThatTheStringPrintsAsANumberGoesInAsItsNumber
     std::vector<intptr_t> numbers(MAX_PARAMS, 0);
     numbers[0] = 3;
     numbers[1] = 17;
-    for (const char *name : {"pkey_key", "pfkey", "pk", "pfloc", "pfx", "pln", "pkey_local", "plab_norm"}) {
+    for (const char *name :
+         {"pkey_key", "pfkey", "pk", "pfloc", "pfx", "pln", "pkey_local", "plab_norm"}) {
         EXPECT_EQ(arguments(name, "<%p1%d:%p2%d>", store), numbers) << name;
-        EXPECT_EQ(arguments(name, "<%p1%d:%p2%d%p4%d>", store), numbers) << name;  // nothing past the kind
-        EXPECT_EQ(arguments(name, "<%p1%d>", store), numbers) << name;  // a word the string does not use
+        EXPECT_EQ(arguments(name, "<%p1%d:%p2%d%p4%d>", store), numbers)
+            << name;  // nothing past the kind
+        EXPECT_EQ(arguments(name, "<%p1%d>", store), numbers)
+            << name;  // a word the string does not use
     }
     std::vector<intptr_t> kind2 = numbers;
     kind2[2] = 12;

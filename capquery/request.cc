@@ -31,7 +31,9 @@ sequence_request sequence_named(const char *name) {
     return sequence_request::none;
 }
 
-int status_for_error(int error) { return 4 + error < MAX_EXIT_STATUS ? 4 + error : MAX_EXIT_STATUS; }
+int status_for_error(int error) {
+    return 4 + error < MAX_EXIT_STATUS ? 4 + error : MAX_EXIT_STATUS;
+}
 
 int put_to_stdout(int c) { return putc(c, stdout); }
 

@@ -56,6 +56,7 @@ TEST_F(CapqueryRequest, NumbersBooleansAndStringsByName) {
         int status;
         std::string out;
         const char *term;
+        // clang-format off
     } cases[] = {
         {{"cols"}, 0, "80\n", "qe-base"},
         {{"xmc"}, 0, "0\n", "qe-base"},
@@ -74,6 +75,7 @@ TEST_F(CapqueryRequest, NumbersBooleansAndStringsByName) {
         {{"longname"}, 0, "qe base test terminal", "qe-base"},
         {{"longname", "x"}, 0, "qe test terminal with cancelled capabilities", "qe-cancel"},
     };
+    // clang-format on
     for (const auto &c : cases) expect_request(c.args, c.status, c.out, c.term);
 }
 
@@ -82,7 +84,8 @@ TEST_F(CapqueryRequest, NamesThatAreNoCapability) {
         const testkit::run_result result = run({name, "1"}, {"TERM=qe-base"});
         EXPECT_TRUE(exited_with(result, 4)) << name;
         EXPECT_EQ(result.out, "") << name;
-        EXPECT_EQ(result.err, std::string("capquery: unknown terminfo capability '") + name + "'\n");
+        EXPECT_EQ(result.err,
+                  std::string("capquery: unknown terminfo capability '") + name + "'\n");
     }
 }
 
@@ -108,7 +111,7 @@ TEST_F(CapqueryRequest, ParametersConvertAsNumbers) {
 TEST_F(CapqueryRequest, StringParametersAreFoundInTheCapability) {
     expect_request({"u2", "7", "two", "0x3", "four"}, 0, "(7)(two)(3)(four)");
     expect_request({"u2", "7", "12", "x", "4"}, 0, "(7)(12)(0)(4)");  // a string stays a word
-    expect_request({"u2", "1"}, 0, "(1)()(0)()");                    // missing words are empty
+    expect_request({"u2", "1"}, 0, "(1)()(0)()");                     // missing words are empty
     expect_request({"u3", "hello"}, 0, "hello:5");
     expect_request({"u4", "1", "ab"}, 0, "ab    |");
 }
@@ -127,23 +130,26 @@ TEST_F(CapqueryRequest, TheFixedKindsOfStringParameters) {
 
 TEST_F(CapqueryRequest, AKindsWordPrintedAsANumberIsItsNumber) {
     // Such a description would once print a stack address, new on every run.
-    compile("qe-numeric-keys|qe test terminal whose key strings print numbers,\n"
-            "\tpfkey=<%p1%d:%p2%d>, pfloc=<%p2%d>, pfx=<%p2%x>, pln=<%p2%d|%p1%d>,\n"
-            "\tpfxl=<%p1%d:%p2%d:%p3%s>,\n");
+    compile(
+        "qe-numeric-keys|qe test terminal whose key strings print numbers,\n"
+        "\tpfkey=<%p1%d:%p2%d>, pfloc=<%p2%d>, pfx=<%p2%x>, pln=<%p2%d|%p1%d>,\n"
+        "\tpfxl=<%p1%d:%p2%d:%p3%s>,\n");
     const struct {
         std::vector<std::string> args;
         std::string out;
+        // clang-format off
     } cases[] = {
         {{"pfkey", "1", "42"}, "<1:42>"},   {{"pfkey", "1", "word"}, "<1:0>"},
         {{"pfloc", "0", "0x10"}, "<16>"},   {{"pfx", "2", "255"}, "<ff>"},
         {{"pln", "7", "010"}, "<8|7>"},     {{"pfxl", "3", "9", "text"}, "<3:9:text>"},
     };
+    // clang-format on
     for (const auto &c : cases) expect_request(c.args, 0, c.out, "qe-numeric-keys");
 }
 
 TEST_F(CapqueryRequest, ScriptRequestsLikeTheCommandLine) {
-    const testkit::run_result result =
-        run({"-S"}, {"TERM=qe-base"}, "pfxl 3 label text\nu2 7 two 0x3 four\ncup\nu1 0x1f 010 -3\n");
+    const testkit::run_result result = run(
+        {"-S"}, {"TERM=qe-base"}, "pfxl 3 label text\nu2 7 two 0x3 four\ncup\nu1 0x1f 010 -3\n");
     EXPECT_TRUE(exited_with(result, 0));
     EXPECT_EQ(result.out, "<3:label:text>(7)(two)(3)(four)\033[%i%p1%d;%p2%dH31|8|-3|0|0|0|0|0|0");
 }

@@ -34,6 +34,7 @@ TEST(SplitScriptLine, SplitsAtEveryKindOfWhiteSpace) {
     const struct {
         const char *line;
         word_list expected;
+        // clang-format off
     } cases[] = {
         {"cols\n", {"cols"}},
         {"cup 5 10\n", {"cup", "5", "10"}},
@@ -45,6 +46,7 @@ TEST(SplitScriptLine, SplitsAtEveryKindOfWhiteSpace) {
         {"\x01x \x7f", {"\x01x", "\x7f"}},  // control bytes are not white space
         {"caf\xc3\xa9 \xa0x", {"caf\xc3\xa9", "\xa0x"}},  // nor are bytes above 127 in the C locale
     };
+    // clang-format on
     for (const auto &c : cases) EXPECT_EQ(split(c.line), c.expected) << c.line;
 }
 
@@ -115,7 +117,8 @@ std::vector<std::string> read_all(const std::string &input) {
 }
 
 TEST(ReadScriptLine, OneLineIsOneRequestWhateverItsLength) {
-    const std::string fits(SCRIPT_LINE_SIZE - 2, 'x');  // 1022 bytes and the newline fill the buffer
+    const std::string fits(SCRIPT_LINE_SIZE - 2,
+                           'x');  // 1022 bytes and the newline fill the buffer
     const std::string full(SCRIPT_LINE_SIZE - 1, 'y');  // 1023 bytes, the newline left over
     const std::string over(SCRIPT_LINE_SIZE, 'z');
     const std::string long_bell = "cols" + std::string(1100, ' ') + "bel";
@@ -187,7 +190,8 @@ TEST(ScriptStatus, NeverWrapsPast255) {
     }
     EXPECT_EQ(status, 255);
     int counted = 0;
-    for (int failures = 1; failures <= 251; ++failures) counted = capquery::add_script_failure(counted);
+    for (int failures = 1; failures <= 251; ++failures)
+        counted = capquery::add_script_failure(counted);
     EXPECT_EQ(counted, 255);  // 4 + 251 is the last count that fits
     EXPECT_EQ(capquery::add_script_failure(counted), 255);
 }

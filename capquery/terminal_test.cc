@@ -46,7 +46,8 @@ struct pane_case {
 
 std::string with_capquery(std::string body) {
     const std::string path = "'" + testkit::program_path("capquery") + "'";
-    for (size_t at = body.find("CQ"); at != std::string::npos; at = body.find("CQ", at + path.size())) {
+    for (size_t at = body.find("CQ"); at != std::string::npos;
+         at = body.find("CQ", at + path.size())) {
         body.replace(at, 2, path);
     }
     return body;
@@ -55,6 +56,7 @@ std::string with_capquery(std::string body) {
 TEST(CapqueryOnATerminal, WhatTheUserSees) {
     testkit::fixture_db db(SOURCE);
     const std::string setup = "TERMINFO='" + db.path() + "'; TERM=qe-pane; export TERMINFO TERM\n";
+    // clang-format off
     const pane_case cases[] = {
         // The stops count from the line's start, wherever the cursor stood,
         // and reach the window's right edge, not the description's 80: the
@@ -74,6 +76,7 @@ TEST(CapqueryOnATerminal, WhatTheUserSees) {
          "echo \"cols=$c lines=$l -T=$t\"",
          {"cols=120 lines=30 -T=80"}},
     };
+    // clang-format on
     for (const pane_case &c : cases) {
         testkit::pane_options options;
         options.columns = 120;
@@ -81,11 +84,14 @@ TEST(CapqueryOnATerminal, WhatTheUserSees) {
         testkit::tmux_pane pane(options);
         if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
         ASSERT_TRUE(pane.started()) << pane.why_not();
-        ASSERT_TRUE(pane.run_script(setup + with_capquery(c.body))) << c.what << "\n" << testkit::join_rows(pane.screen());
+        ASSERT_TRUE(pane.run_script(setup + with_capquery(c.body)))
+            << c.what << "\n"
+            << testkit::join_rows(pane.screen());
         const std::vector<std::string> screen = pane.screen();
         ASSERT_GE(screen.size(), c.rows.size()) << c.what;
         for (size_t i = 0; i < c.rows.size(); ++i) {
-            EXPECT_EQ(screen[i], c.rows[i]) << c.what << ", row " << i << "\n" << testkit::join_rows(screen);
+            EXPECT_EQ(screen[i], c.rows[i]) << c.what << ", row " << i << "\n"
+                                            << testkit::join_rows(screen);
         }
         if (c.cursor_x >= 0) {
             EXPECT_EQ(pane.cursor_x(), c.cursor_x) << c.what;

@@ -20,8 +20,8 @@ bool is_plain_name(const char *name) {
     if (name == nullptr || *name == '\0') return false;
     for (const char *p = name; *p != '\0'; ++p) {
         const char c = *p;
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '_';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!plain) return false;
     }
     return true;

@@ -26,14 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string line(bytes, strnlen(bytes, size));
     std::string capability;
     if (line.size() < size) capability.assign(bytes + line.size() + 1, size - line.size() - 1);
-    if (line.size() >= static_cast<size_t>(capquery::SCRIPT_LINE_SIZE)) line.resize(capquery::SCRIPT_LINE_SIZE - 1);
+    if (line.size() >= static_cast<size_t>(capquery::SCRIPT_LINE_SIZE))
+        line.resize(capquery::SCRIPT_LINE_SIZE - 1);
 
     std::string buffer = line;
     char *words[capquery::SCRIPT_MAX_WORDS + 1];
     int count = capquery::split_script_line(buffer.data(), words);
     if (count < 0 || count > capquery::SCRIPT_MAX_WORDS || words[count] != nullptr) abort();
     for (int i = 0; i < count; ++i) {
-        if (words[i] < buffer.data() || words[i] >= buffer.data() + buffer.size() || words[i][0] == '\0') abort();
+        if (words[i] < buffer.data() || words[i] >= buffer.data() + buffer.size() ||
+            words[i][0] == '\0')
+            abort();
         if (i + 1 < capquery::SCRIPT_MAX_WORDS) {
             for (const char *p = words[i]; *p != '\0'; ++p) {
                 if (isspace(static_cast<unsigned char>(*p))) abort();
@@ -44,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int status = 0;
     for (int i = 0; i < count * 20; ++i) {
         int next = capquery::add_script_failure(status);
-        if (next < capquery::SCRIPT_FIRST_FAILURE || next > capquery::SCRIPT_MAX_STATUS || next < status) abort();
+        if (next < capquery::SCRIPT_FIRST_FAILURE || next > capquery::SCRIPT_MAX_STATUS ||
+            next < status)
+            abort();
         status = next;
     }
     if (count == 0) return 0;
@@ -62,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int highest = 0;
     qe::_qe_tparm_analyze(str, takes_string, &highest);
     for (int k = 0; k < capquery::MAX_PARAMS; ++k) {
-        if (takes_string[k] != nullptr && arguments[k] != reinterpret_cast<intptr_t>(store.words[k])) abort();
+        if (takes_string[k] != nullptr &&
+            arguments[k] != reinterpret_cast<intptr_t>(store.words[k]))
+            abort();
     }
     ti::tparm9(str, arguments);  // through the production guard
     return 0;

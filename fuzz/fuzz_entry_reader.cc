@@ -17,7 +17,6 @@
 #include "record_compare.h"
 #include "termtype.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     qe::termtype record;
     record.names = "left over";  // a rejected entry must clear it
@@ -30,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     if (record.names.empty()) abort();
-    if (record.booleans.size() != qe::STANDARD_BOOLEANS || record.numbers.size() != qe::STANDARD_NUMBERS ||
+    if (record.booleans.size() != qe::STANDARD_BOOLEANS ||
+        record.numbers.size() != qe::STANDARD_NUMBERS ||
         record.strings.size() != qe::STANDARD_STRINGS) {
         abort();
     }
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string bytes, error;
     if (!qe::encode_entry(record, bytes, &error)) return 0;
     qe::termtype again;
-    if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &again) <= 0) {
+    if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+                             &again) <= 0) {
         abort();  // the writer wrote what the reader refuses
     }
     if (!fuzzing::same_record(record, again)) abort();

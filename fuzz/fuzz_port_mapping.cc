@@ -19,7 +19,9 @@ using namespace varn;
 
 namespace {
 
-bool inside(const char *p, const std::string &text) { return p >= text.data() && p <= text.data() + text.size(); }
+bool inside(const char *p, const std::string &text) {
+    return p >= text.data() && p <= text.data() + text.size();
+}
 
 bool known_speed(int32_t speed) {
     for (const speed_name &row : speed_names) {
@@ -44,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     switch (error) {
         case rule_error::none:
             if (mapping.mapped_type == nullptr || !inside(mapping.mapped_type, rule)) abort();
-            if (mapping.port_type != nullptr && mapping.port_type != fixed && !inside(mapping.port_type, rule)) abort();
+            if (mapping.port_type != nullptr && mapping.port_type != fixed &&
+                !inside(mapping.port_type, rule))
+                abort();
             if (fixed != nullptr && mapping.port_type != fixed) abort();
             if (mapping.comparison < 0 || mapping.comparison > 7) abort();
             if (mapping.comparison != 0 && !known_speed(mapping.speed)) abort();
@@ -52,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case rule_error::unknown_speed:
             if (bad_speed == nullptr || !inside(bad_speed, rule)) abort();
             break;
-        case rule_error::bad_format:
-            break;
+        case rule_error::bad_format: break;
     }
     if (error != rule_error::none) return 0;
 
@@ -64,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     mapping.next = nullptr;
     const char *types[] = {"dialup", "unknown", "", written.c_str()};
     for (const char *type : types) {
-        const char *result = find_mapped_type(&mapping, type, speed_names[data[0] % SPEED_NAME_COUNT].speed);
+        const char *result =
+            find_mapped_type(&mapping, type, speed_names[data[0] % SPEED_NAME_COUNT].speed);
         if (result != type && result != mapping.mapped_type) abort();
     }
     return 0;

@@ -22,7 +22,9 @@
 
 namespace {
 
-void count_line(const char *, size_t length, void *context) { *static_cast<size_t *>(context) += length; }
+void count_line(const char *, size_t length, void *context) {
+    *static_cast<size_t *>(context) += length;
+}
 
 }  // namespace
 
@@ -51,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::string bytes, error;
         if (!qe::encode_entry(entry.type, bytes, &error)) continue;
         qe::termtype again;
-        if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &again) <= 0) {
+        if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                 bytes.size(), &again) <= 0) {
             abort();  // the writer wrote what the reader refuses
         }
         if (!fuzzing::same_record(entry.type, again)) abort();

@@ -44,7 +44,9 @@ void check_stops(const char *list_text, int width) {
     const size_t capacity = strlen(list_text) + static_cast<size_t>(width) + 1;
     size_t count = 0;
     while (built.stops[count] > 0) {
-        if (count > 0 && built.stops[count - 1] != INT_MAX && built.stops[count] <= built.stops[count - 1]) abort();
+        if (count > 0 && built.stops[count - 1] != INT_MAX &&
+            built.stops[count] <= built.stops[count - 1])
+            abort();
         if (++count > capacity) abort();
     }
 
@@ -57,7 +59,8 @@ void check_stops(const char *list_text, int width) {
         tabs += c == 'H';
         blanks += c == ' ';
     }
-    if (sent.front() != '\r' || sent.back() != '\n' || tabs != inside || blanks > width - 1) abort();
+    if (sent.front() != '\r' || sent.back() != '\n' || tabs != inside || blanks > width - 1)
+        abort();
 
     char *text = nullptr;
     size_t length = 0;
@@ -88,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<char *> argv = fuzzing::argument_vector("tabs", words);
     command_line parsed;
     parsed.term_type = "ansi+tabs";
-    parse_status status = parse_command_line(static_cast<int>(argv.size() - 1), argv.data(), &parsed);
+    parse_status status =
+        parse_command_line(static_cast<int>(argv.size() - 1), argv.data(), &parsed);
     if (status == parse_status::ok) {
         list_check_result check = check_list_syntax(parsed.list_text);
         FILE *sink = fopen("/dev/null", "w");

@@ -25,7 +25,6 @@
 #include "tparm_analyze.h"
 #include "terminfo.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string text(reinterpret_cast<const char *>(data), size);
     const char *str = text.c_str();

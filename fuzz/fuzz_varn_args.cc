@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             abort();
         }
         check_char_option(argv[i]);
-        if (argv[i][0] == '-' && argv[i][1] != '\0') check_char_option(argv[i] + 2 - (argv[i][2] == '\0'));
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+            check_char_option(argv[i] + 2 - (argv[i][2] == '\0'));
     }
     if (argv.back() != nullptr) abort();
     // The copies the rewrite made live until exit in varn; here they go.

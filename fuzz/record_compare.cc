@@ -18,9 +18,10 @@ bool same_extended(const qe::ext_capability &a, const qe::ext_capability &b) {
 }
 
 std::vector<qe::ext_capability> by_type_and_name(std::vector<qe::ext_capability> caps) {
-    std::stable_sort(caps.begin(), caps.end(), [](const qe::ext_capability &x, const qe::ext_capability &y) {
-        return std::tie(x.type, x.name) < std::tie(y.type, y.name);
-    });
+    std::stable_sort(caps.begin(), caps.end(),
+                     [](const qe::ext_capability &x, const qe::ext_capability &y) {
+                         return std::tie(x.type, x.name) < std::tie(y.type, y.name);
+                     });
     return caps;
 }
 
@@ -28,11 +29,13 @@ std::vector<qe::ext_capability> by_type_and_name(std::vector<qe::ext_capability>
 
 bool same_record(const qe::termtype &a, const qe::termtype &b) {
     if (a.names != b.names || a.booleans != b.booleans || a.numbers != b.numbers) return false;
-    if (a.strings.size() != b.strings.size() || a.extended.size() != b.extended.size()) return false;
+    if (a.strings.size() != b.strings.size() || a.extended.size() != b.extended.size())
+        return false;
     for (size_t i = 0; i < a.strings.size(); ++i) {
         if (!same_value(a.strings[i], b.strings[i])) return false;
     }
-    std::vector<qe::ext_capability> x = by_type_and_name(a.extended), y = by_type_and_name(b.extended);
+    std::vector<qe::ext_capability> x = by_type_and_name(a.extended),
+                                    y = by_type_and_name(b.extended);
     for (size_t i = 0; i < x.size(); ++i) {
         if (!same_extended(x[i], y[i])) return false;
     }
@@ -40,7 +43,8 @@ bool same_record(const qe::termtype &a, const qe::termtype &b) {
 }
 
 bool empty_record(const qe::termtype &t) {
-    return t.names.empty() && t.booleans.empty() && t.numbers.empty() && t.strings.empty() && t.extended.empty();
+    return t.names.empty() && t.booleans.empty() && t.numbers.empty() && t.strings.empty() &&
+           t.extended.empty();
 }
 
 }  // namespace fuzzing

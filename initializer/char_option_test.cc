@@ -13,11 +13,13 @@ TEST(CharOption, OneCharacterOrItsCaretForm) {
         const char *text;
         int value;
     };
+    // clang-format off
     const accepted cases[] = {
         {"x", 'x'},     {"#", '#'},    {"^", '^'},       {"^H", 8},     {"^h", 8},
         {"^?", 127},    {"^@", 0},     {"^[", 27},       {"^_", 31},    {"^^", 30},
         {"", 0},        {"\b", 8},     {"\x7f", 127},    {" ", ' '},    {"\x01", 1},
     };
+    // clang-format on
     for (const accepted &c : cases) {
         EXPECT_TRUE(is_char_option(c.text)) << c.text;
         // The value is the one the line-mode step has always taken from it.
@@ -27,11 +29,21 @@ TEST(CharOption, OneCharacterOrItsCaretForm) {
 
 TEST(CharOption, AnythingElseIsRefused) {
     for (const char *text : {
-             "vt100", "backspace", "xy", "^Hx", "^^^", "^1", "^!", "^ ", "^~", "^\x7f",
+             "vt100",
+             "backspace",
+             "xy",
+             "^Hx",
+             "^^^",
+             "^1",
+             "^!",
+             "^ ",
+             "^~",
+             "^\x7f",
              "\xc3\xa9",  // é in UTF-8: its lead byte is no character
              "\xe9",      // é in Latin-1
              "\x9b",      // an 8-bit control
-             "^\xc3",     "x\x80",
+             "^\xc3",
+             "x\x80",
          }) {
         EXPECT_FALSE(is_char_option(text)) << text;
     }

@@ -64,9 +64,7 @@ const mode_off MODES_OFF[] = {
 };
 const size_t MODES_OFF_COUNT = sizeof MODES_OFF / sizeof MODES_OFF[0];
 
-void buffer_terminal_output() {
-    setvbuf(stderr, terminal_buffer, _IOFBF, sizeof terminal_buffer);
-}
+void buffer_terminal_output() { setvbuf(stderr, terminal_buffer, _IOFBF, sizeof terminal_buffer); }
 
 bool flush_terminal_output() { return fflush(stderr) == 0; }
 

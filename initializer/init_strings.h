@@ -66,11 +66,11 @@ void copy_file_to_stderr(const char *path);
 
 // What the string step sends besides the reduced output flags.
 struct sequence_choices {
-    bool tab_stops = true;      // the tab stops (not in a soft reset)
-    bool reset_strings = true;  // reset mode's strings and file (not in a soft reset)
-    bool modes_off = true;      // reset mode's modes-off block (not with -x)
+    bool tab_stops = true;        // the tab stops (not in a soft reset)
+    bool reset_strings = true;    // reset mode's strings and file (not in a soft reset)
+    bool modes_off = true;        // reset mode's modes-off block (not with -x)
     bool carriage_return = true;  // after anything was sent (not in a soft reset)
-    bool pause = true;            // the second to settle after that (not with -z, not in a soft reset)
+    bool pause = true;  // the second to settle after that (not with -z, not in a soft reset)
 };
 
 // The whole step: reduced output flags, tab stops, reset strings, file and

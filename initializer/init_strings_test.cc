@@ -19,9 +19,10 @@ using namespace varn;
 TEST(InitStrings, DelaysFoundWhereTheLibraryWaits) {
     struct delay_case {
         const char *text;
-        int at;      // -1: none
+        int at;  // -1: none
         size_t length;
     };
+    // clang-format off
     const delay_case cases[] = {
         {"\033H$<5>", 2, 4},       {"$<20*/>x", 0, 7},      {"a$<3.5*>b", 1, 7},
         {"$<1/*>", 0, 6},          {"x$<y>$<2>", 5, 4},     {"$<>", -1, 0},
@@ -29,6 +30,7 @@ TEST(InitStrings, DelaysFoundWhereTheLibraryWaits) {
         {"no delay", -1, 0},       {"", -1, 0},             {"$$<7>", 1, 4},
         {"$<5*x>$<6>", 6, 4},
     };
+    // clang-format on
     for (const delay_case &c : cases) {
         size_t length = 0;
         const char *found = find_delay(c.text, &length);
@@ -97,7 +99,8 @@ TEST(InitStrings, SentPieceByPieceAsTheLibraryWritesItWhole) {
         ti::set_output_speed(static_cast<short>(B9600));
         for (const char *text : {"\033H$<5>", "a$<3.5*>b$<1/>c", "$<20>", "x$<y>z$<2*/>", "$<>x",
                                  "plain", "$<5>$<5>"}) {
-            const std::string whole = bytes_on_stderr([&] { ti::put_string(text, 0, put_to_stderr); });
+            const std::string whole =
+                bytes_on_stderr([&] { ti::put_string(text, 0, put_to_stderr); });
             const std::string pieces = bytes_on_stderr([&] { send_string(text); });
             EXPECT_EQ(pieces, whole) << type << " " << text;
         }
@@ -108,7 +111,8 @@ TEST(InitStrings, SentPieceByPieceAsTheLibraryWritesItWhole) {
         } else {
             EXPECT_FALSE(delay.empty()) << type;
             EXPECT_EQ(delay.find_first_not_of(type == std::string("qe-padx") ? 'x' : '\0'),
-                      std::string::npos) << type;
+                      std::string::npos)
+                << type;
         }
         ti::set_output_speed(saved_speed);
     }

@@ -56,8 +56,8 @@ TEST(LegacyArgs, RewritesTheOldForms) {
         {{"-e", "vt100"}, {"-e", "vt100"}},
     };
     for (const legacy_case &c : cases) {
-        EXPECT_EQ(rewritten(c.words), c.expected) << "first word after the name: "
-                                                  << (c.words.size() > 1 ? c.words[1] : "-");
+        EXPECT_EQ(rewritten(c.words), c.expected)
+            << "first word after the name: " << (c.words.size() > 1 ? c.words[1] : "-");
     }
 }
 

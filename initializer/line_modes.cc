@@ -136,7 +136,8 @@ int erase_char_default() {
 
 void choose_control_chars() {
     cc_t *chars = state.tty_modes.c_cc;
-    chars[VERASE] = choose_control_char(state.erase_char_option, chars[VERASE], erase_char_default());
+    chars[VERASE] =
+        choose_control_char(state.erase_char_option, chars[VERASE], erase_char_default());
     chars[VINTR] = choose_control_char(state.interrupt_char_option, chars[VINTR], CONTROL_C);
     chars[VKILL] = choose_control_char(state.kill_char_option, chars[VKILL], CONTROL_U);
 }

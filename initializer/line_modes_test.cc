@@ -14,6 +14,7 @@ struct char_option_case {
 };
 
 TEST(CharOption, CaretNotationAndPlainCharacters) {
+    // clang-format off
     const char_option_case cases[] = {
         {"^H", 8},     {"^h", 8},    {"^?", 127},  {"^", '^'},    {"^[", 27},
         {"^@", 0},     {"^C", 3},    {"^U", 21},   {"^Hx", 8},    {"x", 'x'},
@@ -22,6 +23,7 @@ TEST(CharOption, CaretNotationAndPlainCharacters) {
         // A byte with the high bit set is that byte, not "not given".
         {"\xe9", 0xe9}, {"\xff", 0xff}, {"\x80z", 0x80}, {"^\xe9", 0xe9 & 0x1f},
     };
+    // clang-format on
     for (const char_option_case &c : cases) {
         EXPECT_EQ(parse_char_option(c.text), c.value) << c.text;
     }
@@ -37,7 +39,8 @@ termios all_flags_set() {
 TEST(ResetModes, FlagsFromEverythingSet) {
     termios t = all_flags_set();
     reset_line_settings(t);
-    const tcflag_t input_cleared = IGNBRK | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | IUCLC | IXANY | IXOFF;
+    const tcflag_t input_cleared =
+        IGNBRK | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | IUCLC | IXANY | IXOFF;
     const tcflag_t output_cleared = OLCUC | OCRNL | ONOCR | ONLRET | OFILL | OFDEL | NLDLY | CRDLY |
                                     TABDLY | BSDLY | VTDLY | FFDLY;
     const tcflag_t control_cleared = CSTOPB | PARENB | PARODD;
@@ -66,8 +69,8 @@ TEST(ResetModes, FlagsFromNothingSet) {
     EXPECT_EQ(t.c_oflag, static_cast<tcflag_t>(OPOST | ONLCR));
     EXPECT_EQ(t.c_cflag, static_cast<tcflag_t>(CS8 | CREAD));
     // IEXTEN too: a raw mode that cleared it leaves ^V, ^W and ^R dead.
-    EXPECT_EQ(t.c_lflag,
-              static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE | IEXTEN));
+    EXPECT_EQ(t.c_lflag, static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHOCTL |
+                                               ECHOKE | IEXTEN));
 }
 
 TEST(ResetModes, ClocalIsKeptAsFound) {
@@ -121,12 +124,14 @@ TEST(ResetModes, ZeroControlCharactersGetTheirDefaults) {
     const struct {
         int index;
         int value;
+        // clang-format off
     } expected[] = {
         {VEOF, 4},      {VERASE, 127}, {VINTR, 3},    {VKILL, 21},   {VLNEXT, 22},
         {VQUIT, 28},    {VREPRINT, 18}, {VSTART, 17}, {VSTOP, 19},   {VSUSP, 26},
         {VWERASE, 23},  {VDISCARD, 0}, {VEOL, 0},     {VEOL2, 0},    {VMIN, 0},
         {VTIME, 0},     {VSWTC, 0},
     };
+    // clang-format on
     for (const auto &e : expected) EXPECT_EQ(t.c_cc[e.index], e.value) << "index " << e.index;
 }
 

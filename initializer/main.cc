@@ -222,7 +222,8 @@ int main(int argc, char **argv) {
     // Refused before the line is read or anything is sent.
     if (flags.unsupported_s) fail_message("The -S option is not supported under terminfo.");
     const char *operand = first_operand < argc ? argv[first_operand] : nullptr;
-    if (!state.do_control_chars && !state.do_window_size) state.do_control_chars = state.do_window_size = true;
+    if (!state.do_control_chars && !state.do_window_size)
+        state.do_control_chars = state.do_window_size = true;
 
     if (tcgetattr(STDERR_FILENO, &state.tty_modes) != 0) fail_with_errno("standard error");
     state.previous_modes = state.on_line = state.tty_modes;
@@ -254,7 +255,9 @@ int main(int argc, char **argv) {
             flush_terminal_output();
             write_changed_modes();
         }
-        if (flags.show_type) fprintf(stderr, "Terminal type is %s.\n", qe::visible_string(state.type_name.c_str()).c_str());
+        if (flags.show_type)
+            fprintf(stderr, "Terminal type is %s.\n",
+                    qe::visible_string(state.type_name.c_str()).c_str());
         if (!flags.no_report) report_control_chars();
     }
 

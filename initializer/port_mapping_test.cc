@@ -216,11 +216,12 @@ struct mapping_case {
 
 TEST(PortMapping, FirstMatchingRuleWins) {
     rule_list list(given_rules{{ANY, "dialup>9600:fast"},
-                    {ANY, "dialup!>9600:slow"},
-                    {"arpanet", "net"},
-                    {ANY, "plug:a"},
-                    {ANY, "plug:b"},
-                    {ANY, "Mixed=B1200:exact"}});
+                               {ANY, "dialup!>9600:slow"},
+                               {"arpanet", "net"},
+                               {ANY, "plug:a"},
+                               {ANY, "plug:b"},
+                               {ANY, "Mixed=B1200:exact"}});
+    // clang-format off
     const mapping_case cases[] = {
         {"dialup", B19200, "fast"},
         {"dialup", B9600, "slow"},
@@ -233,6 +234,7 @@ TEST(PortMapping, FirstMatchingRuleWins) {
         {"vt100", B9600, "vt100"},
         {"", B9600, ""},
     };
+    // clang-format on
     for (const mapping_case &c : cases) {
         EXPECT_STREQ(find_mapped_type(list.head(), c.type, c.speed), c.expected) << c.type;
     }

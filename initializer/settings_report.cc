@@ -91,8 +91,8 @@ void write_control_char_report(FILE *out, const char *label, unsigned char new_c
 }
 
 void report_control_char(const char *label, int index, int usual) {
-    write_control_char_report(stderr, label, state.tty_modes.c_cc[index], state.previous_modes.c_cc[index],
-                              static_cast<unsigned char>(usual),
+    write_control_char_report(stderr, label, state.tty_modes.c_cc[index],
+                              state.previous_modes.c_cc[index], static_cast<unsigned char>(usual),
                               ti::string(ti::string_cap::key_backspace));
 }
 

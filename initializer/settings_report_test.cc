@@ -115,9 +115,9 @@ TEST(TermCommand, PlainNames) {
     EXPECT_TRUE(is_plain_type_name("xterm-256color"));
     EXPECT_TRUE(is_plain_type_name("a.b_c+d"));
     EXPECT_TRUE(is_plain_type_name(""));
-    for (const char *name : {"a b", "a'b", "a\"b", "a$b", "a;b", "a|b", "a&b", "a*b", "a?b",
-                             "a[b", "a~b", "a=b", "a#b", "a\\b", "a\tb", "a\nb", "\xe9", "a/b",
-                             "a(b", "a{b", "a<b", "a%b", "a!b", "a:b", "a@b", "a^b", "a,b"}) {
+    for (const char *name : {"a b", "a'b", "a\"b", "a$b", "a;b",  "a|b",  "a&b",  "a*b",  "a?b",
+                             "a[b", "a~b", "a=b",  "a#b", "a\\b", "a\tb", "a\nb", "\xe9", "a/b",
+                             "a(b", "a{b", "a<b",  "a%b", "a!b",  "a:b",  "a@b",  "a^b",  "a,b"}) {
         EXPECT_FALSE(is_plain_type_name(name)) << name;
     }
 }

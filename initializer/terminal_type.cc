@@ -47,7 +47,8 @@ bool load_fallback(const char *list, const std::string &failure) {
     for (const char *cursor = list; next_list_name(cursor, name);) {
         int error = 0;
         if (load_type(name.c_str(), error)) {
-            qe::warn("%s; using the fallback %s", failure.c_str(), qe::visible_string(name.c_str()).c_str());
+            qe::warn("%s; using the fallback %s", failure.c_str(),
+                     qe::visible_string(name.c_str()).c_str());
             return true;
         }
     }
@@ -187,12 +188,9 @@ std::string load_failure_text(const prompt_answer &answer, int error) {
     switch (answer.kind) {
         case answer_kind::too_long:
             return std::string("unknown terminal type (an answer longer than ") + limit + " bytes)";
-        case answer_kind::nul_byte:
-            return "unknown terminal type (an answer holding a NUL byte)";
-        case answer_kind::end_of_input:
-            return "no terminal type given";
-        case answer_kind::name:
-            break;
+        case answer_kind::nul_byte: return "unknown terminal type (an answer holding a NUL byte)";
+        case answer_kind::end_of_input: return "no terminal type given";
+        case answer_kind::name: break;
     }
     const std::string name = qe::visible_string(answer.name);
     if (error == 0) return "unknown terminal type " + name;
@@ -222,7 +220,8 @@ std::string select_terminal_type(const char *user_type) {
         if (load_answer(answer, error)) return qe::_qe_first_name(ti::term_names());
         const std::string failure = load_failure_text(answer, error);
         if (first && state.fallback_types != nullptr) {
-            if (load_fallback(state.fallback_types, failure)) return qe::_qe_first_name(ti::term_names());
+            if (load_fallback(state.fallback_types, failure))
+                return qe::_qe_first_name(ti::term_names());
         } else {
             qe::warn("%s", failure.c_str());
         }

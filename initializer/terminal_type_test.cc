@@ -37,6 +37,7 @@ struct ttytype_case {
 };
 
 TEST(TerminalTypeFile, LinesAndWords) {
+    // clang-format off
     const ttytype_case cases[] = {
         {"vt100 tty1\n", "tty1", "vt100"},
         {"vt220\ttty1\n", "tty1", "vt220"},
@@ -59,6 +60,7 @@ TEST(TerminalTypeFile, LinesAndWords) {
         {std::string(1020, 'x') + " tty1 more\n", "tty1", "(none)"},
         {std::string(1016, 'x') + " tty1\n", "tty1", std::string(1016, 'x')},
     };
+    // clang-format on
     for (const ttytype_case &c : cases) {
         EXPECT_EQ(type_in(c.text, c.device), c.expected) << c.text.substr(0, 40);
     }
@@ -204,8 +206,8 @@ TEST(Prompt, AnswersDefaultsAndRepeats) {
 TEST(Prompt, LongAnswerIsReadToItsEnd) {
     // The rest of a long line is never the next answer, however long it is.
     testkit::temp_dir dir;
-    FILE *in = fopen(dir.write_file("in", std::string(300, 'a') + "b\n" + std::string(10 << 20, 'c') +
-                                              "\nvt100\n")
+    FILE *in = fopen(dir.write_file("in", std::string(300, 'a') + "b\n" +
+                                              std::string(10 << 20, 'c') + "\nvt100\n")
                          .c_str(),
                      "r");
     ASSERT_NE(in, nullptr);
@@ -247,6 +249,7 @@ TEST(LoadFailure, MessagesNameTheTypeVisibly) {
         prompt_answer answer;
         int error;
         std::string text;
+        // clang-format off
     } cases[] = {
         {{answer_kind::name, "qe-nosuch"}, 0, "unknown terminal type qe-nosuch"},
         {{answer_kind::name, "qe-hc"}, 1, "can't initialize terminal type qe-hc (error 1)"},
@@ -255,6 +258,7 @@ TEST(LoadFailure, MessagesNameTheTypeVisibly) {
         {{answer_kind::too_long, nullptr}, 0, "unknown terminal type (an answer longer than 255 bytes)"},
         {{answer_kind::nul_byte, nullptr}, 0, "unknown terminal type (an answer holding a NUL byte)"},
     };
+    // clang-format on
     for (const auto &c : cases) EXPECT_EQ(load_failure_text(c.answer, c.error), c.text) << c.text;
 }
 

@@ -11,13 +11,14 @@ using namespace testkit;
 
 struct char_case {
     std::vector<std::string> args;
-    int erase, interrupt, kill;           // on the line at start
+    int erase, interrupt, kill;  // on the line at start
     int new_erase, new_interrupt, new_kill;
     std::string tty;
 };
 
 TEST(VarnControlChars, OptionsLineAndDefaults) {
     varn_database db;
+    // clang-format off
     const char_case cases[] = {
         {{}, 127, 3, 21, 127, 3, 21, ""},
         {{"-e"}, 127, 3, 21, 8, 3, 21, "Erase set to control-H (^H).\r\n"},
@@ -41,13 +42,15 @@ TEST(VarnControlChars, OptionsLineAndDefaults) {
         {{"-i", ""}, 127, 0, 21, 127, 0, 21, "Interrupt is undef.\r\n"},
         {{"-e", "-Q", "-k", "^Z"}, 0, 3, 21, 8, 3, 26, ""},
     };
+    // clang-format on
     for (const char_case &c : cases) {
         run_options options = varn_run_options("varn", db, c.args);
         options.tty_modes.c_cc[VERASE] = static_cast<cc_t>(c.erase);
         options.tty_modes.c_cc[VINTR] = static_cast<cc_t>(c.interrupt);
         options.tty_modes.c_cc[VKILL] = static_cast<cc_t>(c.kill);
         run_result r = run_program(options);
-        const std::string name = c.args.empty() ? "(no options)" : c.args[0] + " " + printable(c.tty);
+        const std::string name =
+            c.args.empty() ? "(no options)" : c.args[0] + " " + printable(c.tty);
         EXPECT_EQ(r.exit_status, 0) << name;
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
         termios expected = sane_modes();
@@ -110,8 +113,9 @@ TEST(VarnControlChars, ResetComparesWithTheLineBeforeTheReset) {
     termios expected = reset_of_broken_modes();
     expected.c_cc[VINTR] = 25;
     expect_modes(r.final_modes, expected, "reset -i");
-    EXPECT_EQ(printable(r.tty),
-              "Erase is #.\\x0d\\x0aKill is @.\\x0d\\x0aInterrupt set to control-Y (^Y).\\x0d\\x0a");
+    EXPECT_EQ(
+        printable(r.tty),
+        "Erase is #.\\x0d\\x0aKill is @.\\x0d\\x0aInterrupt set to control-Y (^Y).\\x0d\\x0a");
 }
 
 TEST(VarnConversions, NewlineOfTheDescription) {
@@ -138,7 +142,8 @@ TEST(VarnConversions, NewlineOfTheDescription) {
                 expected.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
                 expected.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
             }
-            expect_modes(r.final_modes, expected, std::string(c.term) + (start_on ? " on" : " off"));
+            expect_modes(r.final_modes, expected,
+                         std::string(c.term) + (start_on ? " on" : " off"));
         }
     }
 }
@@ -166,8 +171,8 @@ TEST(VarnWindowSize, SetOnlyWhenTheLineHasNone) {
         run_options options = varn_run_options("varn", db, c.args, c.term);
         options.tty_size = c.start;
         run_result r = run_program(options);
-        const std::string name = (c.args.empty() ? "" : c.args[0]) + " " + c.term + " " +
-                                 std::to_string(c.start.ws_row);
+        const std::string name =
+            (c.args.empty() ? "" : c.args[0]) + " " + c.term + " " + std::to_string(c.start.ws_row);
         EXPECT_EQ(r.exit_status, 0) << name;
         EXPECT_EQ(r.final_size.ws_row, c.rows) << name;
         EXPECT_EQ(r.final_size.ws_col, c.cols) << name;
@@ -254,6 +259,7 @@ TEST(VarnInitStrings, WidthIsTheWindows) {
         int stops;
         unsigned short rows, cols;  // the window afterwards
     };
+    // clang-format off
     const width_case cases[] = {
         {"a 120-column window", {30, 120, 0, 0}, {}, 14, 30, 120},
         {"a 200-column window", {50, 200, 0, 0}, {}, 24, 50, 200},
@@ -262,13 +268,15 @@ TEST(VarnInitStrings, WidthIsTheWindows) {
         {"no window size: the description's", {0, 0, 0, 0}, {}, 9, 24, 80},
         {"no window size: LINES and COLUMNS", {0, 0, 0, 0}, {"COLUMNS=132", "LINES=40"}, 16, 40, 132},
     };
+    // clang-format on
     for (const width_case &c : cases) {
         run_options options = varn_run_options("varn", db, {"-Q"}, "qe-tabs");
         options.tty_size = c.start;
         for (const std::string &variable : c.env) options.env.push_back(variable);
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, 0) << c.what;
-        EXPECT_EQ(printable(r.tty), printable(tab_stops("\x1b[3g", "\x1bH", c.stops) + "\r")) << c.what;
+        EXPECT_EQ(printable(r.tty), printable(tab_stops("\x1b[3g", "\x1bH", c.stops) + "\r"))
+            << c.what;
         EXPECT_EQ(r.final_size.ws_row, c.rows) << c.what;
         EXPECT_EQ(r.final_size.ws_col, c.cols) << c.what;
     }
@@ -291,11 +299,14 @@ TEST(VarnInitStrings, OutputProcessingIsOffWhileSending) {
     run_result r = run_program(varn_run_options("reset", db, {"-Q"}, "qe-rfnl"));
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(printable(r.tty), printable("line one\nline two\n\r"));
-    expect_modes(r.final_modes, [] {
-        termios t = sane_modes();
-        t.c_iflag |= IGNPAR;
-        return t;
-    }(), "reset file with newlines");
+    expect_modes(
+        r.final_modes,
+        [] {
+            termios t = sane_modes();
+            t.c_iflag |= IGNPAR;
+            return t;
+        }(),
+        "reset file with newlines");
 }
 
 // During the sequences and the pause only output processing is off: in
@@ -315,8 +326,8 @@ TEST(VarnInitStrings, TheLineDuringThePauseKeepsAllButOutputProcessing) {
         std::vector<std::string> args;
         const char *term;
         termios start;
-        std::string sent;     // the bytes before the pause
-        termios during;       // the line during the pause
+        std::string sent;  // the bytes before the pause
+        termios during;    // the line during the pause
         termios final_modes;
     };
     termios reset_sane = sane;
@@ -333,6 +344,7 @@ TEST(VarnInitStrings, TheLineDuringThePauseKeepsAllButOutputProcessing) {
     init_conversions.c_iflag |= ICRNL;
     init_conversions.c_oflag |= ONLCR;
     init_conversions.c_lflag |= ECHO | ECHOE | ECHOK;
+    // clang-format off
     const pause_case cases[] = {
         {"reset", {"-Q"}, "qe-tabs", broken_modes(), tabs_sent, output_off(reset_of_broken_modes()),
          reset_of_broken_modes()},
@@ -347,6 +359,7 @@ TEST(VarnInitStrings, TheLineDuringThePauseKeepsAllButOutputProcessing) {
         {"varn", {"-Q"}, "qe-tabs", sane, tabs_sent, output_off(sane), sane},
         {"varn", {"-Q"}, "qe-tabs", broken_modes(), tabs_sent, broken_modes(), init_conversions},
     };
+    // clang-format on
     for (const pause_case &c : cases) {
         const std::string name = std::string(c.program) + " " + c.term + " " + c.args.back();
         run_options options = varn_run_options(c.program, db, c.args, c.term);
@@ -367,17 +380,26 @@ TEST(VarnInitStrings, ResetStringsAndFiles) {
     const std::string reset_file = db.write_file("reset-file", "<reset file>");
     const std::string init_file = db.write_file("init-file", "<init file>");
     const std::string empty_file = db.write_file("empty-file", "");
-    db.add("qe-all|every reset string,\n\tcols#16, hts=\\EH, tbc=\\E[3g, rs1=\\Ec, rs2=\\E[!p, rs3=<rs3>,"
-           " is1=<is1>, is2=<is2>, is3=<is3>, rf=" + reset_file + ", if=" + init_file + ",\n"
-           "qe-if|init file only,\n\tcols#80, rs2=\\E>, if=" + init_file + ",\n"
-           "qe-empty|empty reset file,\n\tcols#80, rf=" + empty_file + ",\n"
-           "qe-rs1|only rs1,\n\tcols#80, rs1=\\Ec,\n");
+    db.add(
+        "qe-all|every reset string,\n\tcols#16, hts=\\EH, tbc=\\E[3g, rs1=\\Ec, rs2=\\E[!p, "
+        "rs3=<rs3>,"
+        " is1=<is1>, is2=<is2>, is3=<is3>, rf=" +
+        reset_file + ", if=" + init_file +
+        ",\n"
+        "qe-if|init file only,\n\tcols#80, rs2=\\E>, if=" +
+        init_file +
+        ",\n"
+        "qe-empty|empty reset file,\n\tcols#80, rf=" +
+        empty_file +
+        ",\n"
+        "qe-rs1|only rs1,\n\tcols#80, rs1=\\Ec,\n");
     struct reset_case {
         const char *program;
         const char *term;
         std::string tty;
         bool pause;
     };
+    // clang-format off
     const reset_case cases[] = {
         {"reset", "qe-all", tab_stops("\x1b[3g", "\x1bH", 1) + "\x1b" "c\x1b[!p<reset file>\r", true},
         {"reset", "qe-if", "\x1b>" "<init file>\r", true},
@@ -389,6 +411,7 @@ TEST(VarnInitStrings, ResetStringsAndFiles) {
         {"varn", "qe-if", "", false},
         {"varn", "qe-empty", "", false},
     };
+    // clang-format on
     for (const reset_case &c : cases) {
         run_options options = varn_run_options(c.program, db, {"-Q"}, c.term);
         options.tty_size = {0, 0, 0, 0};  // the description's width
@@ -430,6 +453,7 @@ TEST(VarnTermCommand, ShellForms) {
         std::string shell;  // "" leaves SHELL unset
         std::string out;
     };
+    // clang-format off
     const command_case cases[] = {
         {{"-s"}, "qe-plain", "", "TERM=qe-plain;\n"},
         {{"-s"}, "qe-plain", "SHELL=/bin/bash", "TERM=qe-plain;\n"},
@@ -444,6 +468,7 @@ TEST(VarnTermCommand, ShellForms) {
         {{"-s"}, "qe;x'y", "SHELL=/bin/csh", "set noglob;\nsetenv TERM 'qe;x'\\''y';\nunset noglob;\n"},
         {{"-s"}, "qe$(id)", "", "TERM='qe$(id)';\n"},
     };
+    // clang-format on
     for (const command_case &c : cases) {
         run_options options = varn_run_options("varn", db, c.args, c.term);
         if (!c.shell.empty()) options.env.push_back(c.shell);
@@ -458,20 +483,23 @@ TEST(VarnTermCommand, ShellForms) {
 // The command is run through eval in real shells: TERM must come out as the
 // type's first name, whatever characters it holds, and nothing else may run.
 TEST(VarnTermCommand, EvalInShells) {
-    varn_database db("qe;x'y|name with shell characters,\n\tcols#80,\n"
-                "qe$(id)|name with a command substitution,\n\tcols#80,\n"
-                "qe-alias|qe-long-alias|aliased terminal,\n\tcols#80,\n");
+    varn_database db(
+        "qe;x'y|name with shell characters,\n\tcols#80,\n"
+        "qe$(id)|name with a command substitution,\n\tcols#80,\n"
+        "qe-alias|qe-long-alias|aliased terminal,\n\tcols#80,\n");
     struct eval_case {
         const char *shell;
         const char *type;
         const char *term;
     };
+    // clang-format off
     const eval_case cases[] = {
         {"/bin/sh", "qe-plain", "qe-plain"},   {"/bin/bash", "qe-plain", "qe-plain"},
         {"/bin/sh", "qe-long-alias", "qe-alias"}, {"/bin/bash", "qe;x'y", "qe;x'y"},
         {"/bin/sh", "qe;x'y", "qe;x'y"},       {"/bin/sh", "qe$(id)", "qe$(id)"},
         {"/bin/bash", "qe$(id)", "qe$(id)"},
     };
+    // clang-format on
     for (const eval_case &c : cases) {
         run_options options = varn_run_options("varn", db, {}, "");
         options.program = c.shell;

@@ -24,7 +24,8 @@ std::string quoted(const std::string &word) {
 
 // A line of 15 tabbed fields, and where a terminal with a stop every eight
 // columns across 120 puts them.
-const char *const TABBED_LINE = "printf '0\\t1\\t2\\t3\\t4\\t5\\t6\\t7\\t8\\t9\\tA\\tB\\tC\\tD\\tE\\n'";
+const char *const TABBED_LINE =
+    "printf '0\\t1\\t2\\t3\\t4\\t5\\t6\\t7\\t8\\t9\\tA\\tB\\tC\\tD\\tE\\n'";
 
 std::string tabbed_screen_row() {
     std::string row;
@@ -43,6 +44,7 @@ TEST(VarnPane, ResetTurnsOffWhatACrashedProgramLeftOn) {
         const char *args;
         bool modes_off;
     };
+    // clang-format off
     const pane_case cases[] = {
         {"reset", "", true},
         {"reset", "-z", true},
@@ -51,6 +53,7 @@ TEST(VarnPane, ResetTurnsOffWhatACrashedProgramLeftOn) {
         {"reset", "-x", false},
         {"varn", "", false},
     };
+    // clang-format on
     for (const pane_case &c : cases) {
         const std::string name = std::string(c.program) + " " + c.args;
         tmux_pane pane(pane_options{});
@@ -63,19 +66,24 @@ TEST(VarnPane, ResetTurnsOffWhatACrashedProgramLeftOn) {
         const std::string script =
             "printf '\\033[?1000h\\033[?1002h\\033[?1006h\\033[?1004h\\033[?2004h\\033[?1049h"
             "\\033[?1h\\033=\\033[?25l'\n"
-            "TERMINFO=" + quoted(db.path()) + " TERM=qe-ecma " + quoted(program_path(c.program)) +
-            " -Q " + c.args + "\n"
+            "TERMINFO=" +
+            quoted(db.path()) + " TERM=qe-ecma " + quoted(program_path(c.program)) + " -Q " +
+            c.args +
+            "\n"
             "tmux set-buffer -- pasted && tmux paste-buffer -p && tmux send-keys Enter\n"
             "IFS= read -r line\n"
-            "case $line in *'[200~'*) echo PASTE-BRACKETED ;; pasted) echo PASTE-PLAIN ;; *) echo PASTE-ODD ;; esac";
+            "case $line in *'[200~'*) echo PASTE-BRACKETED ;; pasted) echo PASTE-PLAIN ;; *) echo "
+            "PASTE-ODD ;; esac";
         ASSERT_TRUE(pane.run_script(script)) << name << "\n" << join_rows(pane.screen());
-        EXPECT_EQ(pane.format("#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag} #{alternate_on} "
-                              "#{keypad_cursor_flag} #{keypad_flag} #{cursor_flag}"),
-                  c.modes_off ? "0 0 0 0 0 0 1" : "1 1 1 1 1 1 0")
+        EXPECT_EQ(
+            pane.format("#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag} #{alternate_on} "
+                        "#{keypad_cursor_flag} #{keypad_flag} #{cursor_flag}"),
+            c.modes_off ? "0 0 0 0 0 0 1" : "1 1 1 1 1 1 0")
             << name;
         const std::string screen = join_rows(pane.screen());
         EXPECT_NE(screen.find(c.modes_off ? "PASTE-PLAIN" : "PASTE-BRACKETED"), std::string::npos)
-            << name << "\n" << screen;
+            << name << "\n"
+            << screen;
         pane.release();
     }
 }
@@ -87,7 +95,8 @@ TEST(VarnPane, SoftResetLeavesTheScreenAndTheCursor) {
     if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
     ASSERT_TRUE(pane.started()) << pane.why_not();
     ASSERT_TRUE(pane.run_script("printf 'line one\\nline two\\n$ '\nTERMINFO=" + quoted(db.path()) +
-                                " TERM=qe-ecma " + quoted(program_path("reset")) + " -l -Q\nprintf 'typed'"))
+                                " TERM=qe-ecma " + quoted(program_path("reset")) +
+                                " -l -Q\nprintf 'typed'"))
         << join_rows(pane.screen());
     std::vector<std::string> rows = pane.screen();
     ASSERT_GE(rows.size(), 3u);

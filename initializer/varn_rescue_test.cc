@@ -59,10 +59,10 @@ line_report read_stty(const std::vector<std::string> &rows) {
 // with echo and signals, ^W, ^V and ^R (IEXTEN), CR to NL on input, output
 // processing with NL to CR NL, flow control, no stray conversions.
 const char *const WORKING_FLAGS[] = {
-    "icanon", "isig",  "echo",  "echoe", "echok", "echoctl", "echoke", "iexten",  "opost",
-    "onlcr",  "icrnl", "ixon",  "brkint", "imaxbel", "-inlcr", "-igncr", "-istrip", "-ixoff",
-    "-ixany", "-parmrk", "-inpck", "-ocrnl", "-onlret", "-olcuc", "-echonl", "-noflsh", "-tostop",
-    "cs8",    "cread", "-cstopb",
+    "icanon",  "isig",    "echo",    "echoe",   "echok",  "echoctl", "echoke",  "iexten",
+    "opost",   "onlcr",   "icrnl",   "ixon",    "brkint", "imaxbel", "-inlcr",  "-igncr",
+    "-istrip", "-ixoff",  "-ixany",  "-parmrk", "-inpck", "-ocrnl",  "-onlret", "-olcuc",
+    "-echonl", "-noflsh", "-tostop", "cs8",     "cread",  "-cstopb",
 };
 
 void expect_working_line(const line_report &line, const std::string &context) {
@@ -80,8 +80,10 @@ const char *const PANE_SOURCE =
 
 // The script of a case: `spoil` leaves the line raw, then reset runs for
 // `term` with `args`, its status is shown, and stty -a shows the line.
-std::string reset_after(const std::string &spoil, const std::string &term, const std::string &args = "-Q") {
-    return spoil + "\nTERM=" + term + " \"$RESET\" " + args + "; printf 'status %s\\n' \"$?\"\nstty -a\n";
+std::string reset_after(const std::string &spoil, const std::string &term,
+                        const std::string &args = "-Q") {
+    return spoil + "\nTERM=" + term + " \"$RESET\" " + args +
+           "; printf 'status %s\\n' \"$?\"\nstty -a\n";
 }
 
 pane_options pane_for(const varn_database &db) {
@@ -127,14 +129,16 @@ protected:
         pane_.send_keys("Enter");
         EXPECT_TRUE(pane_.wait_for_text("good42")) << context << "\n" << join_rows(pane_.screen());
         EXPECT_EQ(join_rows(pane_.screen()).find("bad"), std::string::npos)
-            << context << "\n" << join_rows(pane_.screen());
+            << context << "\n"
+            << join_rows(pane_.screen());
     }
 
     // The screen holds `text`, and stty -a in it shows a working line; then
     // the shell works.
     void expect_repaired(const std::vector<std::string> &rows, const std::string &text,
                          const std::string &context) const {
-        EXPECT_NE(join_rows(rows).find(text), std::string::npos) << context << "\n" << join_rows(rows);
+        EXPECT_NE(join_rows(rows).find(text), std::string::npos) << context << "\n"
+                                                                 << join_rows(rows);
         expect_working_line(read_stty(rows), context);
         expect_working_shell(context);
     }
@@ -158,17 +162,20 @@ protected:
 // line is sane, the characters the line had stay, the undefined ones get
 // their usual values, CLOCAL stays as it was.
 TEST_F(VarnInPane, ResetAfterRawModeWithOddCharacters) {
-    const std::vector<std::string> rows =
-        run(reset_after("stty raw -echo -iexten clocal intr ^X erase '#' kill @ eof undef susp undef werase undef",
-                        "qe-tabs", ""));
+    const std::vector<std::string> rows = run(reset_after(
+        "stty raw -echo -iexten clocal intr ^X erase '#' kill @ eof undef susp undef werase undef",
+        "qe-tabs", ""));
     // The report, and the status, each on a line of its own.
-    expect_repaired(rows, "Erase is #.\nKill is @.\nInterrupt is control-X (^X).\nstatus 0\n", "reset");
+    expect_repaired(rows, "Erase is #.\nKill is @.\nInterrupt is control-X (^X).\nstatus 0\n",
+                    "reset");
     const line_report line = read_stty(rows);
     EXPECT_EQ(line.flags.count("clocal"), 1u) << join_rows(rows);
+    // clang-format off
     const std::map<std::string, std::string> chars = {
         {"intr", "^X"}, {"erase", "#"}, {"kill", "@"}, {"eof", "^D"}, {"susp", "^Z"}, {"werase", "^W"},
         {"quit", "^\\"}, {"lnext", "^V"}, {"rprnt", "^R"}, {"start", "^Q"}, {"stop", "^S"},
     };
+    // clang-format on
     for (const auto &[name, value] : chars) {
         EXPECT_EQ(line.chars.count(name) ? line.chars.at(name) : "(none)", value) << name;
     }
@@ -178,9 +185,8 @@ TEST_F(VarnInPane, ResetAfterRawModeWithOddCharacters) {
 // interrupt ends the run, status 1, and leaves the sane reset state. The
 // script outlives the interrupt (its trap runs a no-op).
 TEST_F(VarnInPane, InterruptDuringThePause) {
-    const std::vector<std::string> rows = run(
-        reset_after("trap : INT\nstty raw -echo", "qe-mark"),
-        [](const tmux_pane &pane) {
+    const std::vector<std::string> rows =
+        run(reset_after("trap : INT\nstty raw -echo", "qe-mark"), [](const tmux_pane &pane) {
             EXPECT_TRUE(pane.wait_for_text("<pausing>")) << join_rows(pane.screen());
             pane.send_keys("C-c");
         });
@@ -193,7 +199,8 @@ TEST_F(VarnInPane, InterruptDuringThePause) {
 // and the line still the sane reset state.
 TEST_F(VarnInPane, MissingResetFile) {
     const std::vector<std::string> rows = run(reset_after("stty raw -echo", "qe-norf"));
-    expect_repaired(rows, "reset: /nonexistent/qe-reset-file: No such file or directory\n\nstatus 1\n",
+    expect_repaired(rows,
+                    "reset: /nonexistent/qe-reset-file: No such file or directory\n\nstatus 1\n",
                     "missing reset file");
 }
 
@@ -201,7 +208,8 @@ TEST_F(VarnInPane, MissingResetFile) {
 // type that does not load: status 1, the sane reset state. Each in a pane
 // of its own, whose screen has never shown the prompt before.
 TEST_F(VarnInPane, EndOfInputAtThePrompt) {
-    expect_prompt_answered_by("C-d", "Terminal type?\nreset: no terminal type given: end of input\nstatus 1\n");
+    expect_prompt_answered_by(
+        "C-d", "Terminal type?\nreset: no terminal type given: end of input\nstatus 1\n");
 }
 
 TEST_F(VarnInPane, InterruptAtThePrompt) {

@@ -12,7 +12,6 @@ namespace {
 
 using namespace testkit;
 
-
 const std::vector<std::string> PLAIN = {"TERM=qe-plain"};
 
 // A run with standard error a pipe, as the early exits see it.
@@ -33,12 +32,14 @@ void expect_piped(const std::string &program, const std::vector<run_case> &rows,
 
 TEST(VarnCommandLine, VersionStopsTheParse) {
     const std::string version = std::string(ti::library_version()) + "\n";
+    // clang-format off
     expect_piped("varn", {
                              {"-V", {"-V"}, PLAIN, "", 0, version, ""},
                              {"-V before a bad option", {"-V", "-Z"}, PLAIN, "", 0, version, ""},
                              {"-V before two operands", {"-V", "a", "b"}, PLAIN, "", 0, version, ""},
                              {"-V before a bad mapping", {"-QV", "-m", "x>"}, PLAIN, "", 0, version, ""},
                          });
+    // clang-format on
 }
 
 TEST(VarnCommandLine, ErrorsBeforeTheModesAreSaved) {
@@ -48,6 +49,7 @@ TEST(VarnCommandLine, ErrorsBeforeTheModesAreSaved) {
     const struct {
         const char *program;
         run_case row;
+        // clang-format off
     } cases[] = {
         // Options are parsed under the built-in name.
         {"reset", {"a bad rule before -V", {"-m", "dialup>9600", "-V"}, PLAIN, "", 1, "", bad_rule + "dialup>9600\n"}},
@@ -63,6 +65,7 @@ TEST(VarnCommandLine, ErrorsBeforeTheModesAreSaved) {
         {"varn", {"varn", {}, PLAIN, "", 1, "", "varn" + no_tty}},
         {"reset", {"reset -q", {"-q"}, PLAIN, "", 1, "", "reset" + no_tty}},
     };
+    // clang-format on
     for (const auto &c : cases) expect_piped(c.program, {c.row});
 }
 
@@ -79,8 +82,9 @@ TEST(VarnCommandLine, UsageText) {
     EXPECT_NE(r.err.find("requires an argument -- 'm'\nUsage: varn "), std::string::npos) << r.err;
 
     // Two operands: the usage under the invocation name.
-    expect_piped("varn", {{"two operands", {"qe-plain", "qe-tabs"}, PLAIN, "", 1, "", varn_usage("myterm")}},
-                 "/some/where/myterm");
+    expect_piped(
+        "varn", {{"two operands", {"qe-plain", "qe-tabs"}, PLAIN, "", 1, "", varn_usage("myterm")}},
+        "/some/where/myterm");
 }
 
 TEST(VarnRun, SaneLineInInitModeNeedsNothing) {
@@ -113,11 +117,13 @@ TEST(VarnRun, ResetModeByInvocationName) {
         std::string argv0;
         bool reset;
     };
+    // clang-format off
     const name_case cases[] = {
         {"reset", true},      {"/usr/bin/reset", true}, {"reset.exe", true}, {"RESET.EXE", false},
         {"reset.EXE", true},  {"Reset", false},         {"varn", false},     {"reset.exe.exe", false},
         {"resetexe", false},
     };
+    // clang-format on
     for (const name_case &c : cases) {
         run_options options = varn_run_options("varn", db, {"-Q"});
         options.argv0 = c.argv0;
@@ -180,6 +186,7 @@ TEST(VarnRun, EveryFailureAfterSavingLeavesAWorkingLine) {
         bool tty_stdin = false;
     };
     // Reset mode's line ends as CR LF; init mode's, raw as found, as LF.
+    // clang-format off
     const failure_case cases[] = {
         {"reset", "missing reset file", {}, "qe-norf", 0,
          "\x1b" "creset: /nonexistent/qe-reset-file: No such file or directory\r\n\r\n"},
@@ -201,6 +208,7 @@ TEST(VarnRun, EveryFailureAfterSavingLeavesAWorkingLine) {
         {"varn", "SIGINT at the prompt", {}, "qe-nosuch", SIGINT,
          "varn" + unknown + "\nTerminal type? \n", false, false, true},
     };
+    // clang-format on
     for (const failure_case &c : cases) {
         const std::string name = c.program + " " + c.name;
         run_options options = varn_run_options(c.program, db, c.args, c.term);
@@ -220,7 +228,8 @@ TEST(VarnRun, EveryFailureAfterSavingLeavesAWorkingLine) {
         EXPECT_FALSE(r.timed_out) << name;
         EXPECT_EQ(r.out, "") << name;
         ASSERT_TRUE(r.has_tty) << name;
-        expect_modes(r.final_modes, c.program == "reset" ? reset_of_broken_modes() : broken_modes(), name);
+        expect_modes(r.final_modes, c.program == "reset" ? reset_of_broken_modes() : broken_modes(),
+                     name);
         EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
         if (c.pause) {
             expect_pause(r, name);
@@ -264,12 +273,24 @@ TEST(VarnRun, SignalIgnoredAtStartStaysIgnored) {
 
 TEST(VarnRun, LongInvocationNameGivesWayInErrnoMessages) {
     const std::string name(1500, 'n');
-    expect_piped("varn", {{"a name too long", {}, PLAIN, "", 1, "",
-                           "varn: standard error: Inappropriate ioctl for device\n\n"}},
+    expect_piped("varn",
+                 {{"a name too long",
+                   {},
+                   PLAIN,
+                   "",
+                   1,
+                   "",
+                   "varn: standard error: Inappropriate ioctl for device\n\n"}},
                  "/bin/" + name);
     // The longest name kept leaves room for 11 bytes of the text; the rest is cut.
-    expect_piped("varn", {{"the longest name kept", {}, PLAIN, "", 1, "",
-                           name.substr(0, 1009) + ": standard er: Inappropriate ioctl for device\n\n"}},
+    expect_piped("varn",
+                 {{"the longest name kept",
+                   {},
+                   PLAIN,
+                   "",
+                   1,
+                   "",
+                   name.substr(0, 1009) + ": standard er: Inappropriate ioctl for device\n\n"}},
                  "/bin/" + name.substr(0, 1009));
 }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "counted_run.h"
 #include "help_request.h"
 #include "run_case.h"
@@ -36,7 +35,9 @@ const char *const ECMA_SOURCE =
 const std::string MODES_OFF =
     "\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1016l"
     "\x1b[?1004l\x1b[?2004l"
-    "\x1b" "7\x1b[?1049l\x1b" "8\x1b[?25h"
+    "\x1b"
+    "7\x1b[?1049l\x1b"
+    "8\x1b[?25h"
     "\x1b[?1l\x1b>"
     "\x1b[<99u\x1b[>4;0m"
     "\x1b(B\x0f";
@@ -47,7 +48,9 @@ std::string tab_stops(int stops) {
     return bytes + "\r";
 }
 
-const std::string RESET_STRINGS = "\x1b" "c\x1b[!p\x1b[?3;4l\x1b[4l\x1b>";
+const std::string RESET_STRINGS =
+    "\x1b"
+    "c\x1b[!p\x1b[?3;4l\x1b[4l\x1b>";
 
 TEST(VarnModesOff, AfterTheResetStringsWhenTheTerminalSpeaksEcma48) {
     varn_database db(ECMA_SOURCE);
@@ -59,6 +62,7 @@ TEST(VarnModesOff, AfterTheResetStringsWhenTheTerminalSpeaksEcma48) {
         bool pause;
         bool reset_modes;  // the line ends in the reset state (else as for varn)
     };
+    // clang-format off
     const block_case cases[] = {
         {"reset", {}, "qe-ecma", tab_stops(9) + MODES_OFF + "\r", true, true},
         {"reset", {}, "qe-ecma-clear", MODES_OFF + "\r", true, true},
@@ -83,6 +87,7 @@ TEST(VarnModesOff, AfterTheResetStringsWhenTheTerminalSpeaksEcma48) {
         // -I sends nothing at all, the block included.
         {"reset", {"-I"}, "qe-ecma-rs", "", false, true},
     };
+    // clang-format on
     for (const block_case &c : cases) {
         std::vector<std::string> args = c.args;
         args.push_back("-Q");
@@ -115,19 +120,20 @@ TEST(VarnModesOff, SoftResetReportsAsAnyRun) {
     options.tty_modes = broken_modes();
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(printable(r.tty),
-              printable(MODES_OFF + "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n"));
+    EXPECT_EQ(
+        printable(r.tty),
+        printable(MODES_OFF + "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n"));
     expect_modes(r.final_modes, reset_of_broken_modes(), "varn -l");
     expect_no_pause(r, "varn -l");
 }
-
 
 TEST(VarnBufferedOutput, AWholeResetInAFewWrites) {
     // A description like the one of a 256-colour terminal emulator: tab
     // stops, two reset strings, ECMA-48 cursor addressing.
     varn_database db(ECMA_SOURCE);
     const std::string big_file = db.write_file("big-reset-file", std::string(20000, 'r'));
-    db.add("qe-bigrf|reset file of 20000 bytes,\n\tcols#80, cup=\\E[%i%p1%d;%p2%dH, rf=" + big_file + ",\n");
+    db.add("qe-bigrf|reset file of 20000 bytes,\n\tcols#80, cup=\\E[%i%p1%d;%p2%dH, rf=" +
+           big_file + ",\n");
     struct count_case {
         const char *what;
         const char *program;
@@ -138,6 +144,7 @@ TEST(VarnBufferedOutput, AWholeResetInAFewWrites) {
         long most_writes;
     };
     const std::string report = "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n";
+    // clang-format off
     const count_case cases[] = {
         {"reset on a sane line", "reset", {}, "qe-ecma-rs", sane_modes(),
          tab_stops(9) + RESET_STRINGS + MODES_OFF + "\r", 1},
@@ -147,6 +154,7 @@ TEST(VarnBufferedOutput, AWholeResetInAFewWrites) {
         {"a reset file larger than the buffer", "reset", {"-Q"}, "qe-bigrf", sane_modes(),
          std::string(20000, 'r') + MODES_OFF + "\r", 4},
     };
+    // clang-format on
     for (const count_case &c : cases) {
         run_options options = varn_run_options(c.program, db, c.args, c.term);
         options.tty_modes = c.modes;
@@ -185,11 +193,13 @@ TEST(VarnBufferedOutput, OrderKeptWithStandardOutputOnTheTerminal) {
         std::vector<std::string> args;
         std::string tty;
     };
+    // clang-format off
     const order_case cases[] = {
         {{"-r", "-I", "-s"}, "Terminal type is qe-tabs.\r\nTERM=qe-tabs;\r\n"},
         {{"-e", "^H", "-s"},
          "\r\x1b[3g        \x1bH        \x1bH\r\rErase set to control-H (^H).\r\nTERM=qe-tabs;\r\n"},
     };
+    // clang-format on
     for (const order_case &c : cases) {
         run_options options = varn_run_options("varn", db, c.args, "qe-tabs");
         options.tty_stdout = true;
@@ -205,16 +215,26 @@ TEST(VarnCharOptions, OnlyOneAsciiCharacterOrItsCaretForm) {
     const std::string usage = varn_usage("varn");
     auto refused = [&](const std::string &what, const std::vector<std::string> &args, char option,
                        const std::string &shown) {
-        return run_case{what, args, {"TERM=qe-plain"}, "", 1, "",
+        return run_case{what,
+                        args,
+                        {"TERM=qe-plain"},
+                        "",
+                        1,
+                        "",
                         std::string("varn: -") + option +
-                            " takes one ASCII character or its caret form, not '" + shown + "'\n" + usage};
+                            " takes one ASCII character or its caret form, not '" + shown + "'\n" +
+                            usage};
     };
     const std::vector<run_case> rows = {
         refused("a word after -i", {"-i", "vt100"}, 'i', "vt100"),
         refused("a key name", {"-e", "backspace"}, 'e', "backspace"),
         refused("UTF-8", {"-e", "\xc3\xa9"}, 'e', "\xc3\xa9"),
         refused("Latin-1", {"-k", "\xe9"}, 'k', "\xe9"),
-        refused("an 8-bit control, shown", {"-i", "\x9b" "2J"}, 'i', "M-^[2J"),
+        refused("an 8-bit control, shown",
+                {"-i",
+                 "\x9b"
+                 "2J"},
+                'i', "M-^[2J"),
         refused("an escape, shown", {"-e", "\x1b]2;X\a"}, 'e', "^[]2;X^G"),
         refused("a caret and a digit", {"-k", "^1"}, 'k', "^1"),
         refused("a caret form and more", {"-e", "^Hx"}, 'e', "^Hx"),
@@ -259,6 +279,7 @@ TEST(VarnUnsupportedS, RefusedBeforeAnythingIsReadOrSent) {
     varn_database db;
     const std::string refused = "varn: The -S option is not supported under terminfo.\n";
     // Standard error is a pipe: the line is never read, and still -S is what fails.
+    // clang-format off
     expect_cases(db, "varn", {
         {"-S, standard error a pipe", {"-S"}, {"TERM=qe-plain"}, "", 1, "", refused},
         {"-S after -e", {"-e", "^H", "-S"}, {"TERM=qe-plain"}, "", 1, "", refused},
@@ -266,14 +287,17 @@ TEST(VarnUnsupportedS, RefusedBeforeAnythingIsReadOrSent) {
         {"-S as reset", {"-S", "-s"}, {"TERM=qe-plain"}, "", 1, "",
          "reset: The -S option is not supported under terminfo.\n"},
     }, [](run_options &options) {
-        if (options.args.size() == 2 && options.args[1] == "-s") options.argv0 = "reset";
-    });
+                     // clang-format on
+                     if (options.args.size() == 2 && options.args[1] == "-s")
+                         options.argv0 = "reset";
+                 });
 
     // On a terminal: no report, nothing sent, the erase character untouched.
     run_options options = varn_run_options("varn", db, {"-e", "^H", "-S"}, "qe-tabs");
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(printable(r.tty), printable("varn: The -S option is not supported under terminfo.\r\n"));
+    EXPECT_EQ(printable(r.tty),
+              printable("varn: The -S option is not supported under terminfo.\r\n"));
     expect_modes(r.final_modes, sane_modes(), "-e ^H -S");
     expect_no_pause(r, "-e ^H -S");
 }
@@ -285,10 +309,12 @@ TEST(VarnHelp, HelpAndVersionAlone) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: varn [options] [terminal]\n", 0), 0u) << r.out;
     // Every option the command line takes, each on a line of its own.
-    for (const char *option : {"-a rule", "-c ", "-d rule", "-e ch", "-I ", "-i ch", "-k ch", "-l ",
-                               "-m mapping", "-n ", "-p rule", "-Q ", "-q ", "-r ", "-S ", "-s ",
-                               "-V ", "-w ", "-x ", "-z ", "--help", "--version"}) {
-        EXPECT_NE(r.out.find(std::string("\n  ") + option), std::string::npos) << option << "\n" << r.out;
+    for (const char *option :
+         {"-a rule",    "-c ", "-d rule", "-e ch", "-I ",    "-i ch",    "-k ch", "-l ",
+          "-m mapping", "-n ", "-p rule", "-Q ",   "-q ",    "-r ",      "-S ",   "-s ",
+          "-V ",        "-w ", "-x ",     "-z ",   "--help", "--version"}) {
+        EXPECT_NE(r.out.find(std::string("\n  ") + option), std::string::npos) << option << "\n"
+                                                                               << r.out;
     }
     EXPECT_NE(r.out.find("\n  terminal "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("modes-off block"), std::string::npos) << r.out;
@@ -325,7 +351,8 @@ TEST(VarnHelp, HelpAndVersionAlone) {
 }
 
 TEST(VarnVisibleNames, NamesFromOutsideNeverReachTheTerminalRaw) {
-    varn_database db("qe-badrf|reset file named with controls,\n\tcols#80, rf=/nonexistent/\\E]2;X^G,\n");
+    varn_database db(
+        "qe-badrf|reset file named with controls,\n\tcols#80, rf=/nonexistent/\\E]2;X^G,\n");
     struct visible_case {
         const char *what;
         const char *program;
@@ -333,6 +360,7 @@ TEST(VarnVisibleNames, NamesFromOutsideNeverReachTheTerminalRaw) {
         std::string term;
         std::string shown;  // somewhere in what the terminal got
     };
+    // clang-format off
     const visible_case cases[] = {
         {"TERM that sets a title", "varn", {}, "\x1b]2;X\a", "unknown terminal type ^[]2;X^G"},
         {"an 8-bit control in TERM", "varn", {}, "\x9b" "2J", "unknown terminal type M-^[2J"},
@@ -342,6 +370,7 @@ TEST(VarnVisibleNames, NamesFromOutsideNeverReachTheTerminalRaw) {
         {"a mapping rule", "varn", {"-m", "\x1b]2;X\a<>3:x"}, "qe-plain", "illegal -m option format: ^[]2;X^G<>3:x"},
         {"a mapping speed", "varn", {"-m", "dialup>\x1b[2J:vt100"}, "qe-plain", "unknown baud rate ^[[2J"},
     };
+    // clang-format on
     for (const visible_case &c : cases) {
         run_options options = varn_run_options(c.program, db, c.args, c.term);
         run_result r = run_program(options);

@@ -15,8 +15,8 @@ struct type_case {
     std::vector<std::string> args;
     std::string term;  // "" leaves TERM unset
     std::string input;
-    std::string out;   // standard output: the type name (-q)
-    std::string tty;   // what the terminal shows
+    std::string out;  // standard output: the type name (-q)
+    std::string tty;  // what the terminal shows
     int status = 0;
     speed_t speed = B38400;
 };
@@ -39,6 +39,7 @@ void run_cases(const std::vector<type_case> &cases, const char *program = "varn"
 }
 
 TEST(VarnTerminalType, OperandTermAndMappings) {
+    // clang-format off
     run_cases({
         {"TERM", {"-q"}, "qe-bs", "", "qe-bs\n", ""},
         {"operand", {"-q", "qe-tabs"}, "qe-bs", "", "qe-tabs\n", ""},
@@ -65,9 +66,11 @@ TEST(VarnTerminalType, OperandTermAndMappings) {
         {"exactly 1200", {"-q", "-m", "dialup@B1200:qe-tabs"}, "dialup", "", "qe-tabs\n", "", 0,
          B1200},
     });
+    // clang-format on
 }
 
 TEST(VarnTerminalType, UnknownTypeAsksAgain) {
+    // clang-format off
     run_cases({
         {"answer after a failure", {"-q"}, "qe-nosuch", "qe-bs\n", "qe-bs\n",
          "varn: unknown terminal type qe-nosuch\r\nTerminal type? "},
@@ -84,6 +87,7 @@ TEST(VarnTerminalType, UnknownTypeAsksAgain) {
         {"a rule's type is not checked", {"-q", "-m", "dialup:qe-nosuch"}, "dialup", "qe-tabs", "qe-tabs\n",
          "varn: unknown terminal type qe-nosuch\r\nTerminal type? "},
     });
+    // clang-format on
 }
 
 // A read error at the prompt ends the run as the end of input does, with
@@ -92,7 +96,8 @@ TEST(VarnTerminalType, ReadErrorAtThePrompt) {
     varn_database db;
     run_options options = varn_run_options("varn", db, {"-q"}, "qe-nosuch");
     options.program = "/bin/sh";
-    options.args = {"-c", "exec \"$0\" -q </", program_path("varn")};  // a directory: every read fails
+    options.args = {"-c", "exec \"$0\" -q </",
+                    program_path("varn")};  // a directory: every read fails
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
@@ -105,8 +110,10 @@ TEST(VarnTerminalType, ReadErrorAtThePrompt) {
 // One line is one answer: a line too long for a type name is one type that
 // does not load, never a run of pieces each tried as a type.
 TEST(VarnTerminalType, OverLongAnswerIsOneTypeThatDoesNotLoad) {
-    const std::string too_long = "varn: unknown terminal type (an answer longer than 255 bytes)\r\n";
+    const std::string too_long =
+        "varn: unknown terminal type (an answer longer than 255 bytes)\r\n";
     const std::string asked = "varn: unknown terminal type qe-nosuch\r\nTerminal type? ";
+    // clang-format off
     run_cases({
         {"a long answer ending in a type", {"-q"}, "qe-nosuch", std::string(255, 'Z') + "qe-bs\nqe-tabs\n",
          "qe-tabs\n", asked + too_long + "Terminal type? "},
@@ -117,12 +124,14 @@ TEST(VarnTerminalType, OverLongAnswerIsOneTypeThatDoesNotLoad) {
         {"at a prompt with a default", {"-q", "?qe-bs"}, "qe-plain", std::string(300, 'Z') + "\nqe-tabs\n",
          "qe-tabs\n", "Terminal type? [qe-bs] " + too_long + "Terminal type? "},
     });
+    // clang-format on
 }
 
 // -F: types tried in order when the type does not load, before the user is
 // asked. The one warning names both types; -s and -q name the fallback.
 TEST(VarnTerminalType, FallbackList) {
     const std::string nosuch = "varn: unknown terminal type qe-nosuch";
+    // clang-format off
     run_cases({
         {"the first that loads", {"-q", "-F", "qe-none1,qe-tabs,qe-bs"}, "qe-nosuch", "", "qe-tabs\n",
          nosuch + "; using the fallback qe-tabs\r\n"},
@@ -155,6 +164,7 @@ TEST(VarnTerminalType, FallbackList) {
         {"a list shown visibly", {"-q", "-F", "\x1b[2J"}, "qe-nosuch", "qe-bs\n", "qe-bs\n",
          nosuch + "\r\nvarn: no fallback type loads: ^[[2J\r\nTerminal type? "},
     });
+    // clang-format on
     // In reset mode, on a broken line: the fallback's reset, the line repaired.
     varn_database db;
     run_options options = varn_run_options("reset", db, {"-Q", "-s", "-F", "qe-bs"}, "qe-nosuch");
@@ -162,7 +172,8 @@ TEST(VarnTerminalType, FallbackList) {
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, "TERM=qe-bs;\n");
-    EXPECT_EQ(printable(r.tty), "reset: unknown terminal type qe-nosuch; using the fallback qe-bs\\x0d\\x0a");
+    EXPECT_EQ(printable(r.tty),
+              "reset: unknown terminal type qe-nosuch; using the fallback qe-bs\\x0d\\x0a");
     expect_modes(r.final_modes, reset_of_broken_modes(), "reset -F");
 }
 
@@ -172,19 +183,23 @@ TEST(VarnTerminalType, FallbackRepairsTermThroughEval) {
     for (const char *shell : {"/bin/sh", "/bin/bash"}) {
         run_options options = varn_run_options("varn", db, {}, "qe-new-emulator");
         options.program = shell;
-        options.args = {"-c", "eval \"$(\"$0\" -s -Q -F qe-nosuch,qe-long-alias,qe-plain)\" && printf '[%s]' \"$TERM\"",
+        options.args = {"-c",
+                        "eval \"$(\"$0\" -s -Q -F qe-nosuch,qe-long-alias,qe-plain)\" && printf "
+                        "'[%s]' \"$TERM\"",
                         program_path("varn")};
         options.env.push_back(std::string("SHELL=") + shell);
         run_result r = run_program(options);
         EXPECT_EQ(r.exit_status, 0) << shell;
         EXPECT_EQ(r.out, "[qe-alias]") << shell;
         EXPECT_EQ(printable(r.tty),
-                  "varn: unknown terminal type qe-new-emulator; using the fallback qe-long-alias\\x0d\\x0a")
+                  "varn: unknown terminal type qe-new-emulator; using the fallback "
+                  "qe-long-alias\\x0d\\x0a")
             << shell;
     }
 }
 
 TEST(VarnTerminalType, PromptRequests) {
+    // clang-format off
     run_cases({
         {"lone ?", {"-q", "?"}, "qe-plain", "qe-bs\n", "qe-bs\n", "Terminal type? "},
         {"?type and an empty line", {"-q", "?qe-tabs"}, "qe-plain", "\n", "qe-tabs\n",
@@ -199,6 +214,7 @@ TEST(VarnTerminalType, PromptRequests) {
         {"lone ? at end of input", {"-q", "?"}, "qe-plain", "", "",
          "Terminal type? \r\nvarn: no terminal type given: end of input\r\n", 1},
     });
+    // clang-format on
 }
 
 // The type when TERM is unset comes from the system's terminal-type file,

@@ -9,9 +9,7 @@ namespace qe {
 constexpr unsigned char ASCII_DEL = 0x7F;
 
 // True for the bytes that caret form rewrites.
-constexpr bool is_caret_control(unsigned char c) {
-    return c < 0x20 || c == ASCII_DEL;
-}
+constexpr bool is_caret_control(unsigned char c) { return c < 0x20 || c == ASCII_DEL; }
 
 // The character written after the caret for such a byte.
 constexpr char caret_letter(unsigned char c) {

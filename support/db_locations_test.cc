@@ -19,7 +19,8 @@ list split(const std::string &text) {
     size_t start = 0;
     for (;;) {
         size_t colon = text.find(':', start);
-        std::string element = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string element =
+            text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!element.empty()) out.push_back(element);
         if (colon == std::string::npos) return out;
         start = colon + 1;
@@ -41,7 +42,8 @@ protected:
     void SetUp() override {
         for (const char *name : VARIABLES) {
             const char *value = getenv(name);
-            saved.push_back(value != nullptr ? std::make_pair(true, std::string(value)) : std::make_pair(false, std::string()));
+            saved.push_back(value != nullptr ? std::make_pair(true, std::string(value))
+                                             : std::make_pair(false, std::string()));
             unsetenv(name);
         }
     }
@@ -78,6 +80,7 @@ struct env_case {
 
 TEST_F(DbLocationsTest, SearchOrder) {
     ASSERT_FALSE(SYSTEM.empty());
+    // clang-format off
     const env_case cases[] = {
         {"nothing set", nullptr, nullptr, nullptr, SYSTEM},
         {"TERMINFO", "/t", nullptr, nullptr, list{"/t"} + SYSTEM},
@@ -93,6 +96,7 @@ TEST_F(DbLocationsTest, SearchOrder) {
         {"duplicates are yielded; the caller drops them", "/lib/terminfo", nullptr, "/lib/terminfo",
          list{"/lib/terminfo", "/lib/terminfo"} + SYSTEM},
     };
+    // clang-format on
     for (const env_case &c : cases) {
         for (const char *name : VARIABLES) unsetenv(name);
         if (c.terminfo != nullptr) setenv("TERMINFO", c.terminfo, 1);
@@ -107,13 +111,15 @@ TEST_F(DbLocationsTest, PathsOfAnyLength) {
     setenv("TERMINFO", long_path.c_str(), 1);
     setenv("HOME", long_path.c_str(), 1);
     setenv("TERMINFO_DIRS", (long_path + ":" + long_path + "y").c_str(), 1);
-    EXPECT_EQ(iterate(), (list{long_path, long_path + "/.terminfo", long_path, long_path + "y"} + SYSTEM));
+    EXPECT_EQ(iterate(),
+              (list{long_path, long_path + "/.terminfo", long_path, long_path + "y"} + SYSTEM));
 }
 
 TEST_F(DbLocationsTest, TheEndStaysTheEnd) {
     int state = 0, position = 0;
     qe::_qe_first_db(&state, &position);
-    for (size_t i = 0; i < SYSTEM.size(); ++i) ASSERT_NE(qe::_qe_next_db(&state, &position), nullptr);
+    for (size_t i = 0; i < SYSTEM.size(); ++i)
+        ASSERT_NE(qe::_qe_next_db(&state, &position), nullptr);
     EXPECT_EQ(qe::_qe_next_db(&state, &position), nullptr);
     EXPECT_EQ(qe::_qe_next_db(&state, &position), nullptr);
     qe::_qe_last_db();
@@ -154,7 +160,8 @@ TEST_F(DbLocationsTest, UnstartedOrNullStateYieldsNothing) {
 // locations without the file, and links that lead nowhere, are passed over.
 TEST_F(DbLocationsTest, FindsTheWinningFileAndTheOnesItShadows) {
     testkit::temp_dir dir;
-    const std::string t = dir.path() + "/t", h = dir.path() + "/h", a = dir.path() + "/a", b = dir.path() + "/b";
+    const std::string t = dir.path() + "/t", h = dir.path() + "/h", a = dir.path() + "/a",
+                      b = dir.path() + "/b";
     dir.write_file("t/x/xt", "1");
     dir.write_file("a/x/xt", "2");
     dir.write_file("b/o/other", "3");
@@ -176,7 +183,8 @@ TEST_F(DbLocationsTest, FindsTheWinningFileAndTheOnesItShadows) {
 
     for (const char *name : {"nosuch", "", static_cast<const char *>(nullptr)}) {
         found = qe::find_entry_file(name);
-        EXPECT_TRUE(found.found.empty() && found.shadowed.empty()) << (name != nullptr ? name : "null");
+        EXPECT_TRUE(found.found.empty() && found.shadowed.empty())
+            << (name != nullptr ? name : "null");
     }
 
     // A location that is a file, not a directory, ends the search.

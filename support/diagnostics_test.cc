@@ -63,9 +63,10 @@ TEST(DiagnosticsDeathTest, ErrorLinesHaveTheSystemsForm) {
 }
 
 TEST(DiagnosticsDeathTest, FatalExitsWithTheStatusGiven) {
-    EXPECT_EXIT(qe::fatal(2, "No value for $TERM"), ExitedWithCode(2), "^diagnostics_test: No value for \\$TERM\n$");
-    EXPECT_EXIT(qe::fatal(4 + ENOENT, "Can't open %s: '%s'", "init_file", "/x"), ExitedWithCode(4 + ENOENT),
-                "^diagnostics_test: Can't open init_file: '/x'\n$");
+    EXPECT_EXIT(qe::fatal(2, "No value for $TERM"), ExitedWithCode(2),
+                "^diagnostics_test: No value for \\$TERM\n$");
+    EXPECT_EXIT(qe::fatal(4 + ENOENT, "Can't open %s: '%s'", "init_file", "/x"),
+                ExitedWithCode(4 + ENOENT), "^diagnostics_test: Can't open init_file: '/x'\n$");
     EXPECT_EXIT(qe::exit_failure(1), ExitedWithCode(1), "^$");
 }
 

@@ -38,7 +38,8 @@ void put16(std::string &out, int value) {
 }
 
 void put32(std::string &out, long value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
 void pad_to_even(std::string &out) {
@@ -85,11 +86,13 @@ bool is_standard_name(const std::string &name) {
 }
 
 bool check_record(const termtype &record, std::string *error) {
-    if (record.names.empty() || record.names[0] == '|') return fail(error, "the entry has no primary name");
-    if (record.names.find('\0') != std::string::npos) return fail(error, "the names field holds a NUL byte");
+    if (record.names.empty() || record.names[0] == '|')
+        return fail(error, "the entry has no primary name");
+    if (record.names.find('\0') != std::string::npos)
+        return fail(error, "the names field holds a NUL byte");
     if (record.names.size() + 1 > MAX_NAMES_SIZE) {
-        return fail(error, "the names field is " + std::to_string(record.names.size()) + " bytes long, the limit is " +
-                               std::to_string(MAX_NAMES_SIZE - 1));
+        return fail(error, "the names field is " + std::to_string(record.names.size()) +
+                               " bytes long, the limit is " + std::to_string(MAX_NAMES_SIZE - 1));
     }
     if (record.booleans.size() > static_cast<size_t>(STANDARD_BOOLEANS) ||
         record.numbers.size() > static_cast<size_t>(STANDARD_NUMBERS) ||
@@ -99,12 +102,14 @@ bool check_record(const termtype &record, std::string *error) {
     for (size_t i = 0; i < record.booleans.size(); ++i) {
         signed char value = record.booleans[i];
         if (value != 0 && value != 1 && value != BOOLEAN_CANCELLED) {
-            return fail(error, "boolean " + std::to_string(i) + " has the value " + std::to_string(value));
+            return fail(error,
+                        "boolean " + std::to_string(i) + " has the value " + std::to_string(value));
         }
     }
     for (size_t i = 0; i < record.numbers.size(); ++i) {
         if (record.numbers[i] < NUMBER_CANCELLED) {
-            return fail(error, "number " + std::to_string(i) + " has the value " + std::to_string(record.numbers[i]));
+            return fail(error, "number " + std::to_string(i) + " has the value " +
+                                   std::to_string(record.numbers[i]));
         }
     }
     for (size_t i = 0; i < record.strings.size(); ++i) {
@@ -115,14 +120,20 @@ bool check_record(const termtype &record, std::string *error) {
     std::set<std::string> seen;
     for (const ext_capability &cap : record.extended) {
         if (cap.name.empty()) return fail(error, "an extended capability has no name");
-        if (cap.name.find('\0') != std::string::npos) return fail(error, "an extended capability name holds a NUL byte");
-        if (!seen.insert(cap.name).second) return fail(error, "extended capability " + cap.name + " is given twice");
-        if (is_standard_name(cap.name)) return fail(error, "extended capability " + cap.name + " has a standard name");
-        if (cap.type == cap_type::boolean && cap.number != 0 && cap.number != 1 && cap.number != BOOLEAN_CANCELLED) {
-            return fail(error, "extended boolean " + cap.name + " has the value " + std::to_string(cap.number));
+        if (cap.name.find('\0') != std::string::npos)
+            return fail(error, "an extended capability name holds a NUL byte");
+        if (!seen.insert(cap.name).second)
+            return fail(error, "extended capability " + cap.name + " is given twice");
+        if (is_standard_name(cap.name))
+            return fail(error, "extended capability " + cap.name + " has a standard name");
+        if (cap.type == cap_type::boolean && cap.number != 0 && cap.number != 1 &&
+            cap.number != BOOLEAN_CANCELLED) {
+            return fail(error, "extended boolean " + cap.name + " has the value " +
+                                   std::to_string(cap.number));
         }
         if (cap.type == cap_type::number && cap.number < NUMBER_CANCELLED) {
-            return fail(error, "extended number " + cap.name + " has the value " + std::to_string(cap.number));
+            return fail(error, "extended number " + cap.name + " has the value " +
+                                   std::to_string(cap.number));
         }
         if (cap.type == cap_type::string && cap.str.text.find('\0') != std::string::npos) {
             return fail(error, "extended string " + cap.name + " holds a NUL byte");
@@ -142,7 +153,8 @@ bool needs_32_bit_numbers(const termtype &record) {
 }
 
 void put_boolean(std::string &out, int value) {
-    out.push_back(value == BOOLEAN_CANCELLED ? static_cast<char>(CANCELLED_BOOLEAN_BYTE) : static_cast<char>(value));
+    out.push_back(value == BOOLEAN_CANCELLED ? static_cast<char>(CANCELLED_BOOLEAN_BYTE)
+                                             : static_cast<char>(value));
 }
 
 void put_number(std::string &out, bool wide, int value) {
@@ -156,10 +168,11 @@ void put_number(std::string &out, bool wide, int value) {
 bool encode_extended(const termtype &record, bool wide, std::string &out, std::string *error) {
     std::vector<const ext_capability *> caps;
     for (const ext_capability &cap : record.extended) caps.push_back(&cap);
-    std::stable_sort(caps.begin(), caps.end(), [](const ext_capability *a, const ext_capability *b) {
-        if (a->type != b->type) return a->type < b->type;
-        return a->name < b->name;
-    });
+    std::stable_sort(caps.begin(), caps.end(),
+                     [](const ext_capability *a, const ext_capability *b) {
+                         if (a->type != b->type) return a->type < b->type;
+                         return a->name < b->name;
+                     });
     int count[3] = {0, 0, 0};
     for (const ext_capability *cap : caps) ++count[static_cast<int>(cap->type)];
 
@@ -214,7 +227,8 @@ std::vector<std::string> file_names(const std::string &names) {
     size_t start = 0;
     for (;;) {
         size_t bar = names.find('|', start);
-        fields.push_back(names.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        fields.push_back(
+            names.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
         if (bar == std::string::npos) break;
         start = bar + 1;
     }
@@ -265,8 +279,10 @@ bool write_file(const std::string &path, const std::string &bytes, std::string *
 }
 
 bool make_link(const std::string &target, const std::string &path, std::string *error) {
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) return fail(error, system_error("cannot replace", path));
-    if (symlink(target.c_str(), path.c_str()) != 0) return fail(error, system_error("cannot link", path));
+    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+        return fail(error, system_error("cannot replace", path));
+    if (symlink(target.c_str(), path.c_str()) != 0)
+        return fail(error, system_error("cannot link", path));
     return true;
 }
 
@@ -277,20 +293,23 @@ bool encode_entry(const termtype &record, std::string &bytes, std::string *error
     if (!check_record(record, error)) return false;
     const bool wide = needs_32_bit_numbers(record);
 
-    const int booleans = trimmed_count(record.booleans, [](signed char v) { return v == BOOLEAN_ABSENT; });
+    const int booleans =
+        trimmed_count(record.booleans, [](signed char v) { return v == BOOLEAN_ABSENT; });
     const int numbers = trimmed_count(record.numbers, [](int v) { return v == NUMBER_ABSENT; });
-    const int strings =
-        trimmed_count(record.strings, [](const string_value &v) { return v.state == value_state::absent; });
+    const int strings = trimmed_count(
+        record.strings, [](const string_value &v) { return v.state == value_state::absent; });
 
     std::string table;
     std::vector<int> offsets;
     for (int i = 0; i < strings; ++i) {
         const string_value &value = record.strings[static_cast<size_t>(i)];
         int offset = string_offset(table, value);
-        if (value.state == value_state::present && offset < 0) return fail(error, "the string table is too large");
+        if (value.state == value_state::present && offset < 0)
+            return fail(error, "the string table is too large");
         offsets.push_back(offset);
     }
-    if (table.size() > static_cast<size_t>(MAX_OFFSET)) return fail(error, "the string table is too large");
+    if (table.size() > static_cast<size_t>(MAX_OFFSET))
+        return fail(error, "the string table is too large");
 
     std::string out;
     put16(out, wide ? NUMBER32_MAGIC : LEGACY_MAGIC);
@@ -337,7 +356,8 @@ bool write_entry(const char *directory, const termtype &record, std::string *err
         if (!linked.insert(alias).second) continue;
         const std::string alias_dir = base + "/" + alias.substr(0, 1);
         if (!make_directory(alias_dir, error)) return false;
-        const std::string target = alias[0] == primary[0] ? primary : "../" + primary.substr(0, 1) + "/" + primary;
+        const std::string target =
+            alias[0] == primary[0] ? primary : "../" + primary.substr(0, 1) + "/" + primary;
         if (!make_link(target, alias_dir + "/" + alias, error)) return false;
     }
     return true;

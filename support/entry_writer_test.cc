@@ -32,6 +32,7 @@ struct record_case {
 // Records to store: every kind of value, the ends of every range, both
 // number formats. Extended capabilities are listed in the order the writer
 // stores them (by type, then name) so the round trip gives them back as given.
+// clang-format off
 const record_case RECORDS[] = {
     {"names only", [](termtype &) {}},
     {"the dumb terminal", [](termtype &t) {
@@ -103,6 +104,7 @@ const record_case RECORDS[] = {
          for (int i = 100; i < 300; ++i) t.extended.push_back({"x" + std::to_string(i), cap_type::string, 0, present("v")});
      }},
 };
+// clang-format on
 
 termtype record_for(const record_case &c, const std::string &names) {
     termtype t = qe::empty_termtype();
@@ -112,7 +114,8 @@ termtype record_for(const record_case &c, const std::string &names) {
 }
 
 int read_bytes(const std::string &bytes, termtype &record) {
-    return qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record);
+    return qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+                                &record);
 }
 
 int magic_of(const std::string &bytes) {
@@ -224,6 +227,7 @@ struct refusal_case {
 };
 
 TEST(EntryWriter, RefusesWhatCannotBeStored) {
+    // clang-format off
     const refusal_case cases[] = {
         {"no names", [](termtype &t) { t.names = ""; }, "the entry has no primary name"},
         {"an empty primary name", [](termtype &t) { t.names = "|desc"; }, "the entry has no primary name"},
@@ -273,6 +277,7 @@ TEST(EntryWriter, RefusesWhatCannotBeStored) {
          },
          "the extended string table is too large"},
     };
+    // clang-format on
     for (const refusal_case &c : cases) {
         termtype t = qe::empty_termtype();
         t.names = "r|refused";
@@ -400,9 +405,11 @@ TEST(EntryWriterLibrary, TheLibraryLoadsEveryRecordAsWritten) {
         const std::string near = primary + "-alias", far = "z" + primary;
         const termtype written = record_for(c, primary + "|" + near + "|" + far + "|" + c.what);
         std::string error;
-        ASSERT_TRUE(qe::write_entry(dir.path().c_str(), written, &error)) << c.what << ": " << error;
+        ASSERT_TRUE(qe::write_entry(dir.path().c_str(), written, &error))
+            << c.what << ": " << error;
         for (const std::string &name : {primary, near, far}) {
-            ASSERT_TRUE(testkit::load_from_database(dir.path(), name, &error)) << c.what << ": " << error;
+            ASSERT_TRUE(testkit::load_from_database(dir.path(), name, &error))
+                << c.what << ": " << error;
             const std::vector<std::string> differences = testkit::differences_from_loaded(written);
             EXPECT_EQ(testkit::summary(differences), "") << c.what << " (" << name << ")";
         }

@@ -110,9 +110,11 @@ TEST(InstalledDatabase, OurReaderAndTheLibraryAgreeOnEveryEntry) {
     for (const std::string &path : not_loaded) not_loaded_list += "  " + path + "\n";
     EXPECT_TRUE(not_loaded.empty()) << "the library did not load:\n" << not_loaded_list;
 
-    printf("[ checked  ] %zu entry files (%d of them links) in %s: %d compared with the library, "
-           "%zu generic types it does not load, %d unreadable, %zu refused otherwise\n",
-           files.size(), links, searched.c_str(), compared, generic.size(), unreadable, not_loaded.size());
+    printf(
+        "[ checked  ] %zu entry files (%d of them links) in %s: %d compared with the library, "
+        "%zu generic types it does not load, %d unreadable, %zu refused otherwise\n",
+        files.size(), links, searched.c_str(), compared, generic.size(), unreadable,
+        not_loaded.size());
     for (const std::string &path : generic) printf("[ generic  ] %s\n", path.c_str());
     RecordProperty("entry_files", static_cast<int>(files.size()));
     RecordProperty("compared", compared);
@@ -153,8 +155,8 @@ TEST(InstalledDatabase, OurWriterReproducesEveryInstalledFile) {
         }
         std::string bytes, error;
         EXPECT_TRUE(qe::encode_entry(record, bytes, &error)) << file.path << ": " << error;
-        EXPECT_TRUE(bytes == original) << file.path << ": " << bytes.size() << " bytes written, " << original.size()
-                                       << " installed";
+        EXPECT_TRUE(bytes == original) << file.path << ": " << bytes.size() << " bytes written, "
+                                       << original.size() << " installed";
         if (bytes == original) ++reproduced;
     }
     printf("[ checked  ] %d installed files written back byte for byte\n", reproduced);
@@ -171,7 +173,8 @@ TEST(InstalledDatabase, ThePreloadCheckAcceptsEveryInstalledEntry) {
     for (const entry_file &file : files) {
         setenv("TERMINFO", file.database.c_str(), 1);
         const qe::preload_result result = qe::check_description(file.name.c_str());
-        EXPECT_EQ(result.verdict, qe::preload_verdict::sound) << file.path << " judged by " << result.path;
+        EXPECT_EQ(result.verdict, qe::preload_verdict::sound)
+            << file.path << " judged by " << result.path;
     }
     if (saved != nullptr) {
         setenv("TERMINFO", saved_value.c_str(), 1);
@@ -202,7 +205,8 @@ TEST(InstalledDatabase, TheTparmGuardPassesEveryInstalledString) {
             ++strings;
             const char *str = value->text.c_str();
             const char *refusal = qe::tparm_refusal(str);
-            EXPECT_EQ(refusal, nullptr) << file.path << ": " << str << ": " << (refusal ? refusal : "");
+            EXPECT_EQ(refusal, nullptr)
+                << file.path << ": " << str << ": " << (refusal ? refusal : "");
             // Through the guarded call: a string the guard let pass gives text.
             char *takes_string[9];
             int highest = 0;

@@ -29,7 +29,8 @@ preload_result check_description(const char *name) {
     entry_search search = find_entry_file(name, false);
     if (search.found.empty()) return result;
     struct stat first;
-    if (stat(search.found.c_str(), &first) == 0 && S_ISREG(first.st_mode) && !can_open(search.found)) {
+    if (stat(search.found.c_str(), &first) == 0 && S_ISREG(first.st_mode) &&
+        !can_open(search.found)) {
         search = find_entry_file(name);
     }
     termtype record;

@@ -31,7 +31,8 @@ const name_case NAME_CASES[] = {
 TEST(SameProgramName, Table) {
     for (const name_case &c : NAME_CASES) {
         std::string name = c.name, reference = c.reference;
-        EXPECT_EQ(same_program_name(c.name, c.reference), c.same) << c.name << " vs " << c.reference;
+        EXPECT_EQ(same_program_name(c.name, c.reference), c.same)
+            << c.name << " vs " << c.reference;
         EXPECT_EQ(name, c.name) << "the name is never changed";
         EXPECT_EQ(reference, c.reference);
     }

@@ -15,7 +15,8 @@ std::string system_list() {
     size_t start = 0;
     for (;;) {
         const size_t colon = list.find(':', start);
-        const std::string element = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        const std::string element =
+            list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!element.empty()) text += element + ", ";
         if (colon == std::string::npos) return text;
         start = colon + 1;

@@ -18,9 +18,7 @@ void *sink_context = nullptr;
 source_counts counts;      // of the read in progress, then of the last one
 bool silent_read = false;  // the read in progress drops its warnings
 
-const char *file_name() {
-    return source_name != nullptr ? source_name : "-";
-}
+const char *file_name() { return source_name != nullptr ? source_name : "-"; }
 
 void emit(const std::string &line) {
     if (current_sink != nullptr) {
@@ -41,9 +39,7 @@ void _qe_set_source(const char *name) {
     source_name = name != nullptr ? strdup(name) : nullptr;
 }
 
-const char *current_source() {
-    return source_name;
-}
+const char *current_source() { return source_name; }
 
 void set_diagnostic_sink(diagnostic_sink sink, void *context) {
     current_sink = sink;
@@ -55,18 +51,14 @@ diagnostic_sink current_diagnostic_sink(void **context) {
     return current_sink;
 }
 
-source_counts last_read_counts() {
-    return counts;
-}
+source_counts last_read_counts() { return counts; }
 
 void start_source_read(bool silent) {
     counts = source_counts{};
     silent_read = silent;
 }
 
-void finish_source_read() {
-    silent_read = false;
-}
+void finish_source_read() { silent_read = false; }
 
 void source_warning(int line, const std::string &message) {
     ++counts.warnings;
@@ -87,9 +79,7 @@ bool source_tracing(int level) {
     return static_cast<int>((_qe_tracing >> TRACE_SHIFT) & TRACE_MASK) >= level;
 }
 
-void source_trace(int line, const std::string &message) {
-    report(line, "trace", message);
-}
+void source_trace(int line, const std::string &message) { report(line, "trace", message); }
 
 void source_file_trace(const std::string &message) {
     emit(std::string(file_name()) + ": trace: " + message + "\n");

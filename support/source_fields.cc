@@ -16,9 +16,7 @@ namespace {
 constexpr size_t MAX_NAMES_LENGTH = MAX_NAMES_SIZE - 1;
 // Standard names have at most 8 characters; user-defined ones are short too.
 constexpr size_t MAX_CAPNAME_LENGTH = 32;
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // --- The names field -------------------------------------------------------
 
@@ -79,12 +77,9 @@ bool check_names(int line, const std::string &names) {
 
 const char *type_word(cap_type type) {
     switch (type) {
-        case cap_type::boolean:
-            return "boolean";
-        case cap_type::number:
-            return "number";
-        case cap_type::string:
-            return "string";
+        case cap_type::boolean: return "boolean";
+        case cap_type::number: return "number";
+        case cap_type::string: return "string";
     }
     return "?";
 }
@@ -98,10 +93,8 @@ bool valid_capability_char(unsigned char c) {
         case '@':
         case '\\':
         case '^':
-        case '|':
-            return false;
-        default:
-            return c > 0x20 && c < 0x7F;
+        case '|': return false;
+        default: return c > 0x20 && c < 0x7F;
     }
 }
 
@@ -358,14 +351,12 @@ bool entry_parser::parse_number(size_t start, const std::string &name, int *valu
     pos_ = end;
     int line = line_at(start);
     switch (decode_number(digits.data(), digits.size(), value)) {
-        case number_status::ok:
-            return true;
+        case number_status::ok: return true;
         case number_status::out_of_range:
             source_error(line, "number out of range in " + name + "#" + quoted_source(digits) +
                                    " (at most " + std::to_string(MAX_NUMBER) + ")");
             return false;
-        case number_status::malformed:
-            break;
+        case number_status::malformed: break;
     }
     source_error(line, "bad number in " + name + "#" + quoted_source(digits));
     return false;
@@ -391,12 +382,9 @@ bool entry_parser::parse_string(size_t start, bool quiet, std::string *value) {
 
 size_t table_position(capability_id id) {
     switch (id.type) {
-        case cap_type::boolean:
-            return static_cast<size_t>(id.index);
-        case cap_type::number:
-            return static_cast<size_t>(STANDARD_BOOLEANS + id.index);
-        case cap_type::string:
-            break;
+        case cap_type::boolean: return static_cast<size_t>(id.index);
+        case cap_type::number: return static_cast<size_t>(STANDARD_BOOLEANS + id.index);
+        case cap_type::string: break;
     }
     return static_cast<size_t>(STANDARD_BOOLEANS + STANDARD_NUMBERS + id.index);
 }
@@ -412,12 +400,8 @@ void entry_parser::store_standard(capability_id id, const std::string &name, boo
     seen_[position] = true;
     standard_value v{id.type, id.index, 0, string_value{}};
     switch (id.type) {
-        case cap_type::boolean:
-            v.number = cancel ? BOOLEAN_CANCELLED : 1;
-            break;
-        case cap_type::number:
-            v.number = cancel ? NUMBER_CANCELLED : number;
-            break;
+        case cap_type::boolean: v.number = cancel ? BOOLEAN_CANCELLED : 1; break;
+        case cap_type::number: v.number = cancel ? NUMBER_CANCELLED : number; break;
         case cap_type::string:
             v.str.state = cancel ? value_state::cancelled : value_state::present;
             v.str.text = std::move(*text);
@@ -470,15 +454,9 @@ void entry_parser::build_arrays() {
     for (const standard_value &v : values_) {
         auto end = static_cast<size_t>(v.index) + 1;
         switch (v.type) {
-            case cap_type::boolean:
-                booleans = end > booleans ? end : booleans;
-                break;
-            case cap_type::number:
-                numbers = end > numbers ? end : numbers;
-                break;
-            case cap_type::string:
-                strings = end > strings ? end : strings;
-                break;
+            case cap_type::boolean: booleans = end > booleans ? end : booleans; break;
+            case cap_type::number: numbers = end > numbers ? end : numbers; break;
+            case cap_type::string: strings = end > strings ? end : strings; break;
         }
     }
     termtype &type = out_->type;
@@ -488,15 +466,9 @@ void entry_parser::build_arrays() {
     for (standard_value &v : values_) {
         auto i = static_cast<size_t>(v.index);
         switch (v.type) {
-            case cap_type::boolean:
-                type.booleans[i] = static_cast<signed char>(v.number);
-                break;
-            case cap_type::number:
-                type.numbers[i] = v.number;
-                break;
-            case cap_type::string:
-                type.strings[i] = std::move(v.str);
-                break;
+            case cap_type::boolean: type.booleans[i] = static_cast<signed char>(v.number); break;
+            case cap_type::number: type.numbers[i] = v.number; break;
+            case cap_type::string: type.strings[i] = std::move(v.str); break;
         }
     }
     out_->written.assign(written_.begin(), written_.end());

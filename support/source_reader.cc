@@ -84,27 +84,27 @@ namespace {
 // What the stream reader asks for at a time.
 constexpr size_t READ_CHUNK = 65536;
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // What a line turns out to be, once its first byte that is not a blank is
 // known (or its end, for a blank line).
-enum class line_kind : unsigned char { undecided, blank, comment, continuation, outside, entry_start };
+enum class line_kind : unsigned char {
+    undecided,
+    blank,
+    comment,
+    continuation,
+    outside,
+    entry_start
+};
 
 const char *kind_word(line_kind kind) {
     switch (kind) {
         case line_kind::undecided:
-        case line_kind::blank:
-            return "blank";
-        case line_kind::comment:
-            return "comment";
-        case line_kind::continuation:
-            return "continuation";
-        case line_kind::outside:
-            return "outside any entry";
-        case line_kind::entry_start:
-            return "entry start";
+        case line_kind::blank: return "blank";
+        case line_kind::comment: return "comment";
+        case line_kind::continuation: return "continuation";
+        case line_kind::outside: return "outside any entry";
+        case line_kind::entry_start: return "entry start";
     }
     return "?";
 }

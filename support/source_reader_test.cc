@@ -172,7 +172,8 @@ std::string names_read(FILE *stream, size_t limit, std::string *diagnostics) {
     qe::read_source_stream(stream, limit, 0, nullptr);
     qe::set_diagnostic_sink(nullptr, nullptr);
     std::string names;
-    for (const qe::source_entry *e = qe::_qe_head; e != nullptr; e = e->next) names += e->type.names + ";";
+    for (const qe::source_entry *e = qe::_qe_head; e != nullptr; e = e->next)
+        names += e->type.names + ";";
     qe::free_source_entries();
     qe::_qe_set_source(nullptr);
     return names;
@@ -200,12 +201,14 @@ TEST(SourceReader, TheSizeBoundRefusesALargeFileUnreadAndCutsAStream) {
     // falls inside a chunk of the read: every entry that the next one
     // follows within the bound is read, also in that chunk.
     constexpr size_t ODD_LIMIT = LIMIT + 1000;
-    FILE *lines = popen("awk 'BEGIN { for (i = 0; i < 80000; i++) printf \"e%05d|d, am,\\n\", i }'", "r");
+    FILE *lines =
+        popen("awk 'BEGIN { for (i = 0; i < 80000; i++) printf \"e%05d|d, am,\\n\", i }'", "r");
     ASSERT_NE(lines, nullptr);
     diagnostics.clear();
     const std::string read_names = names_read(lines, ODD_LIMIT, &diagnostics);
     pclose(lines);
-    EXPECT_EQ(static_cast<size_t>(std::count(read_names.begin(), read_names.end(), ';')), ODD_LIMIT / 14);
+    EXPECT_EQ(static_cast<size_t>(std::count(read_names.begin(), read_names.end(), ';')),
+              ODD_LIMIT / 14);
     EXPECT_EQ(diagnostics, "s: error: larger than 1 MiB; the rest is not read\n");
 
     // A pipe: the entries before the bound are read, the line of NUL bytes
@@ -258,16 +261,15 @@ TEST(SourceReader, AStreamSplitAnywhereReadsAsTheTextInMemory) {
         qe::_qe_tracing = 0;
         std::fclose(in);
         std::string entries;
-        for (const qe::source_entry *e = qe::_qe_head; e != nullptr; e = e->next) entries += testkit::describe(*e);
+        for (const qe::source_entry *e = qe::_qe_head; e != nullptr; e = e->next)
+            entries += testkit::describe(*e);
         qe::free_source_entries();
         EXPECT_EQ(entries, expected.entries) << "shift " << shift;
         EXPECT_EQ(diagnostics, expected.diagnostics) << "shift " << shift;
     }
 }
 
-int keep_only_b(qe::source_entry *entry) {
-    return entry->type.names[0] == 'b';
-}
+int keep_only_b(qe::source_entry *entry) { return entry->type.names[0] == 'b'; }
 
 TEST(SourceReader, HookChoosesTheEntriesKept) {
     qe::free_source_entries();
@@ -335,7 +337,8 @@ TEST(SourceReader, AHundredMegabyteLineIsRejectedInOnePass) {
     EXPECT_EQ(n.errors, 1);
     // Under the entry's bound, the string's own bound.
     std::string string_text = "big|d, is1=" + std::string(1u << 20, 'x') + ",\n";
-    EXPECT_EQ(read(string_text).diagnostics, "t.ti:1: error: string value too long (over 32767 bytes)\n");
+    EXPECT_EQ(read(string_text).diagnostics,
+              "t.ti:1: error: string value too long (over 32767 bytes)\n");
 }
 
 TEST(SourceReader, AnEntryOfManyShortLinesIsBoundedToo) {
@@ -361,17 +364,21 @@ TEST(SourceReader, ManyFieldsInOneLineOrEntryReadInLinearTime) {
     read_result r = read(line + "\n");
     EXPECT_EQ(r.errors, 0);
     EXPECT_EQ(qe::last_read_counts().warnings, static_cast<int>(2 * FIELDS));
-    const std::string before = "t.ti:1: warning: missing separator before '" +
-                               line.substr(7, qe::MAX_QUOTED) + "...'\n";
-    EXPECT_EQ(r.diagnostics.find("t.ti:1: warning: missing separator before"), r.diagnostics.find(before));
-    EXPECT_NE(r.diagnostics.find("t.ti:1: warning: missing separator before 'x x'\n"), std::string::npos);
-    EXPECT_NE(r.diagnostics.find("t.ti:1: warning: missing separator at the end of the entry\n"), std::string::npos);
+    const std::string before =
+        "t.ti:1: warning: missing separator before '" + line.substr(7, qe::MAX_QUOTED) + "...'\n";
+    EXPECT_EQ(r.diagnostics.find("t.ti:1: warning: missing separator before"),
+              r.diagnostics.find(before));
+    EXPECT_NE(r.diagnostics.find("t.ti:1: warning: missing separator before 'x x'\n"),
+              std::string::npos);
+    EXPECT_NE(r.diagnostics.find("t.ti:1: warning: missing separator at the end of the entry\n"),
+              std::string::npos);
 
     // 300000 user-defined capabilities in one entry, each checked against
     // the others for a repeat; the repeats at the end are found.
     constexpr int CAPABILITIES = 300000;
     std::string entry = "u|many user capabilities,\n";
-    for (int i = 0; i < CAPABILITIES; ++i) entry += "\tU" + std::to_string(i) + "#" + std::to_string(i % 100) + ",\n";
+    for (int i = 0; i < CAPABILITIES; ++i)
+        entry += "\tU" + std::to_string(i) + "#" + std::to_string(i % 100) + ",\n";
     entry += "\tU7@, U299999,\n";
     qe::free_source_entries();
     qe::set_diagnostic_sink([](const char *, size_t, void *) {}, nullptr);

@@ -112,36 +112,19 @@ bool decode_string(const char *t, size_t n, size_t start, bool quiet, std::strin
         p += 2;
         switch (d) {
             case 'E':
-            case 'e':
-                *value += static_cast<char>(ESCAPE);
-                continue;
+            case 'e': *value += static_cast<char>(ESCAPE); continue;
             case 'n':
-            case 'l':
-                *value += '\n';
-                continue;
-            case 'r':
-                *value += '\r';
-                continue;
-            case 't':
-                *value += '\t';
-                continue;
-            case 'b':
-                *value += '\b';
-                continue;
-            case 'f':
-                *value += '\f';
-                continue;
-            case 's':
-                *value += ' ';
-                continue;
+            case 'l': *value += '\n'; continue;
+            case 'r': *value += '\r'; continue;
+            case 't': *value += '\t'; continue;
+            case 'b': *value += '\b'; continue;
+            case 'f': *value += '\f'; continue;
+            case 's': *value += ' '; continue;
             case '^':
             case '\\':
             case ',':
-            case ':':
-                *value += static_cast<char>(d);
-                continue;
-            default:
-                break;
+            case ':': *value += static_cast<char>(d); continue;
+            default: break;
         }
         if (d >= '0' && d <= '7') {
             size_t digits_start = p - 1;

@@ -73,21 +73,21 @@ void release_terminal();
 // --- The loaded description (cur_term) -------------------------------------
 // Valid only after a successful setup_terminal.
 
-const char *term_names();           // "primary|alias|...|description"
-bool flag(boolean_cap cap);         // true only for a set boolean
-int number(number_cap cap);         // the 16-bit value; negative when absent or cancelled
-const char *string(string_cap cap); // null when absent or cancelled
+const char *term_names();            // "primary|alias|...|description"
+bool flag(boolean_cap cap);          // true only for a set boolean
+int number(number_cap cap);          // the 16-bit value; negative when absent or cancelled
+const char *string(string_cap cap);  // null when absent or cancelled
 
 // A string capability is present when it is neither null nor the cancelled marker.
 bool string_present(const char *value);
 
 // --- Queries by capability name --------------------------------------------
 
-int get_flag(const char *capname);         // tigetflag: -1 for no such boolean
-int get_number(const char *capname);       // tigetnum: -2 for no such number
+int get_flag(const char *capname);            // tigetflag: -1 for no such boolean
+int get_number(const char *capname);          // tigetnum: -2 for no such number
 const char *get_string(const char *capname);  // tigetstr: see no_such_string
-bool no_such_string(const char *value);    // tigetstr's (char *) -1 marker
-bool is_absent_string(const char *value);  // null: absent or cancelled
+bool no_such_string(const char *value);       // tigetstr's (char *) -1 marker
+bool is_absent_string(const char *value);     // null: absent or cancelled
 
 // --- Expansion and output --------------------------------------------------
 
@@ -101,24 +101,24 @@ char *tparm9(const char *str, const intptr_t params[9]);
 // gets the number's decimal text, never the number as a pointer.
 char *tparm_numbers(const char *str, long p1 = 0, long p2 = 0);
 int put_string(const char *str, int affected_lines, int (*put)(int));  // tputs
-int put_to_terminal(const char *str);                                   // putp
+int put_to_terminal(const char *str);                                  // putp
 
-const char *long_name();        // longname()
-const char *library_version();  // curses_version()
-void use_environment(bool yes); // use_env
-int pause_ms(int ms);           // napms
+const char *long_name();         // longname()
+const char *library_version();   // curses_version()
+void use_environment(bool yes);  // use_env
+int pause_ms(int ms);            // napms
 
-short output_speed();           // ospeed
+short output_speed();  // ospeed
 void set_output_speed(short speed);
 
 // --- The library's name tables ----------------------------------------------
 
 // The one enum of capability kinds is qe::cap_type (termtype.h).
 using qe::cap_type;
-int standard_count(cap_type type);          // entries in the table
-const char *cap_name(cap_type type, int index);       // capname, e.g. "cup"
-const char *cap_code(cap_type type, int index);       // termcap code, e.g. "cm"
-const char *cap_variable(cap_type type, int index);   // variable name, e.g. "cursor_address"
+int standard_count(cap_type type);                   // entries in the table
+const char *cap_name(cap_type type, int index);      // capname, e.g. "cup"
+const char *cap_code(cap_type type, int index);      // termcap code, e.g. "cm"
+const char *cap_variable(cap_type type, int index);  // variable name, e.g. "cursor_address"
 
 // Extended (user-defined) capabilities of the loaded description, as the
 // library holds them: count per type and the name of the i-th of that type.

@@ -18,6 +18,7 @@ struct named_index {
 };
 
 // Every capability the programs read by index, against the library's own tables.
+// clang-format off
 const named_index INDICES[] = {
     {cap_type::boolean, static_cast<int>(ti::boolean_cap::over_strike), "os", "over_strike"},
     {cap_type::boolean, static_cast<int>(ti::boolean_cap::no_pad_char), "npc", "no_pad_char"},
@@ -48,6 +49,7 @@ const named_index INDICES[] = {
     {cap_type::string, static_cast<int>(ti::string_cap::set_right_margin_parm), "smgrp", "set_right_margin_parm"},
     {cap_type::string, static_cast<int>(ti::string_cap::set_lr_margin), "smglr", "set_lr_margin"},
 };
+// clang-format on
 
 TEST(Terminfo, IndicesMatchTheLibraryTables) {
     for (const named_index &cap : INDICES) {

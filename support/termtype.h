@@ -37,10 +37,10 @@ struct ext_capability {
 };
 
 struct termtype {
-    std::string names;                  // "primary|alias|...|description"
-    std::vector<signed char> booleans;  // STANDARD_BOOLEANS entries: 1, 0 or -2
-    std::vector<int> numbers;           // STANDARD_NUMBERS entries: value, -1 or -2
-    std::vector<string_value> strings;  // STANDARD_STRINGS entries
+    std::string names;                     // "primary|alias|...|description"
+    std::vector<signed char> booleans;     // STANDARD_BOOLEANS entries: 1, 0 or -2
+    std::vector<int> numbers;              // STANDARD_NUMBERS entries: value, -1 or -2
+    std::vector<string_value> strings;     // STANDARD_STRINGS entries
     std::vector<ext_capability> extended;  // in file or source order
 };
 

@@ -17,6 +17,7 @@ struct analyze_case {
     int highest;
 };
 
+// clang-format off
 const analyze_case ANALYZE_CASES[] = {
     {"\033[%i%p1%d;%p2%dH", "", 2},
     {"\033]12;%p1%s\007", "1", 1},
@@ -68,6 +69,7 @@ const analyze_case ANALYZE_CASES[] = {
     {"%p3%e%{%;%l", "3", 3},
     {"%p1%p0%s", "", 1},
 };
+// clang-format on
 
 TEST(TparmAnalyze, Table) {
     for (const analyze_case &c : ANALYZE_CASES) {
@@ -101,9 +103,12 @@ TEST(TparmAnalyze, DeepStackAndNull) {
 // numbers, each of these strings must come back without a fault.
 TEST(TparmAnalyzeDeathTest, LibraryTakesNoNumberForAString) {
     const char *const strings[] = {
-        "%0p3%s", "%5p1%s", "%:p1%s", "%.p1%s", "%#p1%s", "%p1%5l", "%p1%5.5.5s", "%p1%::s",
-        "%p1%5 s", "%p1%:-5-s", "%p1%p%%s", "%'a%%p1%s", "%{%%p1%s", "%{1%%p1%s",
-        "\033[%p1%d;%p2%l%02d;0;q%0p3%:-16.16s%p2%s", "%p1%{5}%Pa%s", "%p3%e%{%;%l",
+        "%0p3%s",       "%5p1%s",      "%:p1%s",
+        "%.p1%s",       "%#p1%s",      "%p1%5l",
+        "%p1%5.5.5s",   "%p1%::s",     "%p1%5 s",
+        "%p1%:-5-s",    "%p1%p%%s",    "%'a%%p1%s",
+        "%{%%p1%s",     "%{1%%p1%s",   "\033[%p1%d;%p2%l%02d;0;q%0p3%:-16.16s%p2%s",
+        "%p1%{5}%Pa%s", "%p3%e%{%;%l",
     };
     for (const char *str : strings) {
         EXPECT_EXIT(

@@ -10,9 +10,7 @@ constexpr unsigned char C1_FIRST = 0x80;
 constexpr unsigned char C1_LAST = 0x9F;
 constexpr unsigned char UTF8_C1_LEAD = 0xC2;
 
-bool is_continuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // The length of the well-formed UTF-8 sequence of two or more bytes at `p`,
 // or 0 when none starts there (overlong forms and surrogates are not well

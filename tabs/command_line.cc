@@ -121,7 +121,8 @@ parse_status parse_command_line(int argc, char **argv, command_line *parsed) {
 }
 
 void release_operands(command_line *parsed) {
-    if (parsed->list_text != nullptr && parsed->list_text == parsed->operands.text) parsed->list_text = nullptr;
+    if (parsed->list_text != nullptr && parsed->list_text == parsed->operands.text)
+        parsed->list_text = nullptr;
     release_joined(&parsed->operands);
 }
 

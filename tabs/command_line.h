@@ -10,10 +10,10 @@
 namespace tabs {
 
 // The predefined formats, stored as list texts and checked like any other.
-extern const char FORTRAN_LIST[];  // -f
-extern const char PL1_LIST[];      // -p
-extern const char SNOBOL_LIST[];   // -s
-extern const char UNIVAC_LIST[];   // -u
+extern const char FORTRAN_LIST[];     // -f
+extern const char PL1_LIST[];         // -p
+extern const char SNOBOL_LIST[];      // -s
+extern const char UNIVAC_LIST[];      // -u
 extern const char ASSEMBLER_LIST[];   // -a
 extern const char ASSEMBLER2_LIST[];  // -a2
 extern const char COBOL_LIST[];       // -c
@@ -21,12 +21,12 @@ extern const char COBOL2_LIST[];      // -c2
 extern const char COBOL3_LIST[];      // -c3
 
 struct command_line {
-    bool opt_debug = false;             // -d: print the ruler
-    bool opt_noop = false;              // -n: send nothing to the terminal
-    const char *term_type = nullptr;    // set by the caller from TERM, then by -T; null
-                                        // after a -T that was the last argument
-    const char *list_text = nullptr;    // a predefined list, an argv tail or operands.text
-    joined_operands operands;           // the list operands joined so far
+    bool opt_debug = false;           // -d: print the ruler
+    bool opt_noop = false;            // -n: send nothing to the terminal
+    const char *term_type = nullptr;  // set by the caller from TERM, then by -T; null
+                                      // after a -T that was the last argument
+    const char *list_text = nullptr;  // a predefined list, an argv tail or operands.text
+    joined_operands operands;         // the list operands joined so far
 };
 
 enum class parse_status {

@@ -44,6 +44,7 @@ std::string joined(const std::vector<std::string> &args) {
 }
 
 TEST(ParseCommandLine, ArgumentsChooseListFlagsAndType) {
+    // clang-format off
     const parse_case cases[] = {
         {{}, parse_status::ok, nullptr, false, false, "env"},
         {{"-T", "vt100", "1,10"}, parse_status::ok, "1,10", false, false, "vt100"},
@@ -123,6 +124,7 @@ TEST(ParseCommandLine, ArgumentsChooseListFlagsAndType) {
         {{"-D"}, parse_status::usage, nullptr, false, false, "env"},
         {{"-d", "-x", "-n"}, parse_status::usage, nullptr, true, false, "env"},
     };
+    // clang-format on
     for (const parse_case &c : cases) {
         argument_vector args(c.args);
         command_line parsed;
@@ -169,9 +171,7 @@ TEST(ParseCommandLine, OptionListLeavesOperandsForTheNextOperandToDrop) {
     EXPECT_STREQ(parsed.list_text, "1,10,55");
 }
 
-TEST(Usage, TheWholeText) {
-    EXPECT_EQ(testkit::captured_output(write_usage), testkit::TABS_USAGE);
-}
+TEST(Usage, TheWholeText) { EXPECT_EQ(testkit::captured_output(write_usage), testkit::TABS_USAGE); }
 
 // Many operands, each joined onto the list before it, in order.
 TEST(ParseCommandLine, ManyOperandsMakeOneList) {
@@ -195,12 +195,14 @@ TEST(Help, NamesEveryOption) {
     const std::string help = testkit::captured_output(write_help);
     EXPECT_NE(help, testkit::TABS_USAGE);
     EXPECT_EQ(help.rfind("Usage: tabs ", 0), 0u) << help;
-    for (const char *option : {"-0", "-N", "-a", "-a2", "-c", "-c2", "-c3", "-d", "-f", "-n", "-p", "-s", "-u",
-                               "-T name", "+m", "--help", "--version"}) {
-        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option << "\n" << help;
+    for (const char *option : {"-0", "-N", "-a", "-a2", "-c", "-c2", "-c3", "-d", "-f", "-n", "-p",
+                               "-s", "-u", "-T name", "+m", "--help", "--version"}) {
+        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos)
+            << option << "\n"
+            << help;
     }
-    for (const char *text : {"1,+10,+10", "tabstop-list", "1, N+1, 2N+1", "1,10,16,36,72", "1,10,16,40,72",
-                             "1,8,12,16,20,55", "1,6,10,14,49"}) {
+    for (const char *text : {"1,+10,+10", "tabstop-list", "1, N+1, 2N+1", "1,10,16,36,72",
+                             "1,10,16,40,72", "1,8,12,16,20,55", "1,6,10,14,49"}) {
         EXPECT_NE(help.find(text), std::string::npos) << text;
     }
     // Every line fits an 80-column terminal.

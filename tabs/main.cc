@@ -98,11 +98,13 @@ int set_tabs(const command_line &parsed, bool type_given) {
     const char *clear_all_tabs = ti::string(ti::string_cap::clear_all_tabs);
     const char *set_tab = ti::string(ti::string_cap::set_tab);
     if (clear_all_tabs == nullptr) {
-        qe::warn("terminal type '%s' cannot reset tabs", qe::visible_string(loaded_type_name(parsed)).c_str());
+        qe::warn("terminal type '%s' cannot reset tabs",
+                 qe::visible_string(loaded_type_name(parsed)).c_str());
         return 1;
     }
     if (set_tab == nullptr) {
-        qe::warn("terminal type '%s' cannot set tabs", qe::visible_string(loaded_type_name(parsed)).c_str());
+        qe::warn("terminal type '%s' cannot set tabs",
+                 qe::visible_string(loaded_type_name(parsed)).c_str());
         return 1;
     }
 

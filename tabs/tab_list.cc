@@ -54,8 +54,8 @@ void squeeze_operand(char *text) {
 bool append_operand(joined_operands *joined, const char *piece) {
     const size_t piece_length = strlen(piece);
     const size_t length = joined->length;
-    const bool needs_comma = joined->text != nullptr && piece[0] != ',' && length > 0 &&
-                             joined->text[length - 1] != ',';
+    const bool needs_comma =
+        joined->text != nullptr && piece[0] != ',' && length > 0 && joined->text[length - 1] != ',';
     const size_t comma = needs_comma ? 1 : 0;
     if (piece_length > SIZE_MAX / 2 - length - comma - 1) {
         release_joined(joined);
@@ -102,7 +102,8 @@ void report_list_error(FILE *out, const char *program, const char *list_text,
         case list_check::ok: return;
         case list_check::empty: fprintf(out, "%s: no tab-list given\n", program); return;
         case list_check::trailing_comma:
-            fprintf(out, "%s: trailing comma found '%s'\n", program, qe::visible_string(list_text).c_str());
+            fprintf(out, "%s: trailing comma found '%s'\n", program,
+                    qe::visible_string(list_text).c_str());
             return;
         case list_check::unexpected_character: {
             const char character[] = {result.offending, '\0'};

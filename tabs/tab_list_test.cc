@@ -25,6 +25,7 @@ TEST(SqueezeOperand, BlanksBecomeSeparators) {
     const struct {
         const char *operand;
         const char *expected;
+        // clang-format off
     } cases[] = {
         {"1 5 9", "1,5,9"},
         {" 1 , 5 , , 9 ", "1,5,9"},
@@ -50,7 +51,9 @@ TEST(SqueezeOperand, BlanksBecomeSeparators) {
         {"1\xa0" "5", "1\xa0" "5"},
         {"\xff 1", "\xff" "1"},
     };
-    for (const auto &c : cases) EXPECT_EQ(squeezed(c.operand), c.expected) << '"' << c.operand << '"';
+    // clang-format on
+    for (const auto &c : cases)
+        EXPECT_EQ(squeezed(c.operand), c.expected) << '"' << c.operand << '"';
 }
 
 TEST(JoinOperands, OneCommaBetweenPieces) {
@@ -70,7 +73,8 @@ TEST(JoinOperands, OneCommaBetweenPieces) {
         joined_operands joined;
         for (const char *piece : c.pieces) ASSERT_TRUE(append_operand(&joined, piece)) << piece;
         ASSERT_NE(joined.text, nullptr);
-        EXPECT_STREQ(joined.text, c.expected) << c.pieces.size() << " pieces, the first " << c.pieces[0];
+        EXPECT_STREQ(joined.text, c.expected)
+            << c.pieces.size() << " pieces, the first " << c.pieces[0];
         EXPECT_EQ(joined.length, strlen(joined.text));
         EXPECT_LT(joined.length, joined.capacity);
         release_joined(&joined);
@@ -125,6 +129,7 @@ TEST(CheckListSyntax, FirstFailingCheckWins) {
         list_check status;
         char offending;
         const char *message;
+        // clang-format off
     } cases[] = {
         {nullptr, list_check::empty, 0, "./tabs: no tab-list given\n"},
         {"", list_check::empty, 0, "./tabs: no tab-list given\n"},
@@ -146,6 +151,7 @@ TEST(CheckListSyntax, FirstFailingCheckWins) {
         {"+", list_check::ok, 0, ""},
         {"5,,9", list_check::ok, 0, ""},
     };
+    // clang-format on
     for (const auto &c : cases) {
         const char *shown = c.list_text ? c.list_text : "(none)";
         const list_check_result result = check_list_syntax(c.list_text);
@@ -211,8 +217,8 @@ TEST(BuildStopList, ColumnsRelativeStopsAndIntervals) {
 }
 
 TEST(BuildStopList, StopsThatDoNotIncreaseFail) {
-    for (const char *list_text : {"1,10,5", "1,5,5", "1,0", "5,,9", "10,9,20", "1,5,9,3", "5,+0",
-                                  "0,0", ",,5"}) {
+    for (const char *list_text :
+         {"1,10,5", "1,5,5", "1,0", "5,,9", "10,9,20", "1,5,9,3", "5,+0", "0,0", ",,5"}) {
         const stop_list_result result = build_stop_list(list_text, 80);
         EXPECT_EQ(result.status, stop_list_status::not_increasing) << list_text;
         EXPECT_EQ(result.stops, nullptr) << list_text;
@@ -243,7 +249,8 @@ TEST(BuildStopList, NumbersBeyondIntSaturate) {
         free(result.stops);
     }
     // The order check still works on the saturated values.
-    for (const char *list_text : {"99999999999,99999999999", "2147483647,+1", "1,3000000000,4000000000"}) {
+    for (const char *list_text :
+         {"99999999999,99999999999", "2147483647,+1", "1,3000000000,4000000000"}) {
         const stop_list_result result = build_stop_list(list_text, 80);
         EXPECT_EQ(result.status, stop_list_status::not_increasing) << list_text;
     }
@@ -263,7 +270,8 @@ std::vector<int> set_on_screen(const char *list_text, int width) {
     const stop_list_result result = build_stop_list(list_text, width);
     std::vector<int> stops;
     if (result.status != stop_list_status::built) return {-1};
-    for (const int *stop = result.stops; *stop > 0 && *stop <= width; ++stop) stops.push_back(*stop);
+    for (const int *stop = result.stops; *stop > 0 && *stop <= width; ++stop)
+        stops.push_back(*stop);
     free(result.stops);
     return stops;
 }
@@ -274,6 +282,7 @@ TEST(BuildStopList, IntervalIsTheSameAsItsExplicitList) {
         const char *interval;
         const char *list;
         int width;
+        // clang-format off
     } cases[] = {
         {"8", "1,9,17,25", 25},
         {"8", "1,9,17,25,33,41,49,57,65,73", 80},
@@ -283,6 +292,7 @@ TEST(BuildStopList, IntervalIsTheSameAsItsExplicitList) {
         {"1", "1,2,3", 3},
         {"3", "1,4,7", 3},
     };
+    // clang-format on
     for (const auto &c : cases) {
         EXPECT_EQ(set_on_screen(c.interval, c.width), set_on_screen(c.list, c.width))
             << c.interval << " on " << c.width;
@@ -294,8 +304,8 @@ TEST(BuildStopList, IntervalIsTheSameAsItsExplicitList) {
 
 // Every short text over the list alphabet, on narrow screens: each built
 // list increases up to its end (after a leading zero) and its ending zero
-// lies within strlen(text) + width + 1 entries. Run under the sanitizers this also catches any write
-// or read beyond the capacity.
+// lies within strlen(text) + width + 1 entries. Run under the sanitizers this also catches any
+// write or read beyond the capacity.
 TEST(BuildStopList, EveryShortTextStaysInBounds) {
     const char alphabet[] = {'0', '1', '9', ',', '+'};
     for (int width : {1, 2, 7}) {

@@ -49,7 +49,8 @@ void show_ruler(FILE *out, const char *list_text, const int *stops, int screen_w
     // A scale of ten-column blocks: "+" at every column ending in 5, the
     // block's mark (block_mark) at every column ending in 0.
     for (int block = 0; block < screen_width; block += 10) {
-        const char piece[10] = {'-', '-', '-', '-', '+', '-', '-', '-', '-', block_mark(block / 10 + 1)};
+        const char piece[10] = {'-', '-', '-', '-', '+',
+                                '-', '-', '-', '-', block_mark(block / 10 + 1)};
         const int room = screen_width - block;
         fwrite(piece, 1, static_cast<size_t>(room < 10 ? room : 10), out);
     }

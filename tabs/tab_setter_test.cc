@@ -143,10 +143,10 @@ TEST(ShowRuler, EveryMarkIsPrintable) {
             EXPECT_EQ(c, column % 10 == 5 ? '+' : '-') << column;
         }
     }
-    EXPECT_EQ(line[709], '~');   // column 710, the last of the first run
-    EXPECT_EQ(line[719], '1');   // column 720: the run starts over
-    EXPECT_EQ(line[799], '9');   // column 800
-    EXPECT_EQ(line[809], 'A');   // column 810
+    EXPECT_EQ(line[709], '~');  // column 710, the last of the first run
+    EXPECT_EQ(line[719], '1');  // column 720: the run starts over
+    EXPECT_EQ(line[799], '9');  // column 800
+    EXPECT_EQ(line[809], 'A');  // column 810
     EXPECT_EQ(block_mark(1), '1');
     EXPECT_EQ(block_mark(10), 'A');
     EXPECT_EQ(block_mark(71), '~');

@@ -75,8 +75,11 @@ void as_tabs(testkit::run_options &options) { options.argv0 = "tabs"; }
 
 class Tabs : public ::testing::Test {
 protected:
-    void expect_rows(const std::vector<run_case> &rows) { testkit::expect_cases(db_, "tabs", rows, as_tabs); }
-    testkit::run_result run(const std::vector<std::string> &args, const std::vector<std::string> &env) {
+    void expect_rows(const std::vector<run_case> &rows) {
+        testkit::expect_cases(db_, "tabs", rows, as_tabs);
+    }
+    testkit::run_result run(const std::vector<std::string> &args,
+                            const std::vector<std::string> &env) {
         testkit::run_options options = db_.options("tabs", args, env);
         as_tabs(options);
         return testkit::run_program(options);
@@ -87,11 +90,13 @@ protected:
 
 TEST_F(Tabs, WorkedExamples) {
     // -8 on 20 columns: the set step and the ruler after the list line.
-    const std::string set_1_9_17 = TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(3) + "\n";
+    const std::string set_1_9_17 =
+        TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(3) + "\n";
     const std::string ruler_1_9_17 =
         "----+----1----+----2\n"
         "*-------*-------*---\n"
         "*\t*\t*\n";
+    // clang-format off
     expect_rows({
         {"1,10,20 on qe25", {"-d", "1,10,20"}, Q25, "", 0,
          TBC + "\r" + HTS + blanks(9) + HTS + blanks(10) + HTS + "\n" +
@@ -106,6 +111,7 @@ TEST_F(Tabs, WorkedExamples) {
         // The same stops as the explicit list, which keeps its columns.
         {"1,9,17,25 on qe20", {"-d", "1,9,17,25"}, Q20, "", 0, set_1_9_17 + "tabs 1,9,17,25\n" + ruler_1_9_17, ""},
     });
+    // clang-format on
 }
 
 // The command lines of the list rules, each shown through -d -n on 25
@@ -117,6 +123,7 @@ TEST_F(Tabs, CommandLinesChooseTheList) {
         const char *list_line;
         const char *stop_line;
         const char *actual_line;
+        // clang-format off
     } cases[] = {
         {{"1", "5", "9"}, "1,5,9", "*---*---*----------------", "*\t*\t*\t+"},
         {{"1 5", "9"}, "1,5,9", "*---*---*----------------", "*\t*\t*\t+"},
@@ -152,20 +159,25 @@ TEST_F(Tabs, CommandLinesChooseTheList) {
         {{"1,99999999999"}, "1,99999999999", "*------------------------", "*"},
         {{"-99999999999"}, "99999999999", "*------------------------", "*"},
     };
+    // clang-format on
     std::vector<run_case> rows;
     for (const auto &c : cases) {
         std::vector<std::string> args = {"-dn"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         rows.push_back({describe(args), args, Q25, "", 0,
-                        std::string("tabs ") + c.list_line + "\n" + scale + c.stop_line + "\n" + c.actual_line +
-                            "\n",
+                        std::string("tabs ") + c.list_line + "\n" + scale + c.stop_line + "\n" +
+                            c.actual_line + "\n",
                         ""});
     }
     expect_rows(rows);
 }
 
 TEST_F(Tabs, PredefinedPlOneListIsWiderThanTheScreen) {
-    expect_rows({{"-p", {"-p", "-d", "-n"}, Q25, "", 0,
+    expect_rows({{"-p",
+                  {"-p", "-d", "-n"},
+                  Q25,
+                  "",
+                  0,
                   "tabs 1,5,9,13,17,21,25,29,33,37,41,45,49,53,57,61\n"
                   "----+----1----+----2----+\n"
                   "*---*---*---*---*---*---*\n"
@@ -201,7 +213,8 @@ TEST_F(Tabs, ListErrorsAndUsage) {
     std::vector<run_case> rows;
     for (const auto &c : cases) rows.push_back({describe(c.args), c.args, Q25, "", 1, "", c.err});
     // No such type: the usage error ends the run before setupterm is reached.
-    rows.push_back({"-h on an unknown type", {"-h"}, term("qe-no-such-type"), "", 1, "", TABS_USAGE});
+    rows.push_back(
+        {"-h on an unknown type", {"-h"}, term("qe-no-such-type"), "", 1, "", TABS_USAGE});
     expect_rows(rows);
 }
 
@@ -209,6 +222,7 @@ TEST_F(Tabs, TypeOptionAndListOperands) {
     const std::string set_1_10 = TBC + "\r" + HTS + blanks(9) + HTS + "\n";
     // TERM names a terminal that would fail, so only -T can make these work.
     const std::vector<std::string> none = term("qe-none");
+    // clang-format off
     expect_rows({
         {"-T qe20 1,10", {"-T", "qe20", "1,10"}, none, "", 0, set_1_10, ""},
         {"-Tqe20 -d 1,10", {"-Tqe20", "-d", "1,10"}, none, "", 0,
@@ -228,6 +242,7 @@ TEST_F(Tabs, TypeOptionAndListOperands) {
              "*\t*\t*\t*\t*\t*\t+\n",
          ""},
     });
+    // clang-format on
 }
 
 // The walk that sets `columns` on a screen of `width`, and the ruler's stop
@@ -262,6 +277,7 @@ TEST_F(Tabs, AssemblerAndCobolFormats) {
         const char *list;
         std::vector<int> columns;
         const char *actual;
+        // clang-format off
     } cases[] = {
         {{"-a"}, "1,10,16,36,72", {1, 10, 16, 36, 72}, "*\t*\t*\t*\t*\t+"},
         {{"-a2"}, "1,10,16,40,72", {1, 10, 16, 40, 72}, "*\t*\t*\t*\t*\t+"},
@@ -276,6 +292,7 @@ TEST_F(Tabs, AssemblerAndCobolFormats) {
         {{"-f", "-a"}, "1,10,16,36,72", {1, 10, 16, 36, 72}, "*\t*\t*\t*\t*\t+"},
         {{"-a", "1,5"}, "1,5", {1, 5}, "*\t*\t+"},
     };
+    // clang-format on
     std::vector<run_case> rows;
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
@@ -296,7 +313,8 @@ TEST_F(Tabs, RulerOnAWideScreenIsPrintable) {
     ASSERT_TRUE(testkit::exited_with(result, 0));
     EXPECT_EQ(result.err, "");
     std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t start = 0, end; (end = result.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
         lines.push_back(result.out.substr(start, end - start));
     }
     ASSERT_EQ(lines.size(), 4u) << result.out.size();
@@ -345,12 +363,14 @@ TEST_F(Tabs, HelpAndVersion) {
 // reach the terminal only in visible form: "\e]2;X\a" would set the title.
 TEST_F(Tabs, MessagesShowControlCharactersVisibly) {
     const std::string title = "\x1b]2;X\x07";
+    // clang-format off
     expect_rows({
         {"list with ESC", {"1," + title}, Q25, "", 1, "", "tabs: unexpected character found '^['\n"},
         {"list with CSI", {"1,\x9b" "2J"}, Q25, "", 1, "", "tabs: unexpected character found 'M-^['\n"},
         {"digit list with ESC and comma", {"-8" + title + ","}, Q25, "", 1, "",
          "tabs: trailing comma found '8^[]2;X^G,'\n"},
     });
+    // clang-format on
     // A description that loads under a name with controls in it: the file
     // of qe-none copied to that name.
     const std::string name = "x" + title;
@@ -360,17 +380,26 @@ TEST_F(Tabs, MessagesShowControlCharactersVisibly) {
     for (int c; (c = getc(entry)) != EOF;) bytes.push_back(static_cast<char>(c));
     fclose(entry);
     db_.write_file("terminfo/x/" + name, bytes);
+    // clang-format off
     expect_rows({
         {"type with ESC, TERM", {"1"}, term(name), "", 1, "", "tabs: terminal type 'x^[]2;X^G' cannot reset tabs\n"},
         {"type with ESC, -T", {"-T", name, "1"}, Q25, "", 1, "",
          "tabs: terminal type 'x^[]2;X^G' cannot reset tabs\n"},
     });
-    testkit::expect_cases(db_, "tabs", {{"argv[0] with ESC", {"1,x"}, Q25, "", 1, "",
-                                         "tabs^[]2;X^G: unexpected character found 'x'\n"}},
+    // clang-format on
+    testkit::expect_cases(db_, "tabs",
+                          {{"argv[0] with ESC",
+                            {"1,x"},
+                            Q25,
+                            "",
+                            1,
+                            "",
+                            "tabs^[]2;X^G: unexpected character found 'x'\n"}},
                           [&](testkit::run_options &options) { options.argv0 = "tabs" + title; });
 }
 
 TEST_F(Tabs, NoOpWritesNothingAndWithDebugOnlyTheRuler) {
+    // clang-format off
     expect_rows({
         {"-n", {"-n", "1,10,20"}, Q25, "", 0, "", ""},
         {"-n -d", {"-n", "-d", "1,10,20"}, Q25, "", 0,
@@ -380,6 +409,7 @@ TEST_F(Tabs, NoOpWritesNothingAndWithDebugOnlyTheRuler) {
          "*\t*\t*\t+\n",
          ""},
     });
+    // clang-format on
 }
 
 // A list that does not increase once cleared every stop and exited 0: a
@@ -387,7 +417,8 @@ TEST_F(Tabs, NoOpWritesNothingAndWithDebugOnlyTheRuler) {
 // anything is sent: the message, status 1, nothing on the terminal.
 TEST_F(Tabs, StopsNotIncreasingChangeNothing) {
     const std::string message = "tab-stops are not in increasing order\n";
-    const char *const arguments[] = {"1,10,5", "1,5,5", "-5,,9", "1,+0", "99999999999,99999999999", "5,1"};
+    const char *const arguments[] = {"1,10,5", "1,5,5", "-5,,9", "1,+0", "99999999999,99999999999",
+                                     "5,1"};
     std::vector<run_case> rows;
     for (const char *argument : arguments) {
         for (const char *options : {"", "-n", "-d", "-dn"}) {
@@ -402,6 +433,7 @@ TEST_F(Tabs, StopsNotIncreasingChangeNothing) {
 }
 
 TEST_F(Tabs, ListsThatSetNoStops) {
+    // clang-format off
     expect_rows({
         {"-0", {"-0"}, Q25, "", 0, TBC + "\r\n", ""},
         {",5", {",5"}, Q25, "", 0, TBC + "\r\n", ""},
@@ -411,6 +443,7 @@ TEST_F(Tabs, ListsThatSetNoStops) {
         {"a saturated interval", {"-99999999999"}, Q25, "", 0, TBC + "\r" + HTS + blanks(24) + "\n", ""},
         {"saturated stops", {"1,2147483647000"}, Q25, "", 0, TBC + "\r" + HTS + blanks(24) + "\n", ""},
     });
+    // clang-format on
 }
 
 TEST_F(Tabs, StopAtTheLastColumnIsSet) {
@@ -421,24 +454,33 @@ TEST_F(Tabs, StopAtTheLastColumnIsSet) {
 }
 
 TEST_F(Tabs, SetTabGetsTheColumnAsParameter) {
-    expect_rows({{"3,12", {"3,12"}, term("qe-parm"), "", 0, "<clear>\r  <3>" + blanks(9) + "<12>\n", ""}});
+    expect_rows(
+        {{"3,12", {"3,12"}, term("qe-parm"), "", 0, "<clear>\r  <3>" + blanks(9) + "<12>\n", ""}});
 }
 
 TEST_F(Tabs, WidthFallsBackToEighty) {
     const std::string ruler =
         "tabs 1,80,81\n"
         "----+----1----+----2----+----3----+----4----+----5----+----6----+----7----+----8\n"
-        "*" + std::string(78, '-') + "*\n"
+        "*" +
+        std::string(78, '-') +
+        "*\n"
         "*\t*\n";
+    // clang-format off
     expect_rows({
         {"qe-nocols", {"-dn", "1,80,81"}, term("qe-nocols"), "", 0, ruler, ""},
         {"qe-cols0", {"-dn", "1,80,81"}, term("qe-cols0"), "", 0, ruler, ""},
         {"80,81 on 80", {"80,81"}, term("qe-nocols"), "", 0, TBC + "\r" + blanks(79) + HTS + "\n", ""},
     });
+    // clang-format on
 }
 
 TEST_F(Tabs, DefaultTypeWhenTermIsUnset) {
-    expect_rows({{"TERM unset", {"-d", "1,5"}, {}, "", 0,
+    expect_rows({{"TERM unset",
+                  {"-d", "1,5"},
+                  {},
+                  "",
+                  0,
                   "<ansi-tbc>\r<ansi-hts>    <ansi-hts>\n"
                   "tabs 1,5\n"
                   "----+----1--\n"
@@ -459,6 +501,7 @@ TEST_F(Tabs, TerminalsThatCannotClearOrSetStops) {
     const struct {
         const char *term;
         const char *what;
+        // clang-format off
     } cases[] = {
         {"qe-notbc", "cannot reset tabs"},
         {"qe-tbc-cancelled", "cannot reset tabs"},
@@ -466,23 +509,31 @@ TEST_F(Tabs, TerminalsThatCannotClearOrSetStops) {
         {"qe-nohts", "cannot set tabs"},
         {"qe-hts-cancelled", "cannot set tabs"},
     };
+    // clang-format on
     // The capability checks come before the list checks.
     const std::vector<std::vector<std::string>> command_lines = {
         {"1,10"}, {"-n", "-d", "1,10"}, {"1,a"}, {"-8,"}, {}, {"1,5,3"}};
     std::vector<run_case> rows;
     for (const auto &c : cases) {
         for (const auto &args : command_lines) {
-            rows.push_back({std::string(c.term) + " " + describe(args), args, term(c.term), "", 1, "",
+            rows.push_back({std::string(c.term) + " " + describe(args), args, term(c.term), "", 1,
+                            "",
                             std::string("tabs: terminal type '") + c.term + "' " + c.what + "\n"});
         }
     }
-    rows.push_back({"-T overrides TERM", {"-Tqe-nohts", "1"}, Q25, "", 1, "",
+    rows.push_back({"-T overrides TERM",
+                    {"-Tqe-nohts", "1"},
+                    Q25,
+                    "",
+                    1,
+                    "",
                     "tabs: terminal type 'qe-nohts' cannot set tabs\n"});
     expect_rows(rows);
 }
 
 TEST_F(Tabs, TypeOptionAsTheLastArgumentFallsBackToTerm) {
     // setupterm takes TERM itself, and the messages name it.
+    // clang-format off
     expect_rows({
         {"-T last, TERM=qe20", {"1,10", "-T"}, Q20, "", 0, TBC + "\r" + HTS + blanks(9) + HTS + "\n", ""},
         {"-T last, TERM=qe-nohts", {"1,10", "-T"}, term("qe-nohts"), "", 1, "",
@@ -490,6 +541,7 @@ TEST_F(Tabs, TypeOptionAsTheLastArgumentFallsBackToTerm) {
         {"-T last after -Tqe25", {"-Tqe25", "1,10", "-T"}, term("qe-notbc"), "", 1, "",
          "tabs: terminal type 'qe-notbc' cannot reset tabs\n"},
     });
+    // clang-format on
 }
 
 TEST_F(Tabs, TypeOptionAsTheLastArgumentWithoutTerm) {
@@ -510,8 +562,8 @@ TEST_F(Tabs, AnUnknownTypeGetsOurMessageAndTheLocationsSearched) {
     db_.add("qe-hardcopy|qe hardcopy test terminal,\n\thc, cols#40, tbc=<T>, hts=<H>,\n");
     const std::vector<std::string> elsewhere = {"TERM=qe-no-such-type", "HOME=" + db_.dir(),
                                                 "TERMINFO_DIRS=" + db_.dir() + "/more"};
-    testkit::expect_cases(
-        db_, "tabs",
+    testkit::expect_cases(db_, "tabs",
+                          // clang-format off
         {
             {"the type from TERM", {"1,10"}, term("qe-no-such-type"), "", 1, "",
              tabs + ": unknown terminal type 'qe-no-such-type'\n" + testkit::searched_line(tabs, db_, {})},
@@ -523,6 +575,7 @@ TEST_F(Tabs, AnUnknownTypeGetsOurMessageAndTheLocationsSearched) {
             {"a hardcopy terminal", {"1,10"}, term("qe-hardcopy"), "", 1, "",
              tabs + ": terminal type 'qe-hardcopy' is a hardcopy terminal\n"},
         });
+    // clang-format on
 }
 
 TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
@@ -532,6 +585,7 @@ TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
     const std::string place = db_.dir();
     testkit::expect_cases(
         db_, "tabs",
+        // clang-format off
         {
             {"no list", {}, Q25, "", 1, "", "./dir/tabs: no tab-list given\n"},
             {"trailing comma", {"-8,"}, Q25, "", 1, "", "./dir/tabs: trailing comma found '8,'\n"},
@@ -543,14 +597,16 @@ TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
             // The increasing-order message has no name in front.
             {"not increasing", {"5,1"}, Q25, "", 1, "", "tab-stops are not in increasing order\n"},
         },
+        // clang-format on
         [&](testkit::run_options &options) {
             options.program = "./dir/tabs";
             options.argv0 = "./dir/tabs";
             options.cwd = place;
         });
-    testkit::expect_cases(db_, "tabs",
-                          {{"another name", {"1,x"}, Q25, "", 1, "", "settabs: unexpected character found 'x'\n"}},
-                          [](testkit::run_options &options) { options.argv0 = "settabs"; });
+    testkit::expect_cases(
+        db_, "tabs",
+        {{"another name", {"1,x"}, Q25, "", 1, "", "settabs: unexpected character found 'x'\n"}},
+        [](testkit::run_options &options) { options.argv0 = "settabs"; });
 }
 
 // The width is the library's: the window's when the terminal reports one,
@@ -561,11 +617,13 @@ TEST_F(Tabs, WidthIsTheWindows) {
     const struct {
         unsigned short columns;
         std::string expected;
+        // clang-format off
     } cases[] = {
         {30, TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(5) + "\r\n"},
         {12, TBC + "\r" + HTS + blanks(8) + HTS + blanks(3) + "\r\n"},
         {0, TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(3) + "\r\n"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         testkit::run_options options = db_.options("tabs", {"1,9,17,25,33"}, Q20);
         as_tabs(options);
@@ -617,7 +675,8 @@ TEST_F(Tabs, BothStreamsRedirectedInAPaneTheStopsReachTheWindowsEdge) {
     if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
     ASSERT_TRUE(pane.started()) << pane.why_not();
     db_.add("qe-pane|tab test terminal for a tmux pane,\n\tcols#25, tbc=\\E[3g, hts=\\EH,\n");
-    ASSERT_TRUE(pane.run_script("TERMINFO='" + db_.path() + "' TERM=qe-pane '" + testkit::program_path("tabs") +
+    ASSERT_TRUE(pane.run_script("TERMINFO='" + db_.path() + "' TERM=qe-pane '" +
+                                testkit::program_path("tabs") +
                                 "' 1,101,111 2>/dev/null | cat\nprintf 'a\\tb\\tc|'"))
         << testkit::join_rows(pane.screen());
     const std::vector<std::string> screen = pane.screen();

@@ -106,9 +106,11 @@ private:
 
     size_t slot_of(dev_t device, ino_t inode) const {
         const size_t mask = slots_.size() - 1;
-        uint64_t hash = (static_cast<uint64_t>(inode) ^ (static_cast<uint64_t>(device) << 32)) * 0x9E3779B97F4A7C15u;
+        uint64_t hash = (static_cast<uint64_t>(inode) ^ (static_cast<uint64_t>(device) << 32)) *
+                        0x9E3779B97F4A7C15u;
         size_t at = static_cast<size_t>(hash >> 40) & mask;
-        while (slots_[at].names.offset != FREE && (slots_[at].inode != inode || slots_[at].device != device))
+        while (slots_[at].names.offset != FREE &&
+               (slots_[at].inode != inode || slots_[at].device != device))
             at = (at + 1) & mask;
         return at;
     }
@@ -147,13 +149,15 @@ int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, 
         const char *name = file->d_name;
         if (is_dot_or_dotdot(name)) continue;
         struct stat info;
-        if (stat(name, &info) != 0 || !S_ISREG(info.st_mode)) continue;  // not a regular file: not an entry
+        if (stat(name, &info) != 0 || !S_ISREG(info.st_mode))
+            continue;  // not a regular file: not an entry
         bool found = false;
         inode_table::file_names *held = read_before.find(info.st_dev, info.st_ino, &found);
         if (!found) {
             // Only the names are listed: the entry is checked whole but not decoded.
             qe::entry_names names;
-            if (qe::read_entry_file_names_sized(name, static_cast<size_t>(info.st_size), &buffer, &names) > 0) {
+            if (qe::read_entry_file_names_sized(name, static_cast<size_t>(info.st_size), &buffer,
+                                                &names) > 0) {
                 held->offset = read_before.keep(names.names, names.length);
                 held->length = static_cast<uint16_t>(names.length);
                 const void *bar = memchr(names.names, '|', names.length);
@@ -171,7 +175,8 @@ int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, 
         // Listed from the file that bears the first name.
         const char *names = read_before.names_at(held->offset);
         const size_t first_length = held->first_name_length;
-        if (strncmp(names, name, first_length) == 0 && name[first_length] == '\0') hook(names, held->length, first_length);
+        if (strncmp(names, name, first_length) == 0 && name[first_length] == '\0')
+            hook(names, held->length, first_length);
     }
     return status;
 }
@@ -181,8 +186,8 @@ int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, 
 // `start_fd` is -1 for an absolute name. Returns 1 when the directory
 // cannot be opened (the walk stops), else 0; a file that did not read as an
 // entry sets *entry_errors.
-int walk_one_directory(const char *path, int start_fd, bool header, inode_table &read_before, entry_hook hook,
-                       bool *entry_errors) {
+int walk_one_directory(const char *path, int start_fd, bool header, inode_table &read_before,
+                       entry_hook hook, bool *entry_errors) {
     // A start directory we may not search resolves the name to nothing, as
     // for any name that is no directory.
     if (start_fd >= 0 && fchdir(start_fd) != 0) return 0;
@@ -238,7 +243,9 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
     // The walk changes directory, so each relative name is resolved from
     // the directory we started in, held open before anything moves.
     // An empty name names nothing; it must not become the start directory.
-    auto is_relative = [](const char *path) { return path[0] != '\0' && !qe::_qe_is_abs_path(path); };
+    auto is_relative = [](const char *path) {
+        return path[0] != '\0' && !qe::_qe_is_abs_path(path);
+    };
     int start_fd = -1;
     int start_errno = 0;
     for (int i = 0; i < count; ++i) {
@@ -265,7 +272,8 @@ int walk_terminfo_dirs(int count, const char *const *dirs, bool header, entry_ho
                 stopped = true;
             }
         } else {
-            stopped = walk_one_directory(path, start_fd, header, read_before, hook, &entry_errors) != 0;
+            stopped =
+                walk_one_directory(path, start_fd, header, read_before, hook, &entry_errors) != 0;
         }
     }
     if (start_fd >= 0) close(start_fd);
@@ -290,7 +298,8 @@ bool plain_ascii(const char *text, size_t length) {
     for (; i + 8 <= length; i += 8) {
         if (!plain_word(i)) return false;
     }
-    if (length >= 8) return i == length || plain_word(length - 8);  // the last word overlaps the one before
+    if (length >= 8)
+        return i == length || plain_word(length - 8);  // the last word overlaps the one before
     for (; i < length; ++i) {
         auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c >= 0x7F) return false;
@@ -309,7 +318,8 @@ void put_line(FILE *out, const char *line, size_t length) {
 // The line with names and description that need their visible form.
 void write_visible_line(FILE *out, const char *first_name, const char *description) {
     qe::write_visible(out, first_name);
-    for (size_t width = qe::visible_length(first_name); width < NAME_FIELD_WIDTH; ++width) putc(' ', out);
+    for (size_t width = qe::visible_length(first_name); width < NAME_FIELD_WIDTH; ++width)
+        putc(' ', out);
     putc('\t', out);
     qe::write_visible(out, description);
     putc('\n', out);
@@ -336,7 +346,8 @@ constexpr size_t MAX_LINE = qe::MAX_NAMES_SIZE + NAME_FIELD_WIDTH + sizeof "(No 
 // Puts the line of a names string of plain printable ASCII into `line`;
 // returns its length, or 0 when the names need their visible form.
 size_t plain_line(char *line, const char *names, size_t length, size_t first_name_length) {
-    if (length >= qe::MAX_NAMES_SIZE || first_name_length > length || !plain_ascii(names, length)) return 0;
+    if (length >= qe::MAX_NAMES_SIZE || first_name_length > length || !plain_ascii(names, length))
+        return 0;
     const char *bar = static_cast<const char *>(memrchr(names, '|', length));
     const char *description = NO_DESCRIPTION;
     size_t description_length = strlen(NO_DESCRIPTION);
@@ -357,7 +368,8 @@ size_t plain_line(char *line, const char *names, size_t length, size_t first_nam
 // The line in visible form, for names that need it.
 void write_visible_names_line(FILE *out, const char *names, size_t first_name_length) {
     char first_name[qe::MAX_NAMES_SIZE + 1];
-    const size_t copied = first_name_length < qe::MAX_NAMES_SIZE ? first_name_length : qe::MAX_NAMES_SIZE;
+    const size_t copied =
+        first_name_length < qe::MAX_NAMES_SIZE ? first_name_length : qe::MAX_NAMES_SIZE;
     memcpy(first_name, names, copied);
     first_name[copied] = '\0';
     write_entry_line(out, first_name, names);
@@ -382,7 +394,8 @@ void write_listing_line(FILE *out, const char *names, size_t length, size_t firs
 
 void print_entry_line(const char *names, size_t length, size_t first_name_length) {
     if (PENDING_SIZE - pending_length < MAX_LINE) flush_entry_lines();
-    const size_t line_length = plain_line(pending + pending_length, names, length, first_name_length);
+    const size_t line_length =
+        plain_line(pending + pending_length, names, length, first_name_length);
     if (line_length == 0) {
         flush_entry_lines();
         write_visible_names_line(stdout, names, first_name_length);

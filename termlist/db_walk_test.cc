@@ -62,7 +62,8 @@ TEST(EntryLine, NameFieldAndDescription) {
     for (const auto &c : cases) {
         EXPECT_EQ(entry_line(c.first, c.names), c.line) << c.names;
         // The walk's form, where the first name starts the names string.
-        if (std::string(c.names).rfind(std::string(c.first) + "|", 0) == 0 || std::string(c.names) == c.first) {
+        if (std::string(c.names).rfind(std::string(c.first) + "|", 0) == 0 ||
+            std::string(c.names) == c.first) {
             EXPECT_EQ(listing_line(c.names), c.line) << c.names;
         }
     }
@@ -79,7 +80,8 @@ TEST(EntryLine, TheWalksFormAgreesForEveryByteAnywhere) {
             description.insert(description.size() / 2, 1, static_cast<char>(c));
             if (c == '|') continue;
             const std::string names = first + "|alias|" + description;
-            ASSERT_EQ(listing_line(names), entry_line(first.c_str(), names.c_str())) << c << " at " << at;
+            ASSERT_EQ(listing_line(names), entry_line(first.c_str(), names.c_str()))
+                << c << " at " << at;
         }
     }
 }
@@ -128,14 +130,17 @@ TEST_F(Walk, HandsEachEntryOnceWithItsRecord) {
     dirs[0] = db.c_str();
     EXPECT_EQ(walk_terminfo_dirs(1, dirs, false, collect), WALK_DONE);
     std::sort(seen.begin(), seen.end());
+    // clang-format off
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
                         {"one", "one|1|first"}, {"three", "three|third"}, {"two", "two|2|second"}}));
+    // clang-format on
 }
 
 TEST_F(Walk, RelativeNamesHoldForEverySubdirectory) {
     testkit::temp_dir tmp;
     std::string error;
-    ASSERT_TRUE(testkit::compile_terminfo(tmp.path() + "/db", "aa|a,\n\tam,\nbb|b,\n\tam,\ncc|c,\n\tam,\n", &error));
+    ASSERT_TRUE(testkit::compile_terminfo(tmp.path() + "/db",
+                                          "aa|a,\n\tam,\nbb|b,\n\tam,\ncc|c,\n\tam,\n", &error));
     ASSERT_EQ(chdir(tmp.path().c_str()), 0);
     const char *dirs[] = {"db", "./db"};
     EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), WALK_DONE);
@@ -146,8 +151,10 @@ TEST_F(Walk, NamesAFileItCannotReadByItsPathAndGoesOn) {
     testkit::temp_dir tmp;
     tmp.write_file("db/b/broken", "\x1a\x01");
     std::string error;
-    ASSERT_TRUE(testkit::compile_terminfo(tmp.path() + "/db", "bb|beside it,\n\tam,\n", &error)) << error;
-    ASSERT_TRUE(testkit::compile_terminfo(tmp.path() + "/later", "later|reached,\n\tam,\n", &error)) << error;
+    ASSERT_TRUE(testkit::compile_terminfo(tmp.path() + "/db", "bb|beside it,\n\tam,\n", &error))
+        << error;
+    ASSERT_TRUE(testkit::compile_terminfo(tmp.path() + "/later", "later|reached,\n\tam,\n", &error))
+        << error;
     // An alias of the broken file is a file that cannot be read too.
     ASSERT_EQ(symlink("broken", (tmp.path() + "/db/b/broken-alias").c_str()), 0);
     std::string db = tmp.path() + "/db";
@@ -156,10 +163,14 @@ TEST_F(Walk, NamesAFileItCannotReadByItsPathAndGoesOn) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), WALK_BAD_ENTRIES);
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(": couldn't open terminfo file " + db + "/b/broken.\n"), std::string::npos) << err;
-    EXPECT_NE(err.find(": couldn't open terminfo file " + db + "/b/broken-alias.\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": couldn't open terminfo file " + db + "/b/broken.\n"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find(": couldn't open terminfo file " + db + "/b/broken-alias.\n"),
+              std::string::npos)
+        << err;
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"bb", "bb|beside it"}, {"later", "later|reached"}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"bb", "bb|beside it"},
+                                                                      {"later", "later|reached"}}));
 }
 
 TEST_F(Walk, AFileOfSeveralNamesIsListedUnderItsFirstNameOnly) {
@@ -167,7 +178,8 @@ TEST_F(Walk, AFileOfSeveralNamesIsListedUnderItsFirstNameOnly) {
     // the first name, wherever that comes in the directory's order.
     testkit::temp_dir tmp;
     std::string error;
-    ASSERT_TRUE(testkit::compile_terminfo(tmp.path() + "/db", "mm|m1|m2|linked,\n\tam,\n", &error)) << error;
+    ASSERT_TRUE(testkit::compile_terminfo(tmp.path() + "/db", "mm|m1|m2|linked,\n\tam,\n", &error))
+        << error;
     std::string m = tmp.path() + "/db/m/";
     ASSERT_EQ(rename((m + "m1").c_str(), (m + "keep").c_str()), 0);
     ASSERT_EQ(link((m + "mm").c_str(), (m + "hard").c_str()), 0);
@@ -176,7 +188,8 @@ TEST_F(Walk, AFileOfSeveralNamesIsListedUnderItsFirstNameOnly) {
     std::string db = tmp.path() + "/db";
     const char *dirs[] = {db.c_str(), db.c_str()};
     EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), WALK_DONE);
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"mm", "mm|m1|m2|linked"}, {"mm", "mm|m1|m2|linked"}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"mm", "mm|m1|m2|linked"},
+                                                                      {"mm", "mm|m1|m2|linked"}}));
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST(Listing, ControlCharactersInNamesAreShownInCaretForm) {
     tmp.write_file("db/o/ok\x01", entry_bytes("ok\x01|fine"));
     run_result r = termlist({tmp.dir() + "/db"});
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(sorted_lines(r.out),
-              (std::vector<std::string>{"e^[]2;owned^G\tdesc ^[[31mred^?\n", "ok^A      \tfine\n"}));
+    EXPECT_EQ(sorted_lines(r.out), (std::vector<std::string>{"e^[]2;owned^G\tdesc ^[[31mred^?\n",
+                                                             "ok^A      \tfine\n"}));
 }
 
 // Whether any C1 control reaches the output raw: a byte from 0x80 to 0x9F
@@ -124,7 +124,8 @@ bool has_raw_c1(const std::string &text) {
         if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
             static_cast<unsigned char>(text[i + 1]) >= 0x80)
             return true;
-        if (c >= 0x80 && c <= 0x9F && (i == 0 || static_cast<unsigned char>(text[i - 1]) < 0xC2)) return true;
+        if (c >= 0x80 && c <= 0x9F && (i == 0 || static_cast<unsigned char>(text[i - 1]) < 0xC2))
+            return true;
     }
     return false;
 }
@@ -133,17 +134,34 @@ bool has_raw_c1(const std::string &text) {
 // 9B and as its UTF-8 form C2 9B; text in other UTF-8 passes unchanged.
 TEST(Listing, C1ControlsAreShownNotSent) {
     const testkit::fixture_db tmp;
-    const std::string raw = tmp.add_database("raw", "raw|clears \x9b" "2J the screen,\n\tam,\n");
-    const std::string utf8 = tmp.add_database("utf8", "utf8|clears \xc2\x9b" "2J the screen,\n\tam,\n");
-    const std::string fine =
-        tmp.add_database("fine", "fine|caf\xc3\xa9 \xe2\x86\x92 \xc2\xa0nbsp \xf0\x9f\x96\xa5,\n\tam,\n");
+    const std::string raw = tmp.add_database("raw",
+                                             "raw|clears \x9b"
+                                             "2J the screen,\n\tam,\n");
+    const std::string utf8 = tmp.add_database("utf8",
+                                              "utf8|clears \xc2\x9b"
+                                              "2J the screen,\n\tam,\n");
+    const std::string fine = tmp.add_database(
+        "fine", "fine|caf\xc3\xa9 \xe2\x86\x92 \xc2\xa0nbsp \xf0\x9f\x96\xa5,\n\tam,\n");
     // Names the source reader refuses reach a database all the same.
-    tmp.write_file("names/c/c\x9b" "2J", entry_bytes("c\x9b" "2J|alias|raw name"));
-    tmp.write_file("names8/c/c\xc2\x9b" "2J", entry_bytes("c\xc2\x9b" "2J|utf8 name"));
-    const std::string headed = tmp.add_database("head\x9b" "2J\xc2\x9b" "2J", "h|in a named directory,\n\tam,\n");
+    tmp.write_file(
+        "names/c/c\x9b"
+        "2J",
+        entry_bytes("c\x9b"
+                    "2J|alias|raw name"));
+    tmp.write_file(
+        "names8/c/c\xc2\x9b"
+        "2J",
+        entry_bytes("c\xc2\x9b"
+                    "2J|utf8 name"));
+    const std::string headed = tmp.add_database(
+        "head\x9b"
+        "2J\xc2\x9b"
+        "2J",
+        "h|in a named directory,\n\tam,\n");
     const std::string shown_headed = tmp.dir() + "/headM-^[2JM-^[2J";
     testkit::expect_cases(
         tmp, "termlist",
+        // clang-format off
         {
             {"a raw CSI in a description", {raw}, {}, "", 0, "raw       \tclears M-^[2J the screen\n", ""},
             {"a UTF-8 CSI in a description", {utf8}, {}, "", 0, "utf8      \tclears M-^[2J the screen\n", ""},
@@ -154,10 +172,17 @@ TEST(Listing, C1ControlsAreShownNotSent) {
             {"a -h header", {"-h", headed}, {}, "", 0,
              "#\n#" + shown_headed + ":\n#\nh         \tin a named directory\n", ""},
         });
+    // clang-format on
 
     // A file that does not read, named in its message.
-    tmp.write_file("bad/x/x\x9b" "2J", "not an entry");
-    tmp.write_file("bad8/x/x\xc2\x9b" "2J", "not an entry");
+    tmp.write_file(
+        "bad/x/x\x9b"
+        "2J",
+        "not an entry");
+    tmp.write_file(
+        "bad8/x/x\xc2\x9b"
+        "2J",
+        "not an entry");
     for (const char *db : {"/bad", "/bad8"}) {
         run_result r = termlist({tmp.dir() + db});
         EXPECT_TRUE(testkit::exited_with(r, 1)) << db;
@@ -174,16 +199,21 @@ TEST(Listing, C1ControlsAreShownNotSent) {
 // leaves the screen alone and shows the controls.
 TEST(Listing, C1ControlsOnARealTerminal) {
     const testkit::fixture_db tmp;
-    const std::string raw = tmp.add_database("raw", "raw|clears \x9b" "2J the screen,\n\tam,\n");
-    const std::string utf8 = tmp.add_database("utf8", "utf8|clears \xc2\x9b" "2J\xc2\x9b" "H,\n\tam,\n");
+    const std::string raw = tmp.add_database("raw",
+                                             "raw|clears \x9b"
+                                             "2J the screen,\n\tam,\n");
+    const std::string utf8 = tmp.add_database("utf8",
+                                              "utf8|clears \xc2\x9b"
+                                              "2J\xc2\x9b"
+                                              "H,\n\tam,\n");
     testkit::pane_options options;
     options.columns = 60;
     options.rows = 6;
     testkit::tmux_pane pane(options);
     if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
     ASSERT_TRUE(pane.started()) << pane.why_not();
-    ASSERT_TRUE(pane.run_script("printf 'kept\\n'; '" + testkit::program_path("termlist") + "' '" + raw + "' '" +
-                                utf8 + "'; printf 'end'"))
+    ASSERT_TRUE(pane.run_script("printf 'kept\\n'; '" + testkit::program_path("termlist") + "' '" +
+                                raw + "' '" + utf8 + "'; printf 'end'"))
         << testkit::join_rows(pane.screen());
     const std::vector<std::string> rows = pane.screen();
     ASSERT_GE(rows.size(), 4u) << testkit::join_rows(rows);
@@ -205,8 +235,10 @@ TEST(Listing, LinesComeInTheDirectorysOrderWhateverTheirForm) {
     for (int i = 0; i < 600; ++i) {
         char name[16];
         snprintf(name, sizeof name, "e%03d", i);
-        const std::string description = i % 7 == 0 ? "caret \x1b[" + std::to_string(i) + "m" : "plain " + std::to_string(i);
-        tmp.write_file(std::string("db/e/") + name, entry_bytes(std::string(name) + "|alias|" + description));
+        const std::string description =
+            i % 7 == 0 ? "caret \x1b[" + std::to_string(i) + "m" : "plain " + std::to_string(i);
+        tmp.write_file(std::string("db/e/") + name,
+                       entry_bytes(std::string(name) + "|alias|" + description));
     }
     tmp.write_file("db/e/e300.bak", "not an entry");
     const std::string dir = tmp.dir() + "/db/e";
@@ -221,7 +253,8 @@ TEST(Listing, LinesComeInTheDirectorysOrderWhateverTheirForm) {
             continue;
         }
         const int i = std::stoi(name.substr(1));
-        const std::string description = i % 7 == 0 ? "caret ^[[" + std::to_string(i) + "m" : "plain " + std::to_string(i);
+        const std::string description =
+            i % 7 == 0 ? "caret ^[[" + std::to_string(i) + "m" : "plain " + std::to_string(i);
         expected += name + "      \t" + description + "\n";
     }
     closedir(files);
@@ -232,7 +265,8 @@ TEST(Listing, LinesComeInTheDirectorysOrderWhateverTheirForm) {
 
 TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
     testkit::fixture_db tmp;
-    std::string db = tmp.add_database("db", "xterm|xt|xterm-alias|X terminal,\n\tam,\nother|o,\n\tam,\n");
+    std::string db =
+        tmp.add_database("db", "xterm|xt|xterm-alias|X terminal,\n\tam,\nother|o,\n\tam,\n");
     // A copy stored under another name, and an entry whose file name is
     // none of its names: both read, neither listed.
     tmp.write_file("db/x/xterm-copy", testkit::read_file(db + "/x/xterm"));
@@ -244,7 +278,8 @@ TEST(Listing, AliasesAreReadButNotListedAndTopFilesIgnored) {
     run_result r = termlist({db});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(sorted_lines(r.out), (std::vector<std::string>{"other     \to\n", "xterm     \tX terminal\n"}));
+    EXPECT_EQ(sorted_lines(r.out),
+              (std::vector<std::string>{"other     \to\n", "xterm     \tX terminal\n"}));
 }
 
 TEST(Listing, HeadersComeBeforeEachDirectoryEvenAnEmptyOne) {
@@ -268,7 +303,8 @@ TEST(Listing, OperandsReplaceTheSearchListAndFilesAreSkipped) {
         std::vector<std::string> args = {file, given, file};
         if (all[0] != '\0') args.insert(args.begin(), all);
         run_result r = termlist(args, {"TERMINFO=" + searched});
-        expect_result(r, std::string("operands ") + all, 0, "given     \tfrom the command line\n", "");
+        expect_result(r, std::string("operands ") + all, 0, "given     \tfrom the command line\n",
+                      "");
     }
 }
 
@@ -281,7 +317,9 @@ TEST(Listing, AnOperandThatNamesNothingStopsTheWalk) {
     ASSERT_EQ(symlink("nowhere", (tmp.dir() + "/dangling").c_str()), 0);
     const std::string line = "given     \tfrom the command line\n";
     const std::string cannot = "termlist: can't open terminfo directory ";
-    testkit::expect_cases(tmp, "termlist",
+    testkit::expect_cases(
+        tmp, "termlist",
+        // clang-format off
                           {
                               {"a typo", {typo}, {}, "", 1, "", cannot + typo + "\n"},
                               {"after a listed one, before a later one", {given, typo, later}, {}, "", 1, line,
@@ -298,6 +336,7 @@ TEST(Listing, AnOperandThatNamesNothingStopsTheWalk) {
                               {"shown in visible form", {tmp.dir() + "/\x9b" "2J\xc2\x9b" "2J"}, {}, "", 1, "",
                                cannot + tmp.dir() + "/M-^[2JM-^[2J\n"},
                           });
+    // clang-format on
     // A relative name is looked up from where the program starts.
     run_result relative = termlist({"terminfo", "terminfoo", "later"}, {}, tmp.dir());
     expect_result(relative, "relative names", 1, line, cannot + "terminfoo\n");
@@ -312,7 +351,9 @@ TEST(Listing, TheDefaultIsTheFirstLocationThatHoldsAnEntry) {
     const std::string home = tmp.dir() + "/home";
     const std::string home_db = tmp.add_database("home/.terminfo", "fromhome|HOME,\n\tam,\n");
     const std::string dirs_db = tmp.add_database("dirs", "fromdirs|TERMINFO_DIRS,\n\tam,\n");
-    testkit::expect_cases(tmp, "termlist",
+    testkit::expect_cases(
+        tmp, "termlist",
+        // clang-format off
                           {
                               {"TERMINFO holds only a README", {"-h"}, {"TERMINFO=" + readme, "HOME=" + home}, "", 0,
                                header(home_db) + "fromhome  \tHOME\n", ""},
@@ -325,6 +366,7 @@ TEST(Listing, TheDefaultIsTheFirstLocationThatHoldsAnEntry) {
                                "fromdirs  \tTERMINFO_DIRS\n",
                                ""},
                           });
+    // clang-format on
 }
 
 TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {
@@ -337,7 +379,8 @@ TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     std::vector<std::string> lines = sorted_lines(r.out);
-    for (const char *line : {"a1        \tone\n", "b1        \ttwo\n", "c1        \tthree\n", "d1        \tfour\n"}) {
+    for (const char *line :
+         {"a1        \tone\n", "b1        \ttwo\n", "c1        \tthree\n", "d1        \tfour\n"}) {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 2) << line;
     }
     for (const char *line : {"e2        \tfive\n", "f2        \tsix\n"}) {
@@ -348,7 +391,8 @@ TEST(Listing, RelativeDirectoriesResolveFromTheStartDirectory) {
 
     // A relative location of the search list, too.
     run_result searched = termlist({}, {"TERMINFO=sub/rel2"}, tmp.dir());
-    EXPECT_EQ(sorted_lines(searched.out), (std::vector<std::string>{"e2        \tfive\n", "f2        \tsix\n"}));
+    EXPECT_EQ(sorted_lines(searched.out),
+              (std::vector<std::string>{"e2        \tfive\n", "f2        \tsix\n"}));
 }
 
 // Removes the tree `name` below the directory `parent` through descriptors:
@@ -359,7 +403,8 @@ void remove_tree_at(int parent, const char *name) {
         if (DIR *dir = fdopendir(fd)) {
             std::vector<std::string> names;
             while (const dirent *e = readdir(dir)) {
-                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                    names.push_back(e->d_name);
             }
             for (const std::string &n : names) {
                 if (unlinkat(fd, n.c_str(), 0) != 0) remove_tree_at(fd, n.c_str());
@@ -408,7 +453,9 @@ TEST(Listing, RelativeDirectoriesBelowAStartPathLongerThanPathMax) {
     deep_start_directory deep(tmp.dir());
     ASSERT_TRUE(deep.ready());
     std::string error;
-    ASSERT_TRUE(testkit::compile_terminfo("db", "deep1|first,\n\tam,\ndeep2|second,\n\tam,\n", &error)) << error;
+    ASSERT_TRUE(
+        testkit::compile_terminfo("db", "deep1|first,\n\tam,\ndeep2|second,\n\tam,\n", &error))
+        << error;
     const std::vector<std::string> lines = {"deep1     \tfirst\n", "deep2     \tsecond\n"};
 
     run_result operand = termlist({"-h", "db"});  // started in the test's directory
@@ -432,7 +479,8 @@ TEST(Listing, RelativeNamesFromAStartDirectoryWeMayNotSearchNameNothing) {
     // As with any name that is no directory: skipped without a message.
     run_result r = termlist_as_nobody({"-h", "db", other}, tmp.dir() + "/start");
     chmod((tmp.dir() + "/start").c_str(), 0755);
-    expect_result(r, "a relative name below a locked start", 0, header(other) + "other     \tabsolute\n", "");
+    expect_result(r, "a relative name below a locked start", 0,
+                  header(other) + "other     \tabsolute\n", "");
 }
 
 TEST(Listing, UnopenableDirectoryStopsTheWalk) {
@@ -451,26 +499,30 @@ TEST(Listing, UnopenableDirectoryStopsTheWalk) {
 TEST(Listing, UnreadableSubdirectoriesAreSkipped) {
     testkit::fixture_db tmp;
     ASSERT_EQ(chmod(tmp.dir().c_str(), 0755), 0);
-    std::string db = tmp.add_database("db", "aa|kept,\n\tam,\nbb|no search,\n\tam,\ncc|no read,\n\tam,\n");
-    ASSERT_EQ(chmod((db + "/b").c_str(), 0), 0);      // chdir fails: skipped silently
-    ASSERT_EQ(chmod((db + "/c").c_str(), 0111), 0);   // entered, but cannot be read
+    std::string db =
+        tmp.add_database("db", "aa|kept,\n\tam,\nbb|no search,\n\tam,\ncc|no read,\n\tam,\n");
+    ASSERT_EQ(chmod((db + "/b").c_str(), 0), 0);     // chdir fails: skipped silently
+    ASSERT_EQ(chmod((db + "/c").c_str(), 0111), 0);  // entered, but cannot be read
     run_result r = termlist_as_nobody({db});
     chmod((db + "/b").c_str(), 0755);
     chmod((db + "/c").c_str(), 0755);
-    expect_result(r, "unreadable subdirectories", 0, "aa        \tkept\n", db + "/c/: Permission denied\n");
+    expect_result(r, "unreadable subdirectories", 0, "aa        \tkept\n",
+                  db + "/c/: Permission denied\n");
 
     // The message names the subdirectory as the directory was given.
     ASSERT_EQ(chmod((db + "/c").c_str(), 0111), 0);
     run_result relative = termlist_as_nobody({"db"}, tmp.dir());
     chmod((db + "/c").c_str(), 0755);
     EXPECT_EQ(relative.exit_status, 0);
-    EXPECT_EQ(sorted_lines(relative.out), (std::vector<std::string>{"aa        \tkept\n", "bb        \tno search\n"}));
+    EXPECT_EQ(sorted_lines(relative.out),
+              (std::vector<std::string>{"aa        \tkept\n", "bb        \tno search\n"}));
     EXPECT_EQ(relative.err, "db/c/: Permission denied\n");
 }
 
 TEST(Listing, CorruptEntryIsNamedByItsPathTheWalkGoesOnAndTheStatusIsOne) {
     testkit::fixture_db tmp;
-    std::string good = tmp.add_database("good", "good|a good entry,\n\tam, cols#80, cup=\\E[%i%p1%d;%p2%dH,\n");
+    std::string good =
+        tmp.add_database("good", "good|a good entry,\n\tam, cols#80, cup=\\E[%i%p1%d;%p2%dH,\n");
     std::string whole = testkit::read_file(good + "/g/good");
     ASSERT_GT(whole.size(), 40u);
     std::vector<size_t> lengths = {0, 1, 2, 11, 12, 13, 20, whole.size() / 2, whole.size() - 1};
@@ -484,19 +536,23 @@ TEST(Listing, CorruptEntryIsNamedByItsPathTheWalkGoesOnAndTheStatusIsOne) {
         EXPECT_EQ(r.term_signal, 0);
         EXPECT_EQ(r.exit_status, 1);
         EXPECT_EQ(r.out.rfind("good      \ta good entry\n", 0), 0u) << r.out;
-        EXPECT_EQ(sorted_lines(r.out), (std::vector<std::string>{"cc        \tbeside the corrupt file\n",
-                                                                 "good      \ta good entry\n",
-                                                                 "later     \tvisited after it\n"}));
+        EXPECT_EQ(sorted_lines(r.out),
+                  (std::vector<std::string>{"cc        \tbeside the corrupt file\n",
+                                            "good      \ta good entry\n",
+                                            "later     \tvisited after it\n"}));
         EXPECT_EQ(r.err, "termlist: couldn't open terminfo file " + db + "/c/corrupt.\n");
     }
     testkit::fixture_db garbage;
-    garbage.write_file("db/g/garbage", std::string("\x1a\x01\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00", 12) + "junk");
+    garbage.write_file(
+        "db/g/garbage",
+        std::string("\x1a\x01\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00", 12) + "junk");
     garbage.write_file("db/t/text", "this is not a compiled entry at all, just text\n");
     run_result r = termlist({garbage.dir() + "/db"});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
     const std::string db = garbage.dir() + "/db";
-    const std::string garbage_line = "termlist: couldn't open terminfo file " + db + "/g/garbage.\n";
+    const std::string garbage_line =
+        "termlist: couldn't open terminfo file " + db + "/g/garbage.\n";
     const std::string text_line = "termlist: couldn't open terminfo file " + db + "/t/text.\n";
     EXPECT_TRUE(r.err == garbage_line + text_line || r.err == text_line + garbage_line) << r.err;
 }
@@ -507,14 +563,16 @@ TEST(Listing, AStrayFileInAHomeDatabaseEndsNothing) {
     // An editor's backup beside the entries of ~/.terminfo: named by the
     // path the walk formed, every entry still listed, status 1.
     testkit::fixture_db tmp;
-    std::string home_db = tmp.add_database("home/.terminfo", "ctab|tab terminal,\n\tam,\nzz|last one,\n\tam,\n");
+    std::string home_db =
+        tmp.add_database("home/.terminfo", "ctab|tab terminal,\n\tam,\nzz|last one,\n\tam,\n");
     tmp.write_file("home/.terminfo/c/ctab.bak", "ctab|tab terminal,\n\tam,\n");
     run_result r = termlist({"-a"}, {"HOME=" + tmp.dir() + "/home"});
     EXPECT_EQ(r.exit_status, 1);
     std::vector<std::string> lines = sorted_lines(r.out);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ctab      \ttab terminal\n"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "zz        \tlast one\n"), 1);
-    EXPECT_EQ(r.err.find("termlist: couldn't open terminfo file " + home_db + "/c/ctab.bak.\n"), 0u) << r.err;
+    EXPECT_EQ(r.err.find("termlist: couldn't open terminfo file " + home_db + "/c/ctab.bak.\n"), 0u)
+        << r.err;
     // The installed locations after it are walked too: as many lines as a
     // listing of them alone.
     if (!system_locations().empty()) {
@@ -543,8 +601,9 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
     tmp.write_file("bad/c/corrupt", "not an entry");
     run_result corrupt = termlist_joined({"-h", good, tmp.dir() + "/bad"});
     EXPECT_EQ(corrupt.exit_status, 1);
-    EXPECT_EQ(corrupt.out, header(good) + "good      \tlisted first\n" + header(tmp.dir() + "/bad") +
-                               "termlist: couldn't open terminfo file " + tmp.dir() + "/bad/c/corrupt.\n");
+    EXPECT_EQ(corrupt.out,
+              header(good) + "good      \tlisted first\n" + header(tmp.dir() + "/bad") +
+                  "termlist: couldn't open terminfo file " + tmp.dir() + "/bad/c/corrupt.\n");
 
     std::string locked = tmp.add_database("locked", "locked|never listed,\n\tam,\n");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
@@ -552,19 +611,22 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
     chmod(locked.c_str(), 0755);
     EXPECT_EQ(unopenable.exit_status, 1);
     EXPECT_EQ(unopenable.out,
-              header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " + locked + "\n");
+              header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " +
+                  locked + "\n");
 
     run_result missing = termlist_joined({"-h", good, tmp.dir() + "/missing"});
     EXPECT_EQ(missing.exit_status, 1);
-    EXPECT_EQ(missing.out, header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " +
-                               tmp.dir() + "/missing\n");
+    EXPECT_EQ(missing.out,
+              header(good) + "good      \tlisted first\ntermlist: can't open terminfo directory " +
+                  tmp.dir() + "/missing\n");
 
     // A file that is no entry does not end the walk: an operand that names
     // nothing after it is still told.
     run_result both = termlist_joined({"-h", tmp.dir() + "/bad", good, tmp.dir() + "/missing"});
     EXPECT_EQ(both.exit_status, 1);
-    EXPECT_EQ(both.out, header(tmp.dir() + "/bad") + "termlist: couldn't open terminfo file " + tmp.dir() +
-                            "/bad/c/corrupt.\n" + header(good) + "good      \tlisted first\n" +
+    EXPECT_EQ(both.out, header(tmp.dir() + "/bad") + "termlist: couldn't open terminfo file " +
+                            tmp.dir() + "/bad/c/corrupt.\n" + header(good) +
+                            "good      \tlisted first\n" +
                             "termlist: can't open terminfo directory " + tmp.dir() + "/missing\n");
 }
 
@@ -576,7 +638,8 @@ TEST(Listing, DefaultListsTheFirstUsableLocation) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, "fromenv   \tTERMINFO\n");
     // A TERMINFO that is no directory is passed over.
-    run_result next = termlist({"-h"}, {"TERMINFO=" + tmp.dir() + "/none", "HOME=" + tmp.dir() + "/home"});
+    run_result next =
+        termlist({"-h"}, {"TERMINFO=" + tmp.dir() + "/none", "HOME=" + tmp.dir() + "/home"});
     EXPECT_EQ(next.out, header(home_db) + "fromhome  \tHOME\n");
 }
 
@@ -588,7 +651,8 @@ std::vector<std::string> system_locations() {
     for (;;) {
         size_t colon = list.find(':', start);
         std::string dir = list.substr(start, colon == std::string::npos ? colon : colon - start);
-        if (!dir.empty() && qe::_qe_is_dir_path(dir.c_str()) && access(dir.c_str(), R_OK | X_OK) == 0 &&
+        if (!dir.empty() && qe::_qe_is_dir_path(dir.c_str()) &&
+            access(dir.c_str(), R_OK | X_OK) == 0 &&
             std::find(out.begin(), out.end(), dir) == out.end()) {
             out.push_back(dir);
         }
@@ -628,7 +692,8 @@ TEST(Listing, AllLocationsInSearchOrderEachStringOnce) {
     tmp.write_file("readme-only/README", "no entries\n");
     std::string readme = tmp.dir() + "/readme-only";
     std::string dirs = c + ":" + a + ":" + tmp.dir() + "/missing:" + readme + ":" + c + "/:" + c;
-    run_result r = termlist({"-a", "-h"}, {"TERMINFO=" + a, "HOME=" + tmp.dir() + "/home", "TERMINFO_DIRS=" + dirs});
+    run_result r = termlist(
+        {"-a", "-h"}, {"TERMINFO=" + a, "HOME=" + tmp.dir() + "/home", "TERMINFO_DIRS=" + dirs});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     std::vector<std::string> expected = {a, b, c, readme, c + "/"};
@@ -652,13 +717,16 @@ TEST(Listing, AllLocationsInSearchOrderEachStringOnce) {
 TEST(Listing, VersionAndUsage) {
     std::string version = std::string(ti::library_version()) + "\n";
     const testkit::fixture_db none;
-    testkit::expect_cases(none, "termlist",
+    testkit::expect_cases(
+        none, "termlist",
+        // clang-format off
                           {
                               {"-V", {"-V"}, {}, "", 0, version, ""},
                               {"-V before a bad option", {"-V", "-x"}, {}, "", 0, version, ""},
                               {"-aV and an operand", {"-aV", "/nonexistent"}, {}, "", 0, version, ""},
                               {"-hV before -u without its file", {"-hV", "-u"}, {}, "", 0, version, ""},
                           });
+    // clang-format on
     const std::string usage =
         "usage: termlist [-ahv] [-0...9] [directory...]\n"
         "       termlist [-v] [-0...9] -u file | -U file\n"
@@ -693,12 +761,14 @@ TEST(Listing, HelpAndVersionAlone) {
     run_result help = testkit::run_program(none.options("termlist", {"--help"}));
     ASSERT_TRUE(testkit::exited_with(help, 0));
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("usage: termlist [-ahv] [-0...9] [directory...]\n", 0), 0u) << help.out;
-    for (const char *option : {"  -a ", "  -h ", "  -l ", "  -w ", "  -u file ", "  -U file ", "  -v ", "  -0 ... -9 ",
-                               "  -V ", "  --help ", "  --version "}) {
+    EXPECT_EQ(help.out.rfind("usage: termlist [-ahv] [-0...9] [directory...]\n", 0), 0u)
+        << help.out;
+    for (const char *option : {"  -a ", "  -h ", "  -l ", "  -w ", "  -u file ", "  -U file ",
+                               "  -v ", "  -0 ... -9 ", "  -V ", "  --help ", "  --version "}) {
         EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option;
     }
-    EXPECT_NE(help.out.find("\nList the entries of compiled terminfo databases"), std::string::npos);
+    EXPECT_NE(help.out.find("\nList the entries of compiled terminfo databases"),
+              std::string::npos);
 
     const std::string version = std::string("qeterm ") + QE_VERSION + "\nterminfo library " +
                                 qe::library_version_number() + "\n";
@@ -709,7 +779,8 @@ TEST(Listing, HelpAndVersionAlone) {
         run_result r = termlist(args);
         EXPECT_TRUE(testkit::exited_with(r, 1)) << args[0] << " " << args[1];
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("invalid option -- '-'\nusage: termlist [-ahv]"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("invalid option -- '-'\nusage: termlist [-ahv]"), std::string::npos)
+            << r.err;
     }
 }
 
@@ -724,7 +795,8 @@ std::vector<std::string> installed_listing(size_t *files_read) {
         std::vector<std::string> subdirs;
         while (const dirent *d = readdir(top)) {
             std::string name = d->d_name;
-            if (name != "." && name != ".." && qe::_qe_is_dir_path((dir + "/" + name).c_str())) subdirs.push_back(name);
+            if (name != "." && name != ".." && qe::_qe_is_dir_path((dir + "/" + name).c_str()))
+                subdirs.push_back(name);
         }
         closedir(top);
         for (const std::string &sub : subdirs) {

@@ -124,8 +124,10 @@ int run_listing(const termlist::settings &settings, int argc, char **argv) {
         // stops before an operand that names nothing, as before one that
         // cannot be opened.
         for (int i = settings.first_operand; i < argc && missing == nullptr; ++i) {
-            if (names_nothing(argv[i])) missing = argv[i];
-            else dirs.push_back(argv[i]);
+            if (names_nothing(argv[i]))
+                missing = argv[i];
+            else
+                dirs.push_back(argv[i]);
         }
     } else {
         searched = termlist::searched_directories(settings.all_locations);
@@ -148,7 +150,8 @@ int run_where_from(const termlist::settings &settings, int argc, char **argv) {
         qe::warn("-w needs a terminal name");
         return print_usage();
     }
-    if (settings.search_list) termlist::write_search_list(stdout, termlist::search_list_locations());
+    if (settings.search_list)
+        termlist::write_search_list(stdout, termlist::search_list_locations());
     int status = 0;
     for (int i = settings.first_operand; i < argc; ++i) {
         if (!termlist::write_where_from(stdout, argv[i])) status = 1;
@@ -160,8 +163,10 @@ int run_where_from(const termlist::settings &settings, int argc, char **argv) {
 // -l: the search list, or the operands in its place, with what each holds.
 int run_search_list(int argc, char **argv, int first_operand) {
     std::vector<std::string> locations;
-    if (first_operand < argc) locations.assign(argv + first_operand, argv + argc);
-    else locations = termlist::search_list_locations();
+    if (first_operand < argc)
+        locations.assign(argv + first_operand, argv + argc);
+    else
+        locations = termlist::search_list_locations();
     termlist::write_search_list(stdout, locations);
     qe::_qe_last_db();
     return 0;

@@ -19,12 +19,21 @@ parse_outcome parse_command_line(int argc, char **argv, settings *out) {
     int option;
     while ((option = getopt(argc, argv, OPTION_STRING)) != -1) {
         switch (option) {
-            case '0': case '1': case '2': case '3': case '4':
-            case '5': case '6': case '7': case '8': case '9': {
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9': {
                 int digit = option - '0';
                 // The first digit sets the level; each later one appends to it,
                 // whatever -v did in between.
-                out->verbosity_level = seen_digit ? append_digit(out->verbosity_level, digit) : digit;
+                out->verbosity_level =
+                    seen_digit ? append_digit(out->verbosity_level, digit) : digit;
                 seen_digit = true;
                 break;
             }

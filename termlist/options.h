@@ -17,15 +17,15 @@ using qe::TRACE_SHIFT;
 constexpr unsigned TRACE_LEVEL_BITS = qe::TRACE_MASK << TRACE_SHIFT;
 
 struct settings {
-    bool all_locations = false;       // -a
-    bool headers = false;             // -h
-    bool search_list = false;         // -l: the search list and what each location holds
-    bool where_from = false;          // -w: the operands are terminal names to look up
-    bool report_uses = false;         // -u
-    bool report_users = false;        // -U
+    bool all_locations = false;         // -a
+    bool headers = false;               // -h
+    bool search_list = false;           // -l: the search list and what each location holds
+    bool where_from = false;            // -w: the operands are terminal names to look up
+    bool report_uses = false;           // -u
+    bool report_users = false;          // -U
     const char *source_file = nullptr;  // argument of the last -u or -U
-    int verbosity_level = 0;          // -v and the digit options
-    int first_operand = 0;            // argv index of the first directory operand
+    int verbosity_level = 0;            // -v and the digit options
+    int first_operand = 0;              // argv index of the first directory operand
 };
 
 enum class parse_outcome {

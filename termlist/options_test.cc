@@ -29,7 +29,8 @@ parsed parse(std::vector<std::string> args) {
     opterr = 1;
     if (p.result.source_file != nullptr) p.source_file = p.result.source_file;
     if (p.outcome == parse_outcome::run) {
-        for (int i = p.result.first_operand; i < static_cast<int>(args.size()); ++i) p.operands.push_back(argv[i]);
+        for (int i = p.result.first_operand; i < static_cast<int>(args.size()); ++i)
+            p.operands.push_back(argv[i]);
     }
     return p;
 }
@@ -130,7 +131,8 @@ TEST(Options, TracingKeepsOnlyTheLevelBits) {
     EXPECT_EQ(tracing_with_level(0x1FFFu, 1), 1u << 13);
     EXPECT_EQ(tracing_with_level(2u << 13, 12), (2u << 13) | (12u << 13));
     // A huge level is shifted as unsigned: its high bits go, nothing overflows.
-    EXPECT_EQ(tracing_with_level(0, MAX_VERBOSITY_LEVEL), static_cast<unsigned>(MAX_VERBOSITY_LEVEL) << 13);
+    EXPECT_EQ(tracing_with_level(0, MAX_VERBOSITY_LEVEL), static_cast<unsigned>(MAX_VERBOSITY_LEVEL)
+                                                              << 13);
 }
 
 }  // namespace

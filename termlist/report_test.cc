@@ -26,7 +26,9 @@ protected:
         options.cwd = cwd;
         return testkit::run_program(options);
     }
-    void expect_rows(const std::vector<run_case> &rows) const { testkit::expect_cases(tmp, "termlist", rows); }
+    void expect_rows(const std::vector<run_case> &rows) const {
+        testkit::expect_cases(tmp, "termlist", rows);
+    }
 
     testkit::fixture_db tmp;
 };
@@ -38,6 +40,7 @@ struct report_case {
     const char *users;  // -U output
 };
 
+// clang-format off
 const report_case CASES[] = {
     {"a uses b", "a|the a,\n\tam, use=b,\nb|the b,\n\tcols#80,\n", "a: b\n", "b: a\n"},
     {"an alias as written, first names for -U",
@@ -53,6 +56,7 @@ const report_case CASES[] = {
     {"an empty file", "", "", ""},
     {"comments only", "# nothing here\n\n", "", ""},
 };
+// clang-format on
 
 TEST_F(Reports, EveryCaseByteForByte) {
     std::vector<run_case> rows;
@@ -79,8 +83,13 @@ TEST_F(Reports, BothOptionsGiveTheUsesOfTheLastFile) {
 
 TEST_F(Reports, OperandsAndListingOptionsHaveNoEffect) {
     const std::string file = tmp.write_file("s.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
-    expect_rows({{"-a -h and operands", {"-a", "-h", "-U", file, "/nonexistent", tmp.dir()}, {}, "", 0,
-                  "b: a\n", ""},
+    expect_rows({{"-a -h and operands",
+                  {"-a", "-h", "-U", file, "/nonexistent", tmp.dir()},
+                  {},
+                  "",
+                  0,
+                  "b: a\n",
+                  ""},
                  {"-l and -w", {"-l", "-w", "-u", file, "xterm"}, {}, "", 0, "a: b\n", ""}});
 }
 
@@ -88,10 +97,20 @@ TEST_F(Reports, MissingOrUnreadableSourceFile) {
     const std::string missing = tmp.dir() + "/missing.ti";
     std::vector<run_case> rows;
     for (const char *option : {"-u", "-U"}) {
-        rows.push_back({std::string(option) + " missing", {option, missing}, {}, "", 1, "",
+        rows.push_back({std::string(option) + " missing",
+                        {option, missing},
+                        {},
+                        "",
+                        1,
+                        "",
                         "termlist: can't open " + missing + "\n"});
         // A directory opens for reading but holds no text: refused the same way.
-        rows.push_back({std::string(option) + " a directory", {option, tmp.dir()}, {}, "", 1, "",
+        rows.push_back({std::string(option) + " a directory",
+                        {option, tmp.dir()},
+                        {},
+                        "",
+                        1,
+                        "",
                         "termlist: can't open " + tmp.dir() + "\n"});
     }
     expect_rows(rows);
@@ -115,21 +134,37 @@ TEST_F(Reports, TheSourceReaderReportsFaultsAndTheReportGoesOn) {
 }
 
 TEST_F(Reports, ErrorsOfTheReaderFailTheRunWarningsDoNot) {
-    const std::string warned = tmp.write_file("warned.ti", "a|a,\n\tuse=b, mystery, is1=\\q,\nb|b,\n\tam\n");
-    const std::string text = tmp.write_file("passwd", "root:x:0:0:root:/root:/bin/sh\nbin:x:1:1::/:/bin/false\n");
-    const std::string unterminated = tmp.write_file("half.ti", "a|a,\n\tuse=b,\nb|b,\n\tis1=\\777,\n");
+    const std::string warned =
+        tmp.write_file("warned.ti", "a|a,\n\tuse=b, mystery, is1=\\q,\nb|b,\n\tam\n");
+    const std::string text =
+        tmp.write_file("passwd", "root:x:0:0:root:/root:/bin/sh\nbin:x:1:1::/:/bin/false\n");
+    const std::string unterminated =
+        tmp.write_file("half.ti", "a|a,\n\tuse=b,\nb|b,\n\tis1=\\777,\n");
     std::vector<run_case> rows;
     for (const char *option : {"-u", "-U"}) {
         const bool uses = option[1] == 'u';
-        rows.push_back({std::string(option) + ", warnings only", {option, warned}, {}, "", 0,
+        rows.push_back({std::string(option) + ", warnings only",
+                        {option, warned},
+                        {},
+                        "",
+                        0,
                         uses ? "a: b\n" : "b: a\n",
-                        warned + ":2: warning: unknown capability 'mystery', stored as extended\n" + warned +
-                            ":2: warning: unknown escape '\\q', kept as 'q'\n" + warned +
+                        warned + ":2: warning: unknown capability 'mystery', stored as extended\n" +
+                            warned + ":2: warning: unknown escape '\\q', kept as 'q'\n" + warned +
                             ":4: warning: missing separator at the end of the entry\n"});
-        rows.push_back({std::string(option) + ", a file that is no source", {option, text}, {}, "", 1, "",
-                        text + ":1: error: malformed name 'root:x:0:0:root:/root:/bin/sh'\n" + text +
-                            ":2: error: malformed name 'bin:x:1:1::/:/bin/false'\n"});
-        rows.push_back({std::string(option) + ", an entry dropped", {option, unterminated}, {}, "", 1,
+        rows.push_back({std::string(option) + ", a file that is no source",
+                        {option, text},
+                        {},
+                        "",
+                        1,
+                        "",
+                        text + ":1: error: malformed name 'root:x:0:0:root:/root:/bin/sh'\n" +
+                            text + ":2: error: malformed name 'bin:x:1:1::/:/bin/false'\n"});
+        rows.push_back({std::string(option) + ", an entry dropped",
+                        {option, unterminated},
+                        {},
+                        "",
+                        1,
                         uses ? "a: b\n" : "",
                         unterminated + ":4: error: octal escape \\777 out of range\n"});
     }
@@ -161,15 +196,19 @@ TEST_F(Reports, StreamedReportsMatchTheReportsOfTheWholeList) {
         const std::string name = "g" + std::to_string(i);
         text += name + "|" + name + "-a|shared" + std::to_string(i % 97) + ",\n\tam, cols#80,";
         if (i > 0) text += " use=g" + std::to_string(i - 1) + "-a,";
-        if (i % 3 == 0) text += " use=g" + std::to_string(i / 2) + ", use=shared" + std::to_string(i % 89) + ",";
+        if (i % 3 == 0)
+            text +=
+                " use=g" + std::to_string(i / 2) + ", use=shared" + std::to_string(i % 89) + ",";
         if (i % 7 == 0) text += " use=g" + std::to_string(i) + ", use=nowhere,";
         text += "\n";
     }
     const std::string file = tmp.write_file("many.ti", text);
     qe::free_source_entries();
     ASSERT_EQ(qe::read_source_text(text.data(), text.size()), 0);
-    const std::string uses = testkit::captured_output([](FILE *out) { termlist::report_uses(qe::_qe_head, out); });
-    const std::string users = testkit::captured_output([](FILE *out) { termlist::report_users(qe::_qe_head, out); });
+    const std::string uses =
+        testkit::captured_output([](FILE *out) { termlist::report_uses(qe::_qe_head, out); });
+    const std::string users =
+        testkit::captured_output([](FILE *out) { termlist::report_users(qe::_qe_head, out); });
     qe::free_source_entries();
     ASSERT_FALSE(uses.empty());
     ASSERT_FALSE(users.empty());
@@ -184,13 +223,24 @@ TEST_F(Reports, StreamedReportsMatchTheReportsOfTheWholeList) {
 // name of the source file, in every message about it. The entry with the
 // malformed name is dropped: status 1.
 TEST_F(Reports, C1ControlsAreShownNotSent) {
-    const std::string source = "a|the a,\n\tuse=b\x9b" "2J, use=c\xc2\x9b" "2J, use=d\xc3\xa9,\n"
-                               "b\x9b" "2J|refused name,\n\tam,\n";
+    const std::string source =
+        "a|the a,\n\tuse=b\x9b"
+        "2J, use=c\xc2\x9b"
+        "2J, use=d\xc3\xa9,\n"
+        "b\x9b"
+        "2J|refused name,\n\tam,\n";
     const std::string file = tmp.write_file("src.ti", source);
-    const std::string named = tmp.write_file("csi\x9b" "2J\xc2\x9b" "2J.ti", source);
+    const std::string named = tmp.write_file(
+        "csi\x9b"
+        "2J\xc2\x9b"
+        "2J.ti",
+        source);
     const std::string shown = tmp.dir() + "/csiM-^[2JM-^[2J.ti";
     const std::string refused = ":3: error: malformed name 'b\\2332J'\n";
-    const std::string missing = tmp.dir() + "/gone\x9b" "2J.ti";
+    const std::string missing = tmp.dir() +
+                                "/gone\x9b"
+                                "2J.ti";
+    // clang-format off
     expect_rows({
         {"-u", {"-u", file}, {}, "", 1, "a: bM-^[2J cM-^[2J d\xc3\xa9\n", file + refused},
         {"-U: no entry bears those names", {"-U", file}, {}, "", 1, "", file + refused},
@@ -199,14 +249,16 @@ TEST_F(Reports, C1ControlsAreShownNotSent) {
         {"a file that cannot be opened", {"-U", missing}, {}, "", 1, "",
          "termlist: can't open " + tmp.dir() + "/goneM-^[2J.ti\n"},
     });
+    // clang-format on
 }
 
 TEST_F(Reports, VerbosityLevelReachesTheSourceReader) {
     std::string file = tmp.write_file("s.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
     run_result quiet = termlist({"-u", file});
     EXPECT_EQ(quiet.err, "");
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"-v", "-u", file}, {"-1", "-u", file}, {"-3", "-v", "-u", file}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"-v", "-u", file},
+                                                 {"-1", "-u", file},
+                                                 {"-3", "-v", "-u", file}}) {
         run_result traced = termlist(args);
         EXPECT_EQ(traced.exit_status, 0);
         EXPECT_EQ(traced.out, "a: b\n");

@@ -24,7 +24,8 @@ bool is_dot_or_dotdot(const char *name) {
 
 // Counts the entries of one subdirectory, open as `sub_fd`, whose path is
 // `sub_path` ("location/sub/"). Returns false once `enough` is reached.
-bool count_subdirectory(int sub_fd, const std::string &sub_path, size_t enough, location_census *census) {
+bool count_subdirectory(int sub_fd, const std::string &sub_path, size_t enough,
+                        location_census *census) {
     DIR *files = fdopendir(sub_fd);
     if (files == nullptr) {
         close(sub_fd);
@@ -36,7 +37,9 @@ bool count_subdirectory(int sub_fd, const std::string &sub_path, size_t enough, 
     while (const dirent *file = readdir(files)) {
         const char *name = file->d_name;
         struct stat info;
-        if (is_dot_or_dotdot(name) || fstatat(dirfd(files), name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (is_dot_or_dotdot(name) || fstatat(dirfd(files), name, &info, 0) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
         path.resize(sub_path.size());
         path += name;
         if (qe::read_entry_file_names(path.c_str(), &record) <= 0) {
@@ -60,8 +63,9 @@ location_census take_census(const char *path, size_t enough) {
     location_census census;
     struct stat info;
     if (path[0] == '\0' || stat(path, &info) != 0) {
-        census.kind = errno == ENOENT || errno == ENOTDIR || path[0] == '\0' ? location_kind::MISSING
-                                                                             : location_kind::UNREADABLE;
+        census.kind = errno == ENOENT || errno == ENOTDIR || path[0] == '\0'
+                          ? location_kind::MISSING
+                          : location_kind::UNREADABLE;
         return census;
     }
     if (!S_ISDIR(info.st_mode)) {
@@ -91,7 +95,8 @@ std::vector<std::string> search_list_locations() {
     int state = 0;
     int position = 0;
     qe::_qe_first_db(&state, &position);
-    while (const char *location = qe::_qe_next_db(&state, &position)) locations.emplace_back(location);
+    while (const char *location = qe::_qe_next_db(&state, &position))
+        locations.emplace_back(location);
     return locations;
 }
 

@@ -25,8 +25,10 @@ protected:
     }
     void TearDown() override {
         for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i].first) setenv(NAMES[i], saved_[i].second.c_str(), 1);
-            else unsetenv(NAMES[i]);
+            if (saved_[i].first)
+                setenv(NAMES[i], saved_[i].second.c_str(), 1);
+            else
+                unsetenv(NAMES[i]);
         }
         qe::_qe_last_db();
     }
@@ -44,7 +46,8 @@ TEST_F(SearchList, UsableLocationsInOrderEachOnce) {
     std::string file = tmp.write_file("file", "not a directory");
     setenv("TERMINFO", file.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
-    setenv("TERMINFO_DIRS", (c + ":" + a + ":" + c + ":" + tmp.path() + "/missing:" + a + "/").c_str(), 1);
+    setenv("TERMINFO_DIRS",
+           (c + ":" + a + ":" + c + ":" + tmp.path() + "/missing:" + a + "/").c_str(), 1);
 
     std::vector<std::string> all = searched_directories(true);
     ASSERT_GE(all.size(), 4u);
@@ -52,7 +55,8 @@ TEST_F(SearchList, UsableLocationsInOrderEachOnce) {
     EXPECT_EQ(all[1], c);
     EXPECT_EQ(all[2], a);
     EXPECT_EQ(all[3], a + "/");
-    for (size_t i = 4; i < all.size(); ++i) EXPECT_EQ(all[i].rfind(tmp.path(), 0), std::string::npos) << all[i];
+    for (size_t i = 4; i < all.size(); ++i)
+        EXPECT_EQ(all[i].rfind(tmp.path(), 0), std::string::npos) << all[i];
 
     // Without -a: the first usable location that holds an entry. None of
     // these holds one, so the search goes on to the system's locations.
@@ -62,7 +66,8 @@ TEST_F(SearchList, UsableLocationsInOrderEachOnce) {
     std::string error;
     ASSERT_TRUE(testkit::compile_terminfo(a, "ina|in a,\n\tam,\n", &error)) << error;
     EXPECT_EQ(searched_directories(false), std::vector<std::string>{a});
-    ASSERT_TRUE(testkit::compile_terminfo(home + "/.terminfo", "inhome|at home,\n\tam,\n", &error)) << error;
+    ASSERT_TRUE(testkit::compile_terminfo(home + "/.terminfo", "inhome|at home,\n\tam,\n", &error))
+        << error;
     EXPECT_EQ(searched_directories(false), std::vector<std::string>{home + "/.terminfo"});
 }
 
@@ -79,7 +84,8 @@ TEST_F(SearchList, TheFirstLocationWithAnEntryPassesOverOnesWithout) {
     std::string good = tmp.add_database("good", "good|listed,\n\tam,\n");
     setenv("TERMINFO", readme.c_str(), 1);
     unsetenv("HOME");
-    setenv("TERMINFO_DIRS", (tmp.dir() + "/broken:" + aliased + ":" + good + ":" + readme).c_str(), 1);
+    setenv("TERMINFO_DIRS", (tmp.dir() + "/broken:" + aliased + ":" + good + ":" + readme).c_str(),
+           1);
     EXPECT_EQ(searched_directories(false), std::vector<std::string>{good});
 }
 

@@ -21,7 +21,8 @@ const char *store_text(names_store &store, const char *text) {
     const size_t size = strlen(text) + 1;
     if (size > store.block_left) {
         const size_t block = size > STORE_BLOCK ? size : STORE_BLOCK;
-        store.blocks.emplace_back(new char[block]);  // not cleared: every byte is written before use
+        store.blocks.emplace_back(
+            new char[block]);  // not cleared: every byte is written before use
         store.block_free = store.blocks.back().get();
         store.block_left = block;
     }
@@ -34,7 +35,8 @@ const char *store_text(names_store &store, const char *text) {
 
 uint64_t name_hash(const char *name, size_t length) {
     uint64_t hash = 1469598103934665603u;  // FNV-1a
-    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211u;
     return hash;
 }
 
@@ -109,7 +111,8 @@ int store_and_drop(qe::source_entry *entry) {
 }  // namespace
 
 void report_uses(const qe::source_entry *head, FILE *out) {
-    for (const qe::source_entry *entry = head; entry != nullptr; entry = entry->next) write_uses_line(*entry, out);
+    for (const qe::source_entry *entry = head; entry != nullptr; entry = entry->next)
+        write_uses_line(*entry, out);
 }
 
 void add_to_store(names_store &store, const qe::source_entry &entry) {
@@ -132,7 +135,8 @@ void report_users_in(const names_store &store, FILE *out) {
         for (const char *field = names;;) {
             const size_t length = strcspn(field, "|");
             const size_t slot = index.find(store, field, length);
-            if (index.first[slot] != NONE && std::find(slots.begin(), slots.end(), slot) == slots.end())
+            if (index.first[slot] != NONE &&
+                std::find(slots.begin(), slots.end(), slot) == slots.end())
                 slots.push_back(slot);
             if (field[length] == '\0') break;
             field += length + 1;
@@ -140,7 +144,8 @@ void report_users_in(const names_store &store, FILE *out) {
         if (slots.empty()) continue;
         users.clear();
         for (size_t slot : slots) {
-            for (uint32_t u = index.first[slot]; u != NONE; u = index.next_use[u]) users.push_back(store.use_owner[u]);
+            for (uint32_t u = index.first[slot]; u != NONE; u = index.next_use[u])
+                users.push_back(store.use_owner[u]);
         }
         // Each name's users come in list order; those of several names are
         // merged into it. References of one user to several of E's names
@@ -159,7 +164,8 @@ void report_users_in(const names_store &store, FILE *out) {
 
 void report_users(const qe::source_entry *head, FILE *out) {
     names_store store;
-    for (const qe::source_entry *entry = head; entry != nullptr; entry = entry->next) add_to_store(store, *entry);
+    for (const qe::source_entry *entry = head; entry != nullptr; entry = entry->next)
+        add_to_store(store, *entry);
     report_users_in(store, out);
 }
 
@@ -168,7 +174,8 @@ report_outcome write_use_report(const char *source_file, bool uses, FILE *out) {
     // A directory opens for reading here but yields nothing: refuse it
     // rather than report an empty file.
     struct stat info;
-    if (fstat(fileno(stdin), &info) == 0 && S_ISDIR(info.st_mode)) return report_outcome::cannot_open;
+    if (fstat(fileno(stdin), &info) == 0 && S_ISDIR(info.st_mode))
+        return report_outcome::cannot_open;
     qe::_qe_set_source(qe::visible_string(source_file).c_str());  // the name the messages show
     names_store store;
     if (uses) {
@@ -181,7 +188,8 @@ report_outcome write_use_report(const char *source_file, bool uses, FILE *out) {
         users_store = nullptr;
         report_users_in(store, out);
     }
-    return qe::last_read_counts().errors != 0 ? report_outcome::source_errors : report_outcome::done;
+    return qe::last_read_counts().errors != 0 ? report_outcome::source_errors
+                                              : report_outcome::done;
 }
 
 }  // namespace termlist

@@ -63,6 +63,7 @@ struct report_case {
 };
 
 TEST(UseReport, SmallCasesByteForByte) {
+    // clang-format off
     const report_case cases[] = {
         {"a uses b", {{"a|A", {"b"}}, {"b|B", {}}}, "a: b\n", "b: a\n"},
         {"alias as written, first names in -U",
@@ -104,6 +105,7 @@ TEST(UseReport, SmallCasesByteForByte) {
          "u^?: z ^[[1m\n",
          "^[]0;t^G: u^?\n"},
     };
+    // clang-format on
     for (const report_case &c : cases) {
         entry_list list;
         for (const auto &[names, uses] : c.entries) list.add(names, uses);
@@ -124,13 +126,17 @@ entry_list generated_list(unsigned seed, int count) {
         int base = pick(pool);
         std::string names = "t" + std::to_string(base);
         int aliases = pick(4);
-        for (int a = 0; a < aliases; ++a) names += "|t" + std::to_string(base) + "-" + std::to_string(pick(3));
+        for (int a = 0; a < aliases; ++a)
+            names += "|t" + std::to_string(base) + "-" + std::to_string(pick(3));
         if (pick(5) != 0) names += "|terminal " + std::to_string(pick(pool));
         std::vector<std::string> uses;
         int references = pick(5);
         for (int r = 0; r < references; ++r) {
             switch (pick(6)) {
-                case 0: uses.push_back("t" + std::to_string(pick(pool)) + "-" + std::to_string(pick(3))); break;
+                case 0:
+                    uses.push_back("t" + std::to_string(pick(pool)) + "-" +
+                                   std::to_string(pick(3)));
+                    break;
                 case 1: uses.push_back("terminal " + std::to_string(pick(pool))); break;
                 case 2: uses.push_back(uses.empty() ? "t0" : uses.back()); break;  // a repeat
                 case 3: uses.push_back("t" + std::to_string(base)); break;         // itself
@@ -153,7 +159,8 @@ TEST(UseReport, IndexedUsersMatchTheQuadraticReport) {
             if (count >= 50) {
                 ASSERT_FALSE(expected.empty());
             }
-            ASSERT_EQ(capture(report_users, list.head()), expected) << "seed " << seed << ", " << count << " entries";
+            ASSERT_EQ(capture(report_users, list.head()), expected)
+                << "seed " << seed << ", " << count << " entries";
         }
     }
 }
@@ -167,12 +174,16 @@ std::string generated_source(unsigned seed, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
         int base = pick(pool);
-        text += "s" + std::to_string(base) + "|s" + std::to_string(base) + "-" + std::to_string(pick(2)) +
-                "|source terminal " + std::to_string(pick(pool)) + ",\n\tam, cols#80,";
+        text += "s" + std::to_string(base) + "|s" + std::to_string(base) + "-" +
+                std::to_string(pick(2)) + "|source terminal " + std::to_string(pick(pool)) +
+                ",\n\tam, cols#80,";
         int references = pick(4);
         for (int r = 0; r < references; ++r) {
             switch (pick(4)) {
-                case 0: text += " use=s" + std::to_string(pick(pool)) + "-" + std::to_string(pick(2)) + ","; break;
+                case 0:
+                    text +=
+                        " use=s" + std::to_string(pick(pool)) + "-" + std::to_string(pick(2)) + ",";
+                    break;
                 case 1: text += " use=s" + std::to_string(base) + ","; break;
                 default: text += " use=s" + std::to_string(pick(pool)) + ","; break;
             }
@@ -200,7 +211,8 @@ TEST(UseReport, EveryEntryUsingOneNameStaysInOrder) {
     entry_list list;
     list.add("hub|h1|h2|hub terminal");
     const char *names[] = {"h2", "hub", "h1", "hub terminal"};
-    for (int i = 0; i < 300; ++i) list.add("u" + std::to_string(i), {names[i % 4], names[(i * 7) % 4]});
+    for (int i = 0; i < 300; ++i)
+        list.add("u" + std::to_string(i), {names[i % 4], names[(i * 7) % 4]});
     std::string expected = capture(report_users_quadratic, list.head());
     EXPECT_EQ(expected.compare(0, 12, "hub: u0 u0 u"), 0);
     EXPECT_EQ(capture(report_users, list.head()), expected);

@@ -14,7 +14,9 @@ namespace termlist {
 
 namespace {
 
-const char *plural(size_t count, const char *one, const char *many) { return count == 1 ? one : many; }
+const char *plural(size_t count, const char *one, const char *many) {
+    return count == 1 ? one : many;
+}
 
 // Why our reader does not take the file as an entry, or "" when it does.
 const char *file_note(const std::string &path) {
@@ -23,7 +25,8 @@ const char *file_note(const std::string &path) {
     if (read > 0) return "";
     if (read == qe::ENTRY_MALFORMED) return " (malformed: refused)";
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return " (not a regular file: refused)";
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return " (not a regular file: refused)";
     return " (cannot be read)";
 }
 

@@ -26,6 +26,7 @@ TEST(LocationLine, WhatEachLocationHolds) {
         const char *location;
         location_census census;
         const char *line;
+        // clang-format off
     } const cases[] = {
         {"/a", {location_kind::MISSING, 0, 0}, "/a\tmissing\n"},
         {"/b", {location_kind::NOT_DIRECTORY, 0, 0}, "/b\tnot a directory\n"},
@@ -38,6 +39,7 @@ TEST(LocationLine, WhatEachLocationHolds) {
         {"/h\x1b[2J\x9b" "2J\xc2\x9b" "2J\xc3\xa9", {location_kind::MISSING, 0, 0},
          "/h^[[2JM-^[2JM-^[2J\xc3\xa9\tmissing\n"},
     };
+    // clang-format on
     for (const auto &c : cases) EXPECT_EQ(location_line(c.location, c.census), c.line) << c.line;
 }
 
@@ -49,12 +51,16 @@ protected:
     WhereFrom()
         : tmp("qe-where|in TERMINFO,\n\tam,\n"),
           env_db(tmp.path()),
-          home_db(tmp.add_database("home/.terminfo", "qe-where|at home,\n\tam,\nqe-home|at home,\n\tam,\n")),
-          first_dirs(tmp.add_database("dirs1", "qe-home|in the first of the list,\n\tam,\n"
-                                                "qe-alias-target|qe-alias|stored under its first name,\n\tam,\n"
-                                                "qe-bad|good but shadowed,\n\tam,\n"
-                                                "qe-fifo|good but shadowed,\n\tam,\n")),
-          second_dirs(tmp.add_database("dirs2", "qe-where|last,\n\tam,\nqe-dirs|only here,\n\tam,\n")),
+          home_db(tmp.add_database("home/.terminfo",
+                                   "qe-where|at home,\n\tam,\nqe-home|at home,\n\tam,\n")),
+          first_dirs(
+              tmp.add_database("dirs1",
+                               "qe-home|in the first of the list,\n\tam,\n"
+                               "qe-alias-target|qe-alias|stored under its first name,\n\tam,\n"
+                               "qe-bad|good but shadowed,\n\tam,\n"
+                               "qe-fifo|good but shadowed,\n\tam,\n")),
+          second_dirs(
+              tmp.add_database("dirs2", "qe-where|last,\n\tam,\nqe-dirs|only here,\n\tam,\n")),
           env({"HOME=" + tmp.dir() + "/home", "TERMINFO_DIRS=" + first_dirs + ":" + second_dirs}) {
         tmp.write_file("terminfo/q/qe-bad", "not an entry");
         EXPECT_EQ(mkfifo((home_db + "/q/qe-fifo").c_str(), 0644), 0);
@@ -74,6 +80,7 @@ TEST_F(WhereFrom, TheFileLoadedAndTheFilesItShadows) {
     const std::string none = "termlist: no terminfo file for ";
     testkit::expect_cases(
         tmp, "termlist",
+        // clang-format off
         {
             {"three of the same name", {"-w", "qe-where"}, env, "", 0,
              "qe-where: " + env_db + "/q/qe-where\n    shadows " + home_db + "/q/qe-where\n    shadows " + second_dirs +
@@ -120,11 +127,22 @@ TEST_F(WhereFrom, TheFileLoadedAndTheFilesItShadows) {
              "qe-home: " + home_db + "/q/qe-home\n",
              none + "qe-dirs\n"},
         });
+    // clang-format on
     // A file's name in visible form, and its note.
-    tmp.write_file("home/.terminfo/q/qe\x9b" "2J", "junk");
+    tmp.write_file(
+        "home/.terminfo/q/qe\x9b"
+        "2J",
+        "junk");
     testkit::expect_cases(tmp, "termlist",
-                          {{"a file's name in visible form", {"-w", "qe\x9b" "2J"}, env, "", 0,
-                            "qeM-^[2J: " + home_db + "/q/qeM-^[2J (malformed: refused)\n", ""}});
+                          {{"a file's name in visible form",
+                            {"-w",
+                             "qe\x9b"
+                             "2J"},
+                            env,
+                            "",
+                            0,
+                            "qeM-^[2J: " + home_db + "/q/qeM-^[2J (malformed: refused)\n",
+                            ""}});
 }
 
 // What an unprivileged user may not read: a location, and the file that
@@ -138,7 +156,9 @@ TEST_F(WhereFrom, WhatCannotBeRead) {
         options.args.insert(options.args.begin(), options.program);
         options.program = AS_NOBODY_PATH;
     };
-    testkit::expect_cases(tmp, "termlist",
+    testkit::expect_cases(
+        tmp, "termlist",
+        // clang-format off
                           {
                               {"a location", {"-l", locked, home_db}, env, "", 0,
                                locked + "\tcannot be read\n" + home_db + "\t2 entries\n", ""},
@@ -147,7 +167,8 @@ TEST_F(WhereFrom, WhatCannotBeRead) {
                                    "/q/qe-where\n    shadows " + second_dirs + "/q/qe-where\n",
                                ""},
                           },
-                          as_nobody);
+        // clang-format on
+        as_nobody);
     chmod(locked.c_str(), 0755);
 }
 
@@ -169,15 +190,16 @@ TEST_F(WhereFrom, TheSearchListWithWhatEachLocationHolds) {
     const std::string missing = tmp.dir() + "/missing";
     const std::string readme = tmp.dir() + "/readme-only";
     // Each location as the search list names it, repeats included.
-    run_result r = tmp.run("termlist", {"-l"},
-                           {"HOME=" + tmp.dir() + "/home",
-                            "TERMINFO_DIRS=" + first_dirs + ":" + missing + ":" + file + ":" + readme + ":" + first_dirs});
+    run_result r =
+        tmp.run("termlist", {"-l"},
+                {"HOME=" + tmp.dir() + "/home", "TERMINFO_DIRS=" + first_dirs + ":" + missing +
+                                                    ":" + file + ":" + readme + ":" + first_dirs});
     ASSERT_TRUE(testkit::exited_with(r, 0)) << r.err;
     EXPECT_EQ(r.err, "");
     std::vector<std::string> lines = lines_of(r.out);
     const std::vector<std::string> ours = {
         env_db + "\t1 entry, 1 unreadable file\n",  // qe-bad is junk
-        home_db + "\t2 entries\n",                   // a FIFO is no file of the database
+        home_db + "\t2 entries\n",                  // a FIFO is no file of the database
         first_dirs + "\t4 entries\n",
         missing + "\tmissing\n",
         file + "\tnot a directory\n",
@@ -185,7 +207,9 @@ TEST_F(WhereFrom, TheSearchListWithWhatEachLocationHolds) {
         first_dirs + "\t4 entries\n",
     };
     ASSERT_GE(lines.size(), ours.size()) << r.out;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(ours.size())), ours);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(ours.size())),
+        ours);
     // Then the system's locations: a database shows as many entries as a
     // listing of it has lines.
     for (size_t i = ours.size(); i < lines.size(); ++i) {
@@ -196,15 +220,19 @@ TEST_F(WhereFrom, TheSearchListWithWhatEachLocationHolds) {
         const std::string what = line.substr(tab + 1);
         const size_t count = lines_of(testkit::run("termlist", {location}).out).size();
         if (what.find("entr") != std::string::npos) {
-            EXPECT_EQ(what, std::to_string(count) + (count == 1 ? " entry\n" : " entries\n")) << location;
+            EXPECT_EQ(what, std::to_string(count) + (count == 1 ? " entry\n" : " entries\n"))
+                << location;
         } else {
-            EXPECT_TRUE(what == "missing\n" || what == "not a directory\n" || what == "cannot be read\n") << line;
+            EXPECT_TRUE(what == "missing\n" || what == "not a directory\n" ||
+                        what == "cannot be read\n")
+                << line;
             EXPECT_EQ(count, 0u) << line;
         }
     }
 
     testkit::expect_cases(
         tmp, "termlist",
+        // clang-format off
         {
             {"operands in place of the search list", {"-l", missing, home_db, file}, env, "", 0,
              missing + "\tmissing\n" + home_db + "\t2 entries\n" + file + "\tnot a directory\n", ""},
@@ -212,14 +240,15 @@ TEST_F(WhereFrom, TheSearchListWithWhatEachLocationHolds) {
             {"a location in visible form", {"-l", tmp.dir() + "/\x9b" "2J\xc2\x9b" "2J"}, env, "", 0,
              tmp.dir() + "/M-^[2JM-^[2J\tmissing\n", ""},
         });
+    // clang-format on
     // With -w, the search list comes first and the operands are names.
     run_result both = tmp.run("termlist", {"-l", "-w", "qe-dirs"}, env);
     ASSERT_TRUE(testkit::exited_with(both, 0)) << both.err;
     const std::string where = "qe-dirs: " + second_dirs + "/q/qe-dirs\n";
     ASSERT_GT(both.out.size(), where.size());
     EXPECT_EQ(both.out.substr(both.out.size() - where.size()), where);
-    EXPECT_EQ(both.out.rfind(env_db + "\t1 entry, 1 unreadable file\n" + home_db + "\t2 entries\n" + first_dirs +
-                                 "\t4 entries\n" + second_dirs + "\t2 entries\n",
+    EXPECT_EQ(both.out.rfind(env_db + "\t1 entry, 1 unreadable file\n" + home_db + "\t2 entries\n" +
+                                 first_dirs + "\t4 entries\n" + second_dirs + "\t2 entries\n",
                              0),
               0u)
         << both.out;

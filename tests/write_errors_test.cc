@@ -79,6 +79,7 @@ TEST_F(WriteErrors, CapqueryLostAnswers) {
     const int lost = 4 + ENOSPC;
     testkit::expect_cases(
         db_, "capquery",
+        // clang-format off
         {
             {"a string as stored, through the library", {"bold"}, OUT, "", lost, "", full},
             {"a string expanded with parameters", {"cup", "1", "2"}, OUT, "", lost, "", full},
@@ -101,9 +102,15 @@ TEST_F(WriteErrors, CapqueryLostAnswers) {
             {"an unknown capability alone lost nothing", {"nosuch"}, OUT, "", 4, "",
              "capquery: unknown terminfo capability 'nosuch'\n"},
         },
+        // clang-format on
         onto_full_device);
     testkit::expect_cases(db_, "capquery",
-                          {{"a number on a closed stream", {"cols"}, BASIC, "", 4 + EBADF, "",
+                          {{"a number on a closed stream",
+                            {"cols"},
+                            BASIC,
+                            "",
+                            4 + EBADF,
+                            "",
                             "capquery: standard output: " + BAD_DESCRIPTOR + "\n"}},
                           onto_closed_stream);
 }
@@ -115,11 +122,13 @@ TEST_F(WriteErrors, TermlistVersionAndAListingCutByABadEntry) {
     const std::string bad = db_.write_file("bad/c/corrupt", "not an entry");
     const std::string bad_dir = bad.substr(0, bad.size() - std::string("/c/corrupt").size());
     testkit::expect_cases(db_, "termlist",
+                          // clang-format off
                           {
                               {"the version", {"-V"}, OUT, "", 1, "", full},
                               {"a listing cut by a bad entry", {db_.path(), bad_dir}, OUT, "", 1, "",
                                "termlist: couldn't open terminfo file " + bad + ".\n" + full},
                           },
+                          // clang-format on
                           onto_full_device);
 }
 
@@ -132,8 +141,8 @@ TEST_F(WriteErrors, TermlistListingAndReports) {
             "termlist: standard output: " + (full ? NO_SPACE : BAD_DESCRIPTOR) + "\n";
         std::vector<run_case> rows;
         for (const std::vector<std::string> &args : runs)
-            rows.push_back({args[0] + (full ? " on a full device" : " on a closed stream"), args, BASIC, "",
-                            1, "", err});
+            rows.push_back({args[0] + (full ? " on a full device" : " on a closed stream"), args,
+                            BASIC, "", 1, "", err});
         testkit::expect_cases(db_, "termlist", rows, full ? onto_full_device : onto_closed_stream);
     }
 }
@@ -207,24 +216,28 @@ TEST_F(WriteErrors, VarnPutsTheLineBackWhenItsOutputIsLost) {
 // The type name of -q and the command of -s, lost on a full device: the
 // failure exit writes back the settings found at the start.
 TEST_F(WriteErrors, VarnTypeNameAndTermCommand) {
-    for (const std::vector<std::string> &args : {std::vector<std::string>{"-q", "qe-basic"},
-                                                  std::vector<std::string>{"-I", "-Q", "-s", "qe-basic"}}) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-q", "qe-basic"},
+          std::vector<std::string>{"-I", "-Q", "-s", "qe-basic"}}) {
         run_options options = on_full_device("varn", args, BASIC);
         options.tty_stderr = true;
         const run_result r = testkit::run_program(options);
         EXPECT_EQ(r.term_signal, 0) << args[0];
         EXPECT_EQ(r.exit_status, 1) << args[0];
-        EXPECT_NE(r.tty.find("varn: standard output: " + NO_SPACE + "\r\n\r\n"), std::string::npos) << r.tty;
+        EXPECT_NE(r.tty.find("varn: standard output: " + NO_SPACE + "\r\n\r\n"), std::string::npos)
+            << r.tty;
         EXPECT_EQ(r.final_modes.c_lflag, options.tty_modes.c_lflag);
         EXPECT_EQ(r.final_modes.c_oflag, options.tty_modes.c_oflag);
-        EXPECT_EQ(memcmp(r.final_modes.c_cc, options.tty_modes.c_cc, sizeof options.tty_modes.c_cc), 0);
+        EXPECT_EQ(memcmp(r.final_modes.c_cc, options.tty_modes.c_cc, sizeof options.tty_modes.c_cc),
+                  0);
     }
 }
 
 TEST_F(WriteErrors, VarnVersion) {
-    testkit::expect_cases(db_, "varn",
-                          {{"the version", {"-V"}, {}, "", 1, "", "varn: standard output: " + NO_SPACE + "\n\n"}},
-                          onto_full_device);
+    testkit::expect_cases(
+        db_, "varn",
+        {{"the version", {"-V"}, {}, "", 1, "", "varn: standard output: " + NO_SPACE + "\n\n"}},
+        onto_full_device);
 }
 
 // tabs sends to the terminal and keeps its status whatever became of it,
@@ -258,7 +271,8 @@ TEST_F(WriteErrors, ClosedPipeEndsTheWritersBySigpipe) {
         run_options options = db_.options(c.program, c.args, OUT, c.script);
         options.stdout_reader_closed = true;
         const run_result r = testkit::run_program(options);
-        EXPECT_EQ(r.term_signal, SIGPIPE) << c.program << " " << c.args[0] << ": status " << r.exit_status;
+        EXPECT_EQ(r.term_signal, SIGPIPE)
+            << c.program << " " << c.args[0] << ": status " << r.exit_status;
         EXPECT_EQ(r.err, "") << c.program << " " << c.args[0];
     }
 }

@@ -46,8 +46,10 @@ int main(int argc, char **argv) {
     while (fgets(line, sizeof line, stdin) != NULL) {
         int count = 0;
         for (char *at = line; *at != '\0' && count < 15; ++at) {
-            if (isspace((unsigned char)*at)) *at = '\0';
-            else if (at == line || at[-1] == '\0') words[count++] = at;
+            if (isspace((unsigned char)*at))
+                *at = '\0';
+            else if (at == line || at[-1] == '\0')
+                words[count++] = at;
         }
         if (count > 0) failures += query(count, words);
     }

@@ -11,14 +11,14 @@
 
 struct entry {
     char *names;
-    char *first; /* first name, its own copy */
+    char *first;                 /* first name, its own copy */
     size_t use_start, use_count; /* into uses[] */
 };
 
 static struct entry *entries;
 static size_t entry_count, entry_capacity;
-static char **uses;          /* use= names in file order */
-static size_t *use_owner;    /* entry index of each use */
+static char **uses;       /* use= names in file order */
+static size_t *use_owner; /* entry index of each use */
 static size_t use_total, use_capacity;
 
 static void *grow(void *block, size_t *capacity, size_t element) {
@@ -44,7 +44,8 @@ static char *copy(const char *text, size_t length) {
 static void add_field(const char *field, size_t length, int is_names) {
     while (length > 0 && (*field == ' ' || *field == '\t')) ++field, --length;
     if (is_names) {
-        if (entry_count == entry_capacity) entries = grow(entries, &entry_capacity, sizeof *entries);
+        if (entry_count == entry_capacity)
+            entries = grow(entries, &entry_capacity, sizeof *entries);
         struct entry *e = &entries[entry_count++];
         e->names = copy(field, length);
         e->first = copy(field, strcspn(e->names, "|"));
@@ -134,8 +135,10 @@ static void report_users(void) {
     for (size_t u = 0; u < use_total; ++u) {
         size_t at = find_slot(uses[u], strlen(uses[u]));
         next_use[u] = NONE;
-        if (slot_first[at] == NONE) slot_first[at] = u;
-        else next_use[slot_last[at]] = u;
+        if (slot_first[at] == NONE)
+            slot_first[at] = u;
+        else
+            next_use[slot_last[at]] = u;
         slot_last[at] = u;
     }
     size_t *owners = NULL, owner_capacity = 0;
@@ -149,10 +152,12 @@ static void report_users(void) {
             int repeated = 0;
             for (size_t k = 0; k < slots; ++k) repeated |= seen_slots[k] == at;
             if (slot_first[at] != NONE && !repeated) {
-                if (slots == seen_capacity) seen_slots = grow(seen_slots, &seen_capacity, sizeof *seen_slots);
+                if (slots == seen_capacity)
+                    seen_slots = grow(seen_slots, &seen_capacity, sizeof *seen_slots);
                 seen_slots[slots++] = at;
                 for (size_t u = slot_first[at]; u != NONE; u = next_use[u]) {
-                    if (found == owner_capacity) owners = grow(owners, &owner_capacity, sizeof *owners);
+                    if (found == owner_capacity)
+                        owners = grow(owners, &owner_capacity, sizeof *owners);
                     owners[found++] = use_owner[u];
                 }
             }
@@ -176,7 +181,8 @@ static void report_uses(void) {
         if (entries[e].use_count == 0) continue;
         fputs(entries[e].first, stdout);
         putchar(':');
-        for (size_t u = entries[e].use_start; u < entries[e].use_start + entries[e].use_count; ++u) {
+        for (size_t u = entries[e].use_start; u < entries[e].use_start + entries[e].use_count;
+             ++u) {
             putchar(' ');
             fputs(uses[u], stdout);
         }
@@ -196,7 +202,9 @@ int main(int argc, char **argv) {
     }
     read_source(in);
     fclose(in);
-    if (argv[1][1] == 'u') report_uses();
-    else report_users();
+    if (argv[1][1] == 'u')
+        report_uses();
+    else
+        report_users();
     return 0;
 }

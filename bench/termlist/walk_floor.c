@@ -32,7 +32,8 @@ static int list_file(int dir_fd, const char *name) {
     if (size < HEADER_SIZE) return 0;
     int magic = get16(entry);
     int names_size = get16(entry + 2);
-    if ((magic != 0432 && magic != 01036) || names_size < 1 || HEADER_SIZE + names_size > size) return 0;
+    if ((magic != 0432 && magic != 01036) || names_size < 1 || HEADER_SIZE + names_size > size)
+        return 0;
     const char *names = (const char *)entry + HEADER_SIZE;
     if (memchr(names, '\0', names_size) == NULL) return 0;
     size_t first_length = strcspn(names, "|");

@@ -165,8 +165,12 @@ std::vector<sample_entry> sample_entries(size_t installed_limit, std::string *er
         if (!compile_fixture(fixture, &bytes, error)) return {};
         samples.push_back({fixture.name, bytes});
     }
-    const char *const preferred[] = {"xterm-256color", "screen.xterm-256color", "linux", "Eterm", "xterm-color",
-                                     "screen-bce", "dumb", "vt100", "vt220", "ansi", "rxvt", "tmux-256color"};
+    const char *const preferred[] = {"xterm-256color", "screen.xterm-256color",
+                                     "linux",          "Eterm",
+                                     "xterm-color",    "screen-bce",
+                                     "dumb",           "vt100",
+                                     "vt220",          "ansi",
+                                     "rxvt",           "tmux-256color"};
     std::vector<std::string> files = installed_entry_files();
     std::vector<bool> taken(files.size(), false);
     auto take = [&](size_t i) {
@@ -178,7 +182,8 @@ std::vector<sample_entry> sample_entries(size_t installed_limit, std::string *er
     size_t installed = 0;
     for (const char *name : preferred) {
         for (size_t i = 0; i < files.size() && installed < installed_limit; ++i) {
-            if (files[i].size() > strlen(name) && files[i].compare(files[i].size() - strlen(name), std::string::npos, name) == 0 &&
+            if (files[i].size() > strlen(name) &&
+                files[i].compare(files[i].size() - strlen(name), std::string::npos, name) == 0 &&
                 files[i][files[i].size() - strlen(name) - 1] == '/' && !taken[i]) {
                 take(i);
                 ++installed;

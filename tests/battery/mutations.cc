@@ -70,8 +70,8 @@ std::vector<int> spread(int count, int wanted) {
 
 struct extended_cap {
     std::string name;
-    int type;  // 0 boolean, 1 number, 2 string
-    int value;  // booleans and numbers
+    int type;          // 0 boolean, 1 number, 2 string
+    int value;         // booleans and numbers
     std::string text;  // strings; "\001absent" or "\001cancelled" for the markers
 };
 
@@ -272,8 +272,10 @@ void for_each_mutation(const std::string &original,
             if (!layout.wide_numbers && (marker > 0x7fff || marker < -0x8000)) continue;
             std::string bytes = original;
             size_t at = layout.numbers_at + i * number_width;
-            if (layout.wide_numbers) set32(bytes, at, marker);
-            else set16(bytes, at, static_cast<int>(marker));
+            if (layout.wide_numbers)
+                set32(bytes, at, marker);
+            else
+                set16(bytes, at, static_cast<int>(marker));
             emit(mutation_kind::marker,
                  "number " + std::to_string(i) + " = " + std::to_string(marker), bytes);
         }

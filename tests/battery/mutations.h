@@ -10,15 +10,18 @@
 namespace battery {
 
 enum class mutation_kind {
-    truncated,          // cut at a length shorter than the file
-    flipped,            // one byte XORed with a mask
-    header_field,       // a header count or size set to an edge value
-    marker,             // a boolean, number or string offset set to an absent, cancelled or illegal value
-    string_offset,      // a string offset pointing at the table's end, past it, or into the middle of a string
-    extended_header,    // a count or size of the extended section set to an edge value
-    extended_trailer,   // bytes after the standard part: stray bytes, or an extended section too long for the file
-    names,              // the names section without its NUL, with control characters, or over its limit
-    hostile_string,     // a well-formed entry whose strings take parameters as strings, are huge, or name odd files
+    truncated,     // cut at a length shorter than the file
+    flipped,       // one byte XORed with a mask
+    header_field,  // a header count or size set to an edge value
+    marker,  // a boolean, number or string offset set to an absent, cancelled or illegal value
+    string_offset,  // a string offset pointing at the table's end, past it, or into the middle of a
+                    // string
+    extended_header,   // a count or size of the extended section set to an edge value
+    extended_trailer,  // bytes after the standard part: stray bytes, or an extended section too
+                       // long for the file
+    names,  // the names section without its NUL, with control characters, or over its limit
+    hostile_string,  // a well-formed entry whose strings take parameters as strings, are huge, or
+                     // name odd files
 };
 
 const char *kind_name(mutation_kind kind);
@@ -45,12 +48,14 @@ entry_layout parse_layout(const std::string &bytes);
 // Calls `visit` once for every variant of `original`, in a fixed order. The
 // number of variants grows with the size of the entry: every truncation,
 // three flips of every byte, and a few hundred targeted ones.
-void for_each_mutation(const std::string &original, const std::function<void(const mutation &)> &visit);
+void for_each_mutation(const std::string &original,
+                       const std::function<void(const mutation &)> &visit);
 
 // Calls `visit` for every hostile-string variant of `original`: the entry
 // read with our reader, one string of the programs' (set_tab, the margins,
 // the reset strings, the files, ...) replaced, and written with our writer.
 // Nothing when the entry does not read.
-void for_each_hostile_variant(const std::string &original, const std::function<void(const mutation &)> &visit);
+void for_each_hostile_variant(const std::string &original,
+                              const std::function<void(const mutation &)> &visit);
 
 }  // namespace battery

@@ -27,7 +27,8 @@ TEST(Mutations, LayoutOfAFixture) {
     entry_layout layout = parse_layout(bytes);
     ASSERT_TRUE(layout.valid);
     EXPECT_FALSE(layout.wide_numbers);
-    EXPECT_EQ(layout.names_size, static_cast<int>(std::string("qe-ext|extended capability fixture").size() + 1));
+    EXPECT_EQ(layout.names_size,
+              static_cast<int>(std::string("qe-ext|extended capability fixture").size() + 1));
     EXPECT_TRUE(layout.extended);
     EXPECT_EQ(layout.extended_header[0], 2);  // AX, XT
     EXPECT_EQ(layout.extended_header[1], 1);  // U8
@@ -67,7 +68,8 @@ TEST(Mutations, NamesOfAGivenSize) {
     std::string bytes = fixture_bytes("qe-basic");
     entry_layout original = parse_layout(bytes);
     for_each_mutation(bytes, [&](const mutation &m) {
-        if (m.kind != mutation_kind::names || (m.detail != "128 bytes" && m.detail != "129 bytes")) return;
+        if (m.kind != mutation_kind::names || (m.detail != "128 bytes" && m.detail != "129 bytes"))
+            return;
         entry_layout layout = parse_layout(m.bytes);
         ASSERT_TRUE(layout.valid) << m.detail;
         EXPECT_EQ(layout.names_size, m.detail == "128 bytes" ? 128 : 129);

@@ -51,15 +51,18 @@ struct variant {
     std::string sample;  // the file name, looked up by the programs
     std::string what;    // kind and detail, for messages
     std::string bytes;
-    bool readable = false;    // our reader takes it
-    std::string first_name;   // of its names, when readable
+    bool readable = false;   // our reader takes it
+    std::string first_name;  // of its names, when readable
 };
 
 bool ends_with(const std::string &text, const std::string &tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool starts_with(const std::string &text, const std::string &head) { return text.compare(0, head.size(), head) == 0; }
+bool starts_with(const std::string &text, const std::string &head) {
+    return text.compare(0, head.size(), head) == 0;
+}
 
 int count_of(const std::string &text, char c) {
     int n = 0;
@@ -87,8 +90,8 @@ std::vector<variant> selected_variants(const sample_entry &sample) {
         v.what = std::string(kind_name(m.kind)) + " (" + m.detail + ")";
         v.bytes = m.bytes;
         qe::termtype record;
-        v.readable = qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(m.bytes.data()), m.bytes.size(),
-                                          &record) > 0;
+        v.readable = qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(m.bytes.data()),
+                                          m.bytes.size(), &record) > 0;
         if (v.readable) v.first_name = record.names.substr(0, record.names.find('|'));
         chosen.push_back(v);
     };
@@ -97,8 +100,8 @@ std::vector<variant> selected_variants(const sample_entry &sample) {
     return chosen;
 }
 
-testkit::run_result run_with(const char *name, std::vector<std::string> args, std::vector<std::string> env = {},
-                             std::string input = "") {
+testkit::run_result run_with(const char *name, std::vector<std::string> args,
+                             std::vector<std::string> env = {}, std::string input = "") {
     testkit::run_options options;
     options.program = testkit::program_path(name);
     options.args = std::move(args);
@@ -129,29 +132,35 @@ std::string without_library_warnings(const std::string &err) {
 std::string ended_by_itself(const testkit::run_result &r) {
     if (!r.started) return "did not start";
     if (r.timed_out) return "hung";
-    if (r.term_signal != 0) return "ended by signal " + std::to_string(r.term_signal) + "\n" + r.err + r.tty;
+    if (r.term_signal != 0)
+        return "ended by signal " + std::to_string(r.term_signal) + "\n" + r.err + r.tty;
     return "";
 }
 
 // Where the variant's file lies in its database.
-std::string entry_path(const std::string &db, const variant &v) { return db + "/" + v.sample.substr(0, 1) + "/" + v.sample; }
+std::string entry_path(const std::string &db, const variant &v) {
+    return db + "/" + v.sample.substr(0, 1) + "/" + v.sample;
+}
 
 std::string check_termlist(const std::string &db, const variant &v) {
     testkit::run_result r = run_with("termlist", {db});
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
     if (v.readable) {
         bool listed = v.first_name == v.sample;
-        if (r.exit_status != 0 || !r.err.empty()) return "status " + std::to_string(r.exit_status) + ": " + r.err;
-        if (listed && !(starts_with(r.out, v.sample) && count_of(r.out, '\n') == 1 && ends_with(r.out, "\n"))) {
+        if (r.exit_status != 0 || !r.err.empty())
+            return "status " + std::to_string(r.exit_status) + ": " + r.err;
+        if (listed && !(starts_with(r.out, v.sample) && count_of(r.out, '\n') == 1 &&
+                        ends_with(r.out, "\n"))) {
             return "listing line " + r.out;
         }
         if (!listed && !r.out.empty()) return "listed an entry under another name: " + r.out;
         return "";
     }
-    const std::string message =
-        "termlist: couldn't open terminfo file " + db + "/" + v.sample.substr(0, 1) + "/" + v.sample + ".\n";
+    const std::string message = "termlist: couldn't open terminfo file " + db + "/" +
+                                v.sample.substr(0, 1) + "/" + v.sample + ".\n";
     if (r.exit_status != 1 || r.err != message || !r.out.empty()) {
-        return "status " + std::to_string(r.exit_status) + ", stderr " + r.err + ", stdout " + r.out;
+        return "status " + std::to_string(r.exit_status) + ", stderr " + r.err + ", stdout " +
+               r.out;
     }
     return "";
 }
@@ -167,23 +176,29 @@ bool is_number_line(const std::string &line) {
 
 // The message of a type that does not load: the program's own line, then
 // the line of the locations searched.
-bool is_unknown_terminal(const std::string &err, const std::string &program, const std::string &message) {
+bool is_unknown_terminal(const std::string &err, const std::string &program,
+                         const std::string &message) {
     const std::string first = program + ": " + message + "\n";
-    return starts_with(err, first) && starts_with(err.substr(first.size()), program + ": searched ") &&
-           ends_with(err, "\n") && count_of(err, '\n') == 2;
+    return starts_with(err, first) &&
+           starts_with(err.substr(first.size()), program + ": searched ") && ends_with(err, "\n") &&
+           count_of(err, '\n') == 2;
 }
 
 std::string check_capquery(const std::string &db, const variant &v) {
-    testkit::run_result r = run_with("capquery", {"-S"}, {"TERMINFO=" + db, "TERM=" + v.sample}, CAPQUERY_SCRIPT);
+    testkit::run_result r =
+        run_with("capquery", {"-S"}, {"TERMINFO=" + db, "TERM=" + v.sample}, CAPQUERY_SCRIPT);
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
     r.err = without_library_warnings(r.err);
     if (!v.readable) {
-        const std::string corrupt = "capquery: terminal description \"" + entry_path(db, v) + "\" is corrupt\n";
-        if (r.exit_status != 3 || r.err != corrupt || !r.out.empty()) return "rejected entry, status " + std::to_string(r.exit_status) + ": " + r.err;
+        const std::string corrupt =
+            "capquery: terminal description \"" + entry_path(db, v) + "\" is corrupt\n";
+        if (r.exit_status != 3 || r.err != corrupt || !r.out.empty())
+            return "rejected entry, status " + std::to_string(r.exit_status) + ": " + r.err;
         return "";
     }
     if (r.exit_status == 3) {
-        if (!is_unknown_terminal(r.err, "capquery", "unknown terminal \"" + v.sample + "\"") || !r.out.empty()) {
+        if (!is_unknown_terminal(r.err, "capquery", "unknown terminal \"" + v.sample + "\"") ||
+            !r.out.empty()) {
             return "status 3: " + r.err;
         }
         return "";
@@ -205,21 +220,27 @@ std::string check_capquery(const std::string &db, const variant &v) {
 
 std::string check_tabs(const std::string &db, const variant &v) {
     const std::string program = testkit::program_path("tabs");
-    testkit::run_result r = run_with("tabs", {"-d", "1,10,20"}, {"TERMINFO=" + db, "TERM=" + v.sample});
+    testkit::run_result r =
+        run_with("tabs", {"-d", "1,10,20"}, {"TERMINFO=" + db, "TERM=" + v.sample});
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
     r.err = without_library_warnings(r.err);
     if (!v.readable) {
-        const std::string corrupt = program + ": terminal description '" + entry_path(db, v) + "' is corrupt\n";
-        if (r.exit_status != 1 || r.err != corrupt || !r.out.empty()) return "rejected entry, status " + std::to_string(r.exit_status) + ": " + r.err;
+        const std::string corrupt =
+            program + ": terminal description '" + entry_path(db, v) + "' is corrupt\n";
+        if (r.exit_status != 1 || r.err != corrupt || !r.out.empty())
+            return "rejected entry, status " + std::to_string(r.exit_status) + ": " + r.err;
         return "";
     }
     if (r.exit_status == 0) {
-        if (!r.err.empty() || r.out.find("tabs 1,10,20\n") == std::string::npos) return "status 0: " + r.err;
+        if (!r.err.empty() || r.out.find("tabs 1,10,20\n") == std::string::npos)
+            return "status 0: " + r.err;
         return "";
     }
-    if (r.exit_status != 1 || !r.out.empty()) return "status " + std::to_string(r.exit_status) + ": " + r.err;
+    if (r.exit_status != 1 || !r.out.empty())
+        return "status " + std::to_string(r.exit_status) + ": " + r.err;
     const std::string type = "terminal type '" + v.sample + "' ";
-    if (r.err == program + ": " + type + "cannot reset tabs\n" || r.err == program + ": " + type + "cannot set tabs\n") {
+    if (r.err == program + ": " + type + "cannot reset tabs\n" ||
+        r.err == program + ": " + type + "cannot set tabs\n") {
         return "";
     }
     // A description the library will not load.
@@ -230,7 +251,8 @@ std::string check_tabs(const std::string &db, const variant &v) {
 
 bool same_modes(const termios &a, const termios &b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-           (a.c_cflag & ~CBAUD) == (b.c_cflag & ~CBAUD) && memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+           (a.c_cflag & ~CBAUD) == (b.c_cflag & ~CBAUD) &&
+           memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 std::string check_varn(const std::string &db, const variant &v) {
@@ -244,22 +266,30 @@ std::string check_varn(const std::string &db, const variant &v) {
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
     r.tty = without_library_warnings(r.tty);
     if (r.exit_status == 0) {
-        if (!starts_with(r.out, "TERM=") || !ends_with(r.out, ";\n") || count_of(r.out, '\n') != 1) {
+        if (!starts_with(r.out, "TERM=") || !ends_with(r.out, ";\n") ||
+            count_of(r.out, '\n') != 1) {
             return "status 0, stdout " + r.out;
         }
-        if (r.tty.find("Terminal type is ") == std::string::npos) return "status 0 without the -r line: " + r.tty;
+        if (r.tty.find("Terminal type is ") == std::string::npos)
+            return "status 0 without the -r line: " + r.tty;
         return "";
     }
-    if (r.exit_status != 1 || !r.out.empty()) return "status " + std::to_string(r.exit_status) + ": " + r.tty;
-    if (!v.readable && r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") == std::string::npos) {
+    if (r.exit_status != 1 || !r.out.empty())
+        return "status " + std::to_string(r.exit_status) + ": " + r.tty;
+    if (!v.readable &&
+        r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") == std::string::npos) {
         return "rejected entry not taken for an unknown type: " + r.tty;
     }
-    const bool unknown = r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") != std::string::npos;
-    const bool cannot = r.tty.find("varn: can't initialize terminal type " + v.sample + " (error ") != std::string::npos;
-    if (!(unknown || cannot) || r.tty.find("Terminal type? ") == std::string::npos || !ends_with(r.tty, "\r\n")) {
+    const bool unknown =
+        r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") != std::string::npos;
+    const bool cannot = r.tty.find("varn: can't initialize terminal type " + v.sample +
+                                   " (error ") != std::string::npos;
+    if (!(unknown || cannot) || r.tty.find("Terminal type? ") == std::string::npos ||
+        !ends_with(r.tty, "\r\n")) {
         return "status 1: " + r.tty;
     }
-    if (!same_modes(r.final_modes, options.tty_modes)) return "status 1 without the line settings restored";
+    if (!same_modes(r.final_modes, options.tty_modes))
+        return "status 1 without the line settings restored";
     return "";
 }
 
@@ -279,18 +309,23 @@ TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
         int index = 0;
         for (const variant &v : variants) {
             const std::string db = dir.path() + "/" + std::to_string(index++);
-            dir.write_file(std::to_string(index - 1) + "/" + v.sample.substr(0, 1) + "/" + v.sample, v.bytes);
+            dir.write_file(std::to_string(index - 1) + "/" + v.sample.substr(0, 1) + "/" + v.sample,
+                           v.bytes);
+            // clang-format off
             const std::pair<const char *, std::string (*)(const std::string &, const variant &)> checks[] = {
                 {"termlist", check_termlist},
                 {"capquery", check_capquery},
                 {"tabs", check_tabs},
                 {"varn", check_varn},
             };
+            // clang-format on
             for (const auto &[program, check] : checks) {
                 ++runs;
                 std::string fault = check(db, v);
                 if (fault.empty()) continue;
-                if (++failures <= 25) ADD_FAILURE() << program << " on " << v.sample << ", " << v.what << ": " << fault;
+                if (++failures <= 25)
+                    ADD_FAILURE() << program << " on " << v.sample << ", " << v.what << ": "
+                                  << fault;
             }
         }
 

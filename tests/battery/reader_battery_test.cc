@@ -43,8 +43,8 @@ TEST_P(ReaderBattery, EveryVariantIsReadOrRejectedCleanly) {
             ++for_this_sample;
             qe::termtype record;
             record.names = "left over";
-            int result = qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(m.bytes.data()), m.bytes.size(),
-                                              &record);
+            int result = qe::read_entry_bytes(
+                reinterpret_cast<const unsigned char *>(m.bytes.data()), m.bytes.size(), &record);
             bool sound;
             if (result > 0) {
                 ++counts[m.kind].accepted;
@@ -58,8 +58,8 @@ TEST_P(ReaderBattery, EveryVariantIsReadOrRejectedCleanly) {
                         record.strings.empty() && record.extended.empty();
             }
             if (!sound && ++faults <= 20) {
-                ADD_FAILURE() << sample.name << ", " << kind_name(m.kind) << " (" << m.detail << "): result " << result
-                              << " with a record that does not fit it";
+                ADD_FAILURE() << sample.name << ", " << kind_name(m.kind) << " (" << m.detail
+                              << "): result " << result << " with a record that does not fit it";
             }
         };
         for_each_mutation(sample.bytes, check);
@@ -73,16 +73,18 @@ TEST_P(ReaderBattery, EveryVariantIsReadOrRejectedCleanly) {
     // kind never caught would test nothing). Markers in the wrong place are
     // values the reader takes leniently, as absent; hostile strings are
     // well-formed entries.
-    for (mutation_kind kind : {mutation_kind::truncated, mutation_kind::flipped, mutation_kind::header_field,
-                               mutation_kind::string_offset, mutation_kind::extended_header,
-                               mutation_kind::extended_trailer, mutation_kind::names}) {
+    for (mutation_kind kind :
+         {mutation_kind::truncated, mutation_kind::flipped, mutation_kind::header_field,
+          mutation_kind::string_offset, mutation_kind::extended_header,
+          mutation_kind::extended_trailer, mutation_kind::names}) {
         EXPECT_GT(counts[kind].rejected, 0) << kind_name(kind);
     }
     EXPECT_GT(counts[mutation_kind::marker].accepted, 0);
     EXPECT_EQ(counts[mutation_kind::hostile_string].rejected, 0);
     printf("shard %d of %zu samples: %d variants\n", shard, samples.size(), variants);
     for (const auto &[kind, count] : counts) {
-        printf("  %-16s %7d accepted %7d rejected\n", kind_name(kind), count.accepted, count.rejected);
+        printf("  %-16s %7d accepted %7d rejected\n", kind_name(kind), count.accepted,
+               count.rejected);
     }
 }
 

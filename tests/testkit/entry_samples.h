@@ -18,7 +18,8 @@ inline std::string le16(int value) {
 
 inline std::string le32(long value) {
     std::string out;
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
     return out;
 }
 
@@ -80,7 +81,9 @@ struct raw_entry {
     std::string trailer;  // bytes after everything
 };
 
-inline int or_auto(int value, size_t computed) { return value == AUTO ? static_cast<int>(computed) : value; }
+inline int or_auto(int value, size_t computed) {
+    return value == AUTO ? static_cast<int>(computed) : value;
+}
 
 inline std::string number_bytes(int magic, int value) {
     return magic == qe::NUMBER32_MAGIC ? le32(value) : le16(value);
@@ -90,7 +93,8 @@ inline std::string bytes_of(const raw_entry &e) {
     std::string out = le16(e.magic) + le16(or_auto(e.names_size, e.names.size())) +
                       le16(or_auto(e.boolean_count, e.booleans.size())) +
                       le16(or_auto(e.number_count, e.numbers.size())) +
-                      le16(or_auto(e.string_count, e.offsets.size())) + le16(or_auto(e.table_size, e.table.size()));
+                      le16(or_auto(e.string_count, e.offsets.size())) +
+                      le16(or_auto(e.table_size, e.table.size()));
     out += e.names + e.booleans;
     if (out.size() % 2 != 0) out.push_back('\0');
     for (int n : e.numbers) out += number_bytes(e.magic, n);
@@ -143,8 +147,8 @@ inline std::string first_difference(const qe::termtype &a, const qe::termtype &b
         if (a.numbers.size() != b.numbers.size()) return "number count";
         for (size_t i = 0; i < a.numbers.size(); ++i) {
             if (a.numbers[i] != b.numbers[i]) {
-                return "number " + std::to_string(i) + ": " + std::to_string(a.numbers[i]) + " vs " +
-                       std::to_string(b.numbers[i]);
+                return "number " + std::to_string(i) + ": " + std::to_string(a.numbers[i]) +
+                       " vs " + std::to_string(b.numbers[i]);
             }
         }
     }
@@ -155,20 +159,23 @@ inline std::string first_difference(const qe::termtype &a, const qe::termtype &b
         }
     }
     if (a.extended.size() != b.extended.size()) {
-        return "extended count " + std::to_string(a.extended.size()) + " vs " + std::to_string(b.extended.size());
+        return "extended count " + std::to_string(a.extended.size()) + " vs " +
+               std::to_string(b.extended.size());
     }
     for (size_t i = 0; i < a.extended.size(); ++i) {
         const qe::ext_capability &x = a.extended[i], &y = b.extended[i];
-        bool same = x.name == y.name && x.type == y.type &&
-                    (x.type == qe::cap_type::string ? x.str.state == y.str.state && x.str.text == y.str.text
-                                                    : x.number == y.number);
+        bool same =
+            x.name == y.name && x.type == y.type &&
+            (x.type == qe::cap_type::string ? x.str.state == y.str.state && x.str.text == y.str.text
+                                            : x.number == y.number);
         if (!same) return "extended " + std::to_string(i) + " (" + x.name + " vs " + y.name + ")";
     }
     return "";
 }
 
 inline bool is_empty_record(const qe::termtype &t) {
-    return t.names.empty() && t.booleans.empty() && t.numbers.empty() && t.strings.empty() && t.extended.empty();
+    return t.names.empty() && t.booleans.empty() && t.numbers.empty() && t.strings.empty() &&
+           t.extended.empty();
 }
 
 }  // namespace testkit

@@ -6,9 +6,7 @@
 
 namespace testkit {
 
-fixture_db::fixture_db(const std::string &source) {
-    add(source);
-}
+fixture_db::fixture_db(const std::string &source) { add(source); }
 
 void fixture_db::add(const std::string &source) const {
     std::string error;

@@ -182,8 +182,10 @@ run_result run_program(const run_options &options) {
             if (written < options.stdin_bytes.size()) {
                 ssize_t n = write(in_fd, options.stdin_bytes.data() + written,
                                   options.stdin_bytes.size() - written);
-                if (n > 0) written += static_cast<size_t>(n);
-                else if (n < 0 && errno != EAGAIN && errno != EINTR) written = options.stdin_bytes.size();
+                if (n > 0)
+                    written += static_cast<size_t>(n);
+                else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                    written = options.stdin_bytes.size();
             }
             if (written >= options.stdin_bytes.size()) {
                 close(in_fd);

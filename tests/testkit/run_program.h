@@ -20,12 +20,12 @@ std::string program_path(const std::string &name);
 termios sane_modes();
 
 struct run_options {
-    std::string program;                 // path of the executable
-    std::string argv0;                   // argv[0]; the program path when empty
-    std::vector<std::string> args;       // argv[1] ...
-    std::vector<std::string> env;        // "NAME=value"; nothing else is inherited
-    std::string cwd;                     // working directory; the test's when empty
-    std::string stdin_bytes;             // fed through a pipe, then closed
+    std::string program;            // path of the executable
+    std::string argv0;              // argv[0]; the program path when empty
+    std::vector<std::string> args;  // argv[1] ...
+    std::vector<std::string> env;   // "NAME=value"; nothing else is inherited
+    std::string cwd;                // working directory; the test's when empty
+    std::string stdin_bytes;        // fed through a pipe, then closed
 
     // Standard output is a pipe read into `out` unless one of these is set:
     // a file opened for writing (created or truncated; /dev/full takes no
@@ -38,28 +38,28 @@ struct run_options {
     bool tty_stdin = false;
     bool tty_stdout = false;
     bool tty_stderr = false;
-    termios tty_modes = sane_modes();    // set on the slave before the start
-    speed_t tty_speed = B38400;          // output and input speed
+    termios tty_modes = sane_modes();  // set on the slave before the start
+    speed_t tty_speed = B38400;        // output and input speed
     winsize tty_size = {24, 80, 0, 0};
-    std::string tty_input;               // typed at the terminal after the start
+    std::string tty_input;  // typed at the terminal after the start
     // The line settings are read back once the terminal has shown this text
     // (into run_result::probed_modes), to see the line in the middle of a
     // run, such as during a pause that follows the text.
     std::string probe_after_tty;
 
-    int signal = 0;                      // sent to the program after signal_delay_ms
+    int signal = 0;  // sent to the program after signal_delay_ms
     int signal_delay_ms = 0;
-    int timeout_ms = 20000;              // then SIGKILL
+    int timeout_ms = 20000;  // then SIGKILL
 };
 
 struct run_result {
     bool started = false;
-    int exit_status = -1;   // when it exited
-    int term_signal = 0;    // when a signal ended it
+    int exit_status = -1;  // when it exited
+    int term_signal = 0;   // when a signal ended it
     bool timed_out = false;
-    std::string out;        // bytes on standard output (pipe)
-    std::string err;        // bytes on standard error (pipe)
-    std::string tty;        // bytes the program wrote to the terminal
+    std::string out;  // bytes on standard output (pipe)
+    std::string err;  // bytes on standard error (pipe)
+    std::string tty;  // bytes the program wrote to the terminal
     bool has_tty = false;
     termios final_modes{};  // the terminal's settings after the exit
     bool probed = false;    // probe_after_tty was seen and the settings read

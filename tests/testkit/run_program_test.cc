@@ -38,7 +38,8 @@ TEST(RunProgram, EnvironmentIsOnlyWhatTheTestSets) {
     size_t start = 0;
     for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
         std::string line = r.out.substr(start, end - start);
-        if (line.rfind("ASAN_OPTIONS=", 0) != 0 && line.rfind("UBSAN_OPTIONS=", 0) != 0) seen += line + "\n";
+        if (line.rfind("ASAN_OPTIONS=", 0) != 0 && line.rfind("UBSAN_OPTIONS=", 0) != 0)
+            seen += line + "\n";
     }
     EXPECT_EQ(seen, "TERM=vt100\nA=b\n");
 }

@@ -7,7 +7,8 @@
 
 namespace testkit {
 
-std::string searched_line(const std::string &program, const fixture_db &db, const std::vector<std::string> &env) {
+std::string searched_line(const std::string &program, const fixture_db &db,
+                          const std::vector<std::string> &env) {
     static constexpr const char *VARIABLES[] = {"TERMINFO", "HOME", "TERMINFO_DIRS"};
     std::vector<std::string> run_env = env;
     run_env.push_back(db.terminfo());

@@ -13,6 +13,7 @@ namespace testkit {
 // "PROGRAM: searched ...\n" for a run of db.options(..., env): the
 // locations follow from TERMINFO, HOME and TERMINFO_DIRS of that
 // environment (the first setting of each wins), worked out in this process.
-std::string searched_line(const std::string &program, const fixture_db &db, const std::vector<std::string> &env);
+std::string searched_line(const std::string &program, const fixture_db &db,
+                          const std::vector<std::string> &env);
 
 }  // namespace testkit

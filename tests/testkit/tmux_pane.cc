@@ -105,9 +105,7 @@ std::string tmux_pane::tmux(const std::vector<std::string> &args, int *status) c
     return said;
 }
 
-std::string tmux_pane::done_command() const {
-    return ": > " + shell_quote(done_path());
-}
+std::string tmux_pane::done_command() const { return ": > " + shell_quote(done_path()); }
 
 bool tmux_pane::wait_done(int timeout_ms) const {
     for (int waited = 0; waited <= timeout_ms; waited += 10) {
@@ -125,13 +123,9 @@ bool tmux_pane::run_script(const std::string &body, int timeout_ms) const {
     return wait_done(timeout_ms);
 }
 
-void tmux_pane::send_keys(const std::string &key) const {
-    tmux({"send-keys", key});
-}
+void tmux_pane::send_keys(const std::string &key) const { tmux({"send-keys", key}); }
 
-void tmux_pane::type(const std::string &text) const {
-    tmux({"send-keys", "-l", "--", text});
-}
+void tmux_pane::type(const std::string &text) const { tmux({"send-keys", "-l", "--", text}); }
 
 std::vector<std::string> tmux_pane::screen() const {
     std::string text = tmux({"capture-pane", "-p"});
@@ -162,12 +156,8 @@ std::string tmux_pane::format(const std::string &spec) const {
     return value;
 }
 
-int tmux_pane::cursor_x() const {
-    return atoi(format("#{cursor_x}").c_str());
-}
-int tmux_pane::cursor_y() const {
-    return atoi(format("#{cursor_y}").c_str());
-}
+int tmux_pane::cursor_x() const { return atoi(format("#{cursor_x}").c_str()); }
+int tmux_pane::cursor_y() const { return atoi(format("#{cursor_y}").c_str()); }
 
 bool tmux_available() {
     std::string dirs = TMUX_PATH_VALUE;

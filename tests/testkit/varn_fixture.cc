@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace testkit {
 
 const char VARN_USAGE_LINES[] =
@@ -112,25 +111,27 @@ struct named_bits {
 };
 
 // {"NAME", NAME}: each flag and control character by the name it is known by.
-#define NAMED(x) {#x, x}
+#define NAMED(x) \
+    { #x, x }
 
 const named_bits INPUT_FLAGS[] = {
-    NAMED(IGNBRK), NAMED(BRKINT), NAMED(IGNPAR), NAMED(PARMRK), NAMED(INPCK),
-    NAMED(ISTRIP), NAMED(INLCR),  NAMED(IGNCR),  NAMED(ICRNL),  NAMED(IUCLC),
+    NAMED(IGNBRK), NAMED(BRKINT), NAMED(IGNPAR), NAMED(PARMRK),  NAMED(INPCK),
+    NAMED(ISTRIP), NAMED(INLCR),  NAMED(IGNCR),  NAMED(ICRNL),   NAMED(IUCLC),
     NAMED(IXON),   NAMED(IXANY),  NAMED(IXOFF),  NAMED(IMAXBEL), NAMED(IUTF8),
 };
 const named_bits OUTPUT_FLAGS[] = {
-    NAMED(OPOST), NAMED(OLCUC), NAMED(ONLCR), NAMED(OCRNL), NAMED(ONOCR), NAMED(ONLRET), NAMED(OFILL),
-    NAMED(OFDEL), NAMED(NLDLY), NAMED(CRDLY), NAMED(TABDLY), NAMED(BSDLY), NAMED(VTDLY), NAMED(FFDLY),
+    NAMED(OPOST),  NAMED(OLCUC), NAMED(ONLCR), NAMED(OCRNL), NAMED(ONOCR),
+    NAMED(ONLRET), NAMED(OFILL), NAMED(OFDEL), NAMED(NLDLY), NAMED(CRDLY),
+    NAMED(TABDLY), NAMED(BSDLY), NAMED(VTDLY), NAMED(FFDLY),
 };
 const named_bits CONTROL_FLAGS[] = {
-    NAMED(CSIZE), NAMED(CSTOPB), NAMED(CREAD), NAMED(PARENB), NAMED(PARODD),
+    NAMED(CSIZE), NAMED(CSTOPB), NAMED(CREAD),   NAMED(PARENB), NAMED(PARODD),
     NAMED(HUPCL), NAMED(CLOCAL), NAMED(CRTSCTS), NAMED(CBAUD),
 };
 const named_bits LOCAL_FLAGS[] = {
-    NAMED(ISIG),   NAMED(ICANON), NAMED(ECHO),    NAMED(ECHOE),   NAMED(ECHOK),
-    NAMED(ECHONL), NAMED(NOFLSH), NAMED(TOSTOP),  NAMED(ECHOCTL), NAMED(ECHOPRT),
-    NAMED(ECHOKE), NAMED(FLUSHO), NAMED(PENDIN),  NAMED(IEXTEN),  NAMED(XCASE),
+    NAMED(ISIG),   NAMED(ICANON), NAMED(ECHO),   NAMED(ECHOE),   NAMED(ECHOK),
+    NAMED(ECHONL), NAMED(NOFLSH), NAMED(TOSTOP), NAMED(ECHOCTL), NAMED(ECHOPRT),
+    NAMED(ECHOKE), NAMED(FLUSHO), NAMED(PENDIN), NAMED(IEXTEN),  NAMED(XCASE),
 };
 
 struct named_index {
@@ -138,20 +139,21 @@ struct named_index {
     int index;
 };
 const named_index CONTROL_CHARS[] = {
-    NAMED(VINTR),  NAMED(VQUIT), NAMED(VERASE), NAMED(VKILL),    NAMED(VEOF),     NAMED(VTIME),
-    NAMED(VMIN),   NAMED(VSWTC), NAMED(VSTART), NAMED(VSTOP),    NAMED(VSUSP),    NAMED(VEOL),
+    NAMED(VINTR),    NAMED(VQUIT),    NAMED(VERASE),  NAMED(VKILL),  NAMED(VEOF),  NAMED(VTIME),
+    NAMED(VMIN),     NAMED(VSWTC),    NAMED(VSTART),  NAMED(VSTOP),  NAMED(VSUSP), NAMED(VEOL),
     NAMED(VREPRINT), NAMED(VDISCARD), NAMED(VWERASE), NAMED(VLNEXT), NAMED(VEOL2),
 };
 
 #undef NAMED
 
 template <size_t N>
-void expect_flags(const char *word, tcflag_t actual, tcflag_t expected, const named_bits (&names)[N],
-                  const std::string &context) {
+void expect_flags(const char *word, tcflag_t actual, tcflag_t expected,
+                  const named_bits (&names)[N], const std::string &context) {
     tcflag_t named = 0;
     for (const named_bits &flag : names) {
         named |= flag.bits;
-        EXPECT_EQ(actual & flag.bits, expected & flag.bits) << context << ": " << word << " " << flag.name;
+        EXPECT_EQ(actual & flag.bits, expected & flag.bits)
+            << context << ": " << word << " " << flag.name;
     }
     EXPECT_EQ(actual & ~named, expected & ~named) << context << ": other bits of " << word;
 }
@@ -164,7 +166,8 @@ void expect_modes(const termios &actual, const termios &expected, const std::str
     expect_flags("c_cflag", actual.c_cflag, expected.c_cflag, CONTROL_FLAGS, context);
     expect_flags("c_lflag", actual.c_lflag, expected.c_lflag, LOCAL_FLAGS, context);
     for (const named_index &cc : CONTROL_CHARS) {
-        EXPECT_EQ(static_cast<int>(actual.c_cc[cc.index]), static_cast<int>(expected.c_cc[cc.index]))
+        EXPECT_EQ(static_cast<int>(actual.c_cc[cc.index]),
+                  static_cast<int>(expected.c_cc[cc.index]))
             << context << ": " << cc.name;
     }
     EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected)) << context << ": output speed";

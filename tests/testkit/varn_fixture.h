@@ -26,14 +26,16 @@ extern const char *const VARN_SOURCE;
 // A fixture database of VARN_SOURCE and `extra`.
 class varn_database : public fixture_db {
 public:
-    explicit varn_database(const std::string &extra = "") : fixture_db(std::string(VARN_SOURCE) + extra) {}
+    explicit varn_database(const std::string &extra = "")
+        : fixture_db(std::string(VARN_SOURCE) + extra) {}
 };
 
 // varn (or reset, by its link in the build tree) with standard error on a
 // pseudo-terminal in sane modes, standard input an empty pipe, TERMINFO the
 // database and TERM the given type (none when empty).
 run_options varn_run_options(const std::string &program, const fixture_db &db,
-                             const std::vector<std::string> &args, const std::string &term = "qe-plain");
+                             const std::vector<std::string> &args,
+                             const std::string &term = "qe-plain");
 
 // A line that a program left raw and confused: no output processing, no
 // echo, odd flags and control characters, some of them undefined.
