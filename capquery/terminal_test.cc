@@ -82,8 +82,7 @@ TEST(CapqueryOnATerminal, WhatTheUserSees) {
         options.columns = 120;
         options.rows = 30;
         testkit::tmux_pane pane(options);
-        if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
-        ASSERT_TRUE(pane.started()) << pane.why_not();
+        REQUIRE_PANE(pane);
         ASSERT_TRUE(pane.run_script(setup + with_capquery(c.body)))
             << c.what << "\n"
             << testkit::join_rows(pane.screen());

@@ -57,8 +57,7 @@ TEST(VarnPane, ResetTurnsOffWhatACrashedProgramLeftOn) {
     for (const pane_case &c : cases) {
         const std::string name = std::string(c.program) + " " + c.args;
         tmux_pane pane(pane_options{});
-        if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
-        ASSERT_TRUE(pane.started()) << pane.why_not();
+        REQUIRE_PANE(pane);
         // What a crashed editor leaves: mouse reports (button, drag, SGR),
         // focus events, bracketed paste, the alternate screen, application
         // cursor keys and keypad, a hidden cursor. Then the paste of the
@@ -92,8 +91,7 @@ TEST(VarnPane, ResetTurnsOffWhatACrashedProgramLeftOn) {
 TEST(VarnPane, SoftResetLeavesTheScreenAndTheCursor) {
     varn_database db(PANE_SOURCE);
     tmux_pane pane(pane_options{});
-    if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
-    ASSERT_TRUE(pane.started()) << pane.why_not();
+    REQUIRE_PANE(pane);
     ASSERT_TRUE(pane.run_script("printf 'line one\\nline two\\n$ '\nTERMINFO=" + quoted(db.path()) +
                                 " TERM=qe-ecma " + quoted(program_path("reset")) +
                                 " -l -Q\nprintf 'typed'"))
@@ -132,8 +130,7 @@ TEST(VarnPane, TabStopsCoverA120ColumnWindow) {
         pane_options options;
         options.columns = 120;
         tmux_pane pane(options);
-        if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
-        ASSERT_TRUE(pane.started()) << pane.why_not();
+        REQUIRE_PANE(pane);
         ASSERT_TRUE(pane.run_script(c.script)) << c.what << "\n" << join_rows(pane.screen());
         std::vector<std::string> rows = pane.screen();
         ASSERT_GE(rows.size(), c.rows.size()) << c.what;

@@ -101,8 +101,7 @@ protected:
     VarnInPane() : pane_(pane_for(db_)) {}
 
     void SetUp() override {
-        if (!pane_.started() && !tmux_available()) GTEST_SKIP() << pane_.why_not();
-        ASSERT_TRUE(pane_.started()) << pane_.why_not();
+        REQUIRE_PANE(pane_);
     }
 
     // Runs `body` from the pane's shell on a cleared screen; `during`, when

@@ -9,6 +9,8 @@
 
 #include "entry_writer.h"
 
+#include "helpers.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,22 +222,6 @@ bool encode_extended(const termtype &record, bool wide, std::string &out, std::s
     return true;
 }
 
-// The names of `names` that get a file or a link: all but the description,
-// or the only one.
-std::vector<std::string> file_names(const std::string &names) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t bar = names.find('|', start);
-        fields.push_back(
-            names.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    if (fields.size() > 1) fields.pop_back();
-    return fields;
-}
-
 bool usable_file_name(const std::string &name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
@@ -339,7 +325,8 @@ bool encode_entry(const termtype &record, std::string &bytes, std::string *error
 bool write_entry(const char *directory, const termtype &record, std::string *error) {
     std::string bytes;
     if (!encode_entry(record, bytes, error)) return false;
-    const std::vector<std::string> names = file_names(record.names);
+    // A file or a link for each name but the description.
+    const std::vector<std::string> names = names_but_description(record.names);
     for (const std::string &name : names) {
         if (!usable_file_name(name)) return fail(error, "\"" + name + "\" cannot be a file name");
     }

@@ -62,4 +62,18 @@ void *_qe_doalloc(void *block, size_t size) {
     return grown;
 }
 
+std::vector<std::string> names_but_description(const std::string &names) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t bar = names.find('|', start);
+        fields.push_back(
+            names.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    if (fields.size() > 1) fields.pop_back();
+    return fields;
+}
+
 }  // namespace qe

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace qe {
 
@@ -16,6 +18,10 @@ const char *_qe_basename(const char *path);
 // The text before the first '|' of a names string, in a buffer that the next
 // call overwrites. Names of any length are copied whole.
 const char *_qe_first_name(const char *names);
+
+// The fields of a names string but the last, the description; the only
+// field when there is one.
+std::vector<std::string> names_but_description(const std::string &names);
 
 // Nonzero when `name` is one of the fields of `names` separated by any of
 // the characters of `separators`.

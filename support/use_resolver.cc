@@ -1,5 +1,7 @@
 #include "use_resolver.h"
 
+#include "helpers.h"
+
 #include <unordered_map>
 
 #include "source_diagnostics.h"
@@ -153,21 +155,6 @@ outcome resolver::resolve(size_t index, int depth) {
     return outcome::ok;
 }
 
-// The names of a names string that a use= can refer to: all but the description.
-std::vector<std::string> referable_names(const std::string &names) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t bar = names.find('|', start);
-        fields.push_back(
-            names.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    if (fields.size() > 1) fields.pop_back();
-    return fields;
-}
-
 }  // namespace
 
 int resolve_uses(const source_entry *head, const char *file_name,
@@ -177,7 +164,8 @@ int resolve_uses(const source_entry *head, const char *file_name,
     r.messages = messages;
     for (const source_entry *e = head; e != nullptr; e = e->next) r.entries.push_back(e);
     for (size_t i = 0; i < r.entries.size(); ++i) {
-        for (const std::string &name : referable_names(r.entries[i]->type.names))
+        // A use= names any name of an entry but its description.
+        for (const std::string &name : names_but_description(r.entries[i]->type.names))
             r.by_name.emplace(name, i);
     }
     r.state.assign(r.entries.size(), progress::waiting);

@@ -91,8 +91,7 @@ TEST(TabsPane, TabbedTextLandsOnTheStops) {
         options.rows = 8;
         options.env = {db.terminfo()};
         testkit::tmux_pane pane(options);
-        if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
-        ASSERT_TRUE(pane.started()) << pane.why_not();
+        REQUIRE_PANE(pane);
 
         const std::string status_file = pane.dir().path() + "/status";
         std::string script;

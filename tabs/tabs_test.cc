@@ -672,8 +672,7 @@ TEST_F(Tabs, BothStreamsRedirectedInAPaneTheStopsReachTheWindowsEdge) {
     options.columns = 120;
     options.rows = 10;
     testkit::tmux_pane pane(options);
-    if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
-    ASSERT_TRUE(pane.started()) << pane.why_not();
+    REQUIRE_PANE(pane);
     db_.add("qe-pane|tab test terminal for a tmux pane,\n\tcols#25, tbc=\\E[3g, hts=\\EH,\n");
     ASSERT_TRUE(pane.run_script("TERMINFO='" + db_.path() + "' TERM=qe-pane '" +
                                 testkit::program_path("tabs") +

@@ -210,8 +210,7 @@ TEST(Listing, C1ControlsOnARealTerminal) {
     options.columns = 60;
     options.rows = 6;
     testkit::tmux_pane pane(options);
-    if (!pane.started() && !testkit::tmux_available()) GTEST_SKIP() << pane.why_not();
-    ASSERT_TRUE(pane.started()) << pane.why_not();
+    REQUIRE_PANE(pane);
     ASSERT_TRUE(pane.run_script("printf 'kept\\n'; '" + testkit::program_path("termlist") + "' '" +
                                 raw + "' '" + utf8 + "'; printf 'end'"))
         << testkit::join_rows(pane.screen());

@@ -4,6 +4,8 @@
 // directory, and only that server is ever killed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -75,3 +77,11 @@ bool tmux_available();
 std::string join_rows(const std::vector<std::string> &rows);
 
 }  // namespace testkit
+
+// In a test: skips it when tmux cannot be had here, fails it when tmux is
+// there but the pane did not start.
+#define REQUIRE_PANE(pane)                                                                     \
+    do {                                                                                       \
+        if (!(pane).started() && !testkit::tmux_available()) GTEST_SKIP() << (pane).why_not(); \
+        ASSERT_TRUE((pane).started()) << (pane).why_not();                                     \
+    } while (0)

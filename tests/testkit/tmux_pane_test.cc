@@ -11,8 +11,7 @@ TEST(TmuxPane, RunsAScriptAtAFixedSizeAndReadsTheScreenBack) {
     options.rows = 10;
     options.env = {"GREETING=hello"};
     tmux_pane pane(options);
-    if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
-    ASSERT_TRUE(pane.started()) << pane.why_not();
+    REQUIRE_PANE(pane);
     ASSERT_TRUE(pane.run_script("printf '%s\\t|\\n' \"$GREETING\"; stty size; printf 'ab'"))
         << join_rows(pane.screen());
     std::vector<std::string> rows = pane.screen();
@@ -27,8 +26,7 @@ TEST(TmuxPane, RunsAScriptAtAFixedSizeAndReadsTheScreenBack) {
 
 TEST(TmuxPane, KeysReachTheShell) {
     tmux_pane pane(pane_options{});
-    if (!pane.started() && !tmux_available()) GTEST_SKIP() << pane.why_not();
-    ASSERT_TRUE(pane.started()) << pane.why_not();
+    REQUIRE_PANE(pane);
     pane.type("echo one$((1+1))");
     pane.send_keys("Enter");
     EXPECT_TRUE(pane.wait_for_text("one2")) << join_rows(pane.screen());
