@@ -134,30 +134,16 @@ bool has_raw_c1(const std::string &text) {
 // 9B and as its UTF-8 form C2 9B; text in other UTF-8 passes unchanged.
 TEST(Listing, C1ControlsAreShownNotSent) {
     const testkit::fixture_db tmp;
-    const std::string raw = tmp.add_database("raw",
-                                             "raw|clears \x9b"
-                                             "2J the screen,\n\tam,\n");
-    const std::string utf8 = tmp.add_database("utf8",
-                                              "utf8|clears \xc2\x9b"
-                                              "2J the screen,\n\tam,\n");
+    const std::string raw = tmp.add_database("raw", "raw|clears \2332J the screen,\n\tam,\n");
+    const std::string utf8 =
+        tmp.add_database("utf8", "utf8|clears \xc2\2332J the screen,\n\tam,\n");
     const std::string fine = tmp.add_database(
         "fine", "fine|caf\xc3\xa9 \xe2\x86\x92 \xc2\xa0nbsp \xf0\x9f\x96\xa5,\n\tam,\n");
     // Names the source reader refuses reach a database all the same.
-    tmp.write_file(
-        "names/c/c\x9b"
-        "2J",
-        entry_bytes("c\x9b"
-                    "2J|alias|raw name"));
-    tmp.write_file(
-        "names8/c/c\xc2\x9b"
-        "2J",
-        entry_bytes("c\xc2\x9b"
-                    "2J|utf8 name"));
-    const std::string headed = tmp.add_database(
-        "head\x9b"
-        "2J\xc2\x9b"
-        "2J",
-        "h|in a named directory,\n\tam,\n");
+    tmp.write_file("names/c/c\2332J", entry_bytes("c\2332J|alias|raw name"));
+    tmp.write_file("names8/c/c\xc2\2332J", entry_bytes("c\xc2\2332J|utf8 name"));
+    const std::string headed =
+        tmp.add_database("head\2332J\xc2\2332J", "h|in a named directory,\n\tam,\n");
     const std::string shown_headed = tmp.dir() + "/headM-^[2JM-^[2J";
     testkit::expect_cases(
         tmp, "termlist",
@@ -175,14 +161,8 @@ TEST(Listing, C1ControlsAreShownNotSent) {
     // clang-format on
 
     // A file that does not read, named in its message.
-    tmp.write_file(
-        "bad/x/x\x9b"
-        "2J",
-        "not an entry");
-    tmp.write_file(
-        "bad8/x/x\xc2\x9b"
-        "2J",
-        "not an entry");
+    tmp.write_file("bad/x/x\2332J", "not an entry");
+    tmp.write_file("bad8/x/x\xc2\2332J", "not an entry");
     for (const char *db : {"/bad", "/bad8"}) {
         run_result r = termlist({tmp.dir() + db});
         EXPECT_TRUE(testkit::exited_with(r, 1)) << db;
@@ -199,13 +179,8 @@ TEST(Listing, C1ControlsAreShownNotSent) {
 // leaves the screen alone and shows the controls.
 TEST(Listing, C1ControlsOnARealTerminal) {
     const testkit::fixture_db tmp;
-    const std::string raw = tmp.add_database("raw",
-                                             "raw|clears \x9b"
-                                             "2J the screen,\n\tam,\n");
-    const std::string utf8 = tmp.add_database("utf8",
-                                              "utf8|clears \xc2\x9b"
-                                              "2J\xc2\x9b"
-                                              "H,\n\tam,\n");
+    const std::string raw = tmp.add_database("raw", "raw|clears \2332J the screen,\n\tam,\n");
+    const std::string utf8 = tmp.add_database("utf8", "utf8|clears \xc2\2332J\xc2\233H,\n\tam,\n");
     testkit::pane_options options;
     options.columns = 60;
     options.rows = 6;
@@ -332,7 +307,7 @@ TEST(Listing, AnOperandThatNamesNothingStopsTheWalk) {
                               // An empty operand names no directory, and not the current one.
                               {"an empty operand", {"", given}, {}, "", 1, "", cannot + "\n"},
                               {"a regular file is still skipped", {file, given}, {}, "", 0, line, ""},
-                              {"shown in visible form", {tmp.dir() + "/\x9b" "2J\xc2\x9b" "2J"}, {}, "", 1, "",
+                              {"shown in visible form", {tmp.dir() + "/\2332J\xc2\2332J"}, {}, "", 1, "",
                                cannot + tmp.dir() + "/M-^[2JM-^[2J\n"},
                           });
     // clang-format on
