@@ -122,17 +122,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             int n = 0;
             for (int column = 9; column <= width && n < 511; column += 8) stops[n++] = column;
             stops[n] = 0;
-            set_stops(stops, width, set_tab, put_to_pipe);
+            tabs::set_stops(stops, width, set_tab, put_to_pipe);
         }
 
         // varn: the tab stops and the reset strings, to the pipe.
         FILE *saved_stderr = stderr;
         stderr = pipe_stream;
-        term_columns = columns;
-        program_tab_stops();
+        varn::state.term_columns = columns;
+        varn::program_tab_stops();
         for (ti::string_cap cap : {ti::string_cap::reset_1string, ti::string_cap::reset_2string}) {
             const char *value = ti::string(cap);
-            if (value != nullptr) ti::put_string(value, 0, put_to_stderr);
+            if (value != nullptr) ti::put_string(value, 0, varn::put_to_stderr);
         }
         stderr = saved_stderr;
     }

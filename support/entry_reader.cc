@@ -210,6 +210,9 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     if (!counts_valid(booleans, numbers, strings, table_size)) return false;
     const size_t width = e.wide ? 4 : 2;
     const size_t capabilities = static_cast<size_t>(booleans) + static_cast<size_t>(numbers) + static_cast<size_t>(strings);
+    // Without capabilities the table has neither values nor names, so it is
+    // empty; the library frees a table it was given there twice.
+    if (capabilities == 0 && table_size != 0) return false;
     const size_t numbers_at = EXT_HEADER_SIZE + static_cast<size_t>(booleans) + static_cast<size_t>(booleans) % 2;
     const size_t value_offsets_at = numbers_at + static_cast<size_t>(numbers) * width;
     const size_t name_offsets_at = value_offsets_at + static_cast<size_t>(strings) * 2;
@@ -233,12 +236,22 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     const int last_value = largest_field<int16_t>(value_offsets, static_cast<size_t>(strings));
     const char *names = reinterpret_cast<const char *>(table);
     if (last_value >= 0) names += last_value + strlen(names + last_value) + 1;
-    // The library finds the names by walking one string per present value
-    // from the table's start, so the values must lie there one after the
+    // The library takes the names to start where the present values would
+    // end if each were a string of its own, one after the other from the
+    // table's start: at the sum of their lengths with their NULs. Values that
+    // share bytes, or leave a string between them, put its names elsewhere,
+    // past the table's end; so the values must lie there one after the
     // other, and the count field must be those values and the names.
     size_t present = 0;
-    for (size_t k = 0; k < static_cast<size_t>(strings); ++k) present += field16(value_offsets + 2 * k) >= 0 ? 1 : 0;
+    size_t packed = 0;
+    for (size_t k = 0; k < static_cast<size_t>(strings); ++k) {
+        const int offset = field16(value_offsets + 2 * k);
+        if (offset < 0) continue;
+        ++present;
+        packed += strlen(reinterpret_cast<const char *>(table) + offset) + 1;  // terminated: checked above
+    }
     if (static_cast<size_t>(table_strings) != present + capabilities) return false;
+    if (packed != static_cast<size_t>(names - reinterpret_cast<const char *>(table))) return false;
     const char *walked = reinterpret_cast<const char *>(table);
     for (size_t k = 0; k < present; ++k) walked += strlen(walked) + 1;  // inside: NULs counted above
     if (walked != names) return false;
