@@ -96,14 +96,23 @@ bool offsets_in_table(const unsigned char *offsets, size_t count, size_t termina
     return largest < 0 || static_cast<size_t>(largest) < terminated;
 }
 
-// True when the extended capability names, the strings at `names` plus each
-// offset, are neither empty nor given twice (a name given twice would make
-// the capability ambiguous). The offsets are known to be in range. A hash
-// set of name numbers, on the stack for the sizes real entries have.
-bool names_nonempty_and_distinct(const char *names, const unsigned char *offsets, size_t count) {
+// True when the table holds one string after another from `names` for
+// every capability (the library walks that many strings through it, past
+// its `terminated` part when it holds fewer), and the extended capability
+// names, the strings at `names` plus each offset, are neither empty nor
+// given twice (a name given twice would make the capability ambiguous). The
+// offsets are known to be in range. Where a name starts at the string the
+// walk has reached, as in every entry a writer makes, its length comes from
+// the walk. A hash set of name numbers, keyed by the length and four of the
+// characters, on the stack for the sizes real entries have.
+bool names_sound(const char *names, const char *terminated, const unsigned char *offsets, size_t count) {
     constexpr size_t STACK_SLOTS = 1024;
     size_t slot_count = 16;
-    while (slot_count < 2 * count) slot_count *= 2;
+    int slot_bits = 4;
+    while (slot_count < 2 * count) {
+        slot_count *= 2;
+        ++slot_bits;
+    }
     uint16_t stack_slots[STACK_SLOTS];
     std::vector<uint16_t> heap_slots;
     uint16_t *slots = stack_slots;  // name number + 1; 0 is a free slot
@@ -114,15 +123,26 @@ bool names_nonempty_and_distinct(const char *names, const unsigned char *offsets
         memset(slots, 0, slot_count * sizeof *slots);
     }
     const size_t mask = slot_count - 1;
+    const char *walked = names;
     for (size_t i = 0; i < count; ++i) {
+        if (walked >= terminated) return false;
+        const size_t walked_length = strlen(walked);
         const char *name = names + load16<uint16_t>(offsets + 2 * i);
-        if (name[0] == '\0') return false;
-        uint32_t hash = 2166136261u;  // FNV-1a
-        for (const char *c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-        size_t slot = hash & mask;
+        const size_t length = name == walked ? walked_length : strlen(name);
+        walked += walked_length + 1;
+        if (length == 0) return false;
+        const auto at = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(name[k])); };
+        uint32_t key = static_cast<uint32_t>(length);
+        key = key * 31 + at(0);
+        key = key * 31 + at(length / 2);
+        key = key * 31 + at(length - 1);
+        key = key * 31 + at(length > 1 ? length - 2 : 0);
+        size_t slot = (key * 2654435769u) >> (32 - slot_bits);  // the product's high bits
         for (; slots[slot] != 0; slot = (slot + 1) & mask) {
-            const size_t other = static_cast<size_t>(slots[slot] - 1);
-            if (strcmp(names + load16<uint16_t>(offsets + 2 * other), name) == 0) return false;
+            const char *other = names + load16<uint16_t>(offsets + 2 * static_cast<size_t>(slots[slot] - 1));
+            size_t k = 0;
+            while (k < length && other[k] == name[k]) ++k;
+            if (k == length && other[k] == '\0') return false;
         }
         slots[slot] = static_cast<uint16_t>(i + 1);
     }
@@ -221,47 +241,57 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
 
     const unsigned char *table = data + table_at;
     const size_t terminated = terminated_part(table, static_cast<size_t>(table_size));
-    // The library walks that many strings through the table, and past its
-    // end when the table holds fewer; every installed entry has exactly
-    // that many: its present values and its names.
-    if (table_strings < 0 ||
-        static_cast<size_t>(std::count(table, table + terminated, '\0')) < static_cast<size_t>(table_strings)) {
-        return false;
-    }
+    if (table_strings < 0) return false;
     const unsigned char *value_offsets = data + value_offsets_at;
     if (!offsets_in_table(value_offsets, static_cast<size_t>(strings), terminated)) return false;
     // The names start just past the last value. Of two strings in a table
     // the one at the greater offset never ends sooner, so that is the end
     // of the string at the greatest offset.
     const int last_value = largest_field<int16_t>(value_offsets, static_cast<size_t>(strings));
-    const char *names = reinterpret_cast<const char *>(table);
-    if (last_value >= 0) names += last_value + strlen(names + last_value) + 1;
-    // The library takes the names to start where the present values would
-    // end if each were a string of its own, one after the other from the
-    // table's start: at the sum of their lengths with their NULs. Values that
+    const char *text = reinterpret_cast<const char *>(table);
+    size_t names_base = 0;
+    if (last_value >= 0) names_base = static_cast<size_t>(last_value) + strlen(text + last_value) + 1;
+    // The library finds the names by walking the table's strings from its
+    // start, one per present value, and it takes them to start where the
+    // present values would end if each were a string of its own, one after
+    // the other: at the sum of their lengths with their NULs. Values that
     // share bytes, or leave a string between them, put its names elsewhere,
-    // past the table's end; so the values must lie there one after the
-    // other, and the count field must be those values and the names.
+    // past the table's end. So the values must lie there one after the
+    // other, and the count field must be those values and the names. In the
+    // usual order each value starts where the walk stands and is measured
+    // once.
     size_t present = 0;
     size_t packed = 0;
+    size_t walked = 0;
+    bool in_order = true;
     for (size_t k = 0; k < static_cast<size_t>(strings); ++k) {
         const int offset = field16(value_offsets + 2 * k);
         if (offset < 0) continue;
         ++present;
-        packed += strlen(reinterpret_cast<const char *>(table) + offset) + 1;  // terminated: checked above
+        const size_t length = strlen(text + offset) + 1;  // terminated: checked above
+        packed += length;
+        if (in_order && static_cast<size_t>(offset) == walked) {
+            walked += length;
+        } else {
+            in_order = false;
+        }
     }
-    if (static_cast<size_t>(table_strings) != present + capabilities) return false;
-    if (packed != static_cast<size_t>(names - reinterpret_cast<const char *>(table))) return false;
-    const char *walked = reinterpret_cast<const char *>(table);
-    for (size_t k = 0; k < present; ++k) walked += strlen(walked) + 1;  // inside: NULs counted above
-    if (walked != names) return false;
+    if (static_cast<size_t>(table_strings) != present + capabilities || packed != names_base) return false;
+    if (!in_order) {
+        walked = 0;
+        for (size_t k = 0; k < present; ++k) {
+            if (walked >= terminated) return false;
+            walked += strlen(text + walked) + 1;
+        }
+    }
+    if (walked != names_base) return false;
     // Names are at non-negative offsets: as unsigned values the negative
     // ones are past any table.
+    const char *names = text + names_base;
     const unsigned char *name_offsets = data + name_offsets_at;
     if (capabilities > 0) {
-        const size_t names_base = static_cast<size_t>(names - reinterpret_cast<const char *>(table));
         if (names_base + largest_field<uint16_t>(name_offsets, capabilities) >= terminated) return false;
-        if (!names_nonempty_and_distinct(names, name_offsets, capabilities)) return false;
+        if (!names_sound(names, text + terminated, name_offsets, capabilities)) return false;
     }
     e.ext_booleans = data + EXT_HEADER_SIZE;
     e.ext_boolean_count = static_cast<size_t>(booleans);
