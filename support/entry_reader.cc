@@ -96,16 +96,54 @@ bool offsets_in_table(const unsigned char *offsets, size_t count, size_t termina
     return largest < 0 || static_cast<size_t>(largest) < terminated;
 }
 
-// True when the table holds one string after another from `names` for
-// every capability (the library walks that many strings through it, past
-// its `terminated` part when it holds fewer), and the extended capability
-// names, the strings at `names` plus each offset, are neither empty nor
-// given twice (a name given twice would make the capability ambiguous). The
-// offsets are known to be in range. Where a name starts at the string the
-// walk has reached, as in every entry a writer makes, its length comes from
-// the walk. A hash set of name numbers, keyed by the length and four of the
-// characters, on the stack for the sizes real entries have.
-bool names_sound(const char *names, const char *terminated, const unsigned char *offsets, size_t count) {
+// Compares two NUL-terminated names as strcmp does.
+int compare_names(const char *a, const char *b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
+enum class name_order { distinct, duplicate, unsorted };
+
+// Every writer stores the names of each type in ascending order: then a
+// name given twice is next to its twin within a type, or found by merging
+// the types' lists, without a table. `ends` are the ends of the booleans',
+// numbers' and strings' names among the offsets.
+name_order sorted_names(const char *names, const unsigned char *offsets, const size_t ends[3]) {
+    const auto name = [&](size_t i) { return names + load16<uint16_t>(offsets + 2 * i); };
+    size_t heads[3] = {0, ends[0], ends[1]};
+    for (int type = 0; type < 3; ++type) {
+        for (size_t i = heads[type] + 1; i < ends[type]; ++i) {
+            const int order = compare_names(name(i - 1), name(i));
+            if (order == 0) return name_order::duplicate;
+            if (order > 0) return name_order::unsorted;
+        }
+    }
+    // Merge until one list is left: it holds no name of the others.
+    for (;;) {
+        int smallest = -1, left = 0;
+        for (int type = 0; type < 3; ++type) {
+            if (heads[type] == ends[type]) continue;
+            ++left;
+            if (smallest < 0) {
+                smallest = type;
+                continue;
+            }
+            const int order = compare_names(name(heads[type]), name(heads[smallest]));
+            if (order == 0) return name_order::duplicate;
+            if (order < 0) smallest = type;
+        }
+        if (left < 2) return name_order::distinct;
+        ++heads[smallest];
+    }
+}
+
+// True when no name is given twice, by a hash set of name numbers, keyed by
+// the length and four of the characters; on the stack for the sizes real
+// entries have.
+bool names_distinct(const char *names, const unsigned char *offsets, size_t count) {
     constexpr size_t STACK_SLOTS = 1024;
     size_t slot_count = 16;
     int slot_bits = 4;
@@ -123,14 +161,9 @@ bool names_sound(const char *names, const char *terminated, const unsigned char 
         memset(slots, 0, slot_count * sizeof *slots);
     }
     const size_t mask = slot_count - 1;
-    const char *walked = names;
     for (size_t i = 0; i < count; ++i) {
-        if (walked >= terminated) return false;
-        const size_t walked_length = strlen(walked);
         const char *name = names + load16<uint16_t>(offsets + 2 * i);
-        const size_t length = name == walked ? walked_length : strlen(name);
-        walked += walked_length + 1;
-        if (length == 0) return false;
+        const size_t length = strlen(name);  // not empty: checked before
         const auto at = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(name[k])); };
         uint32_t key = static_cast<uint32_t>(length);
         key = key * 31 + at(0);
@@ -140,13 +173,33 @@ bool names_sound(const char *names, const char *terminated, const unsigned char 
         size_t slot = (key * 2654435769u) >> (32 - slot_bits);  // the product's high bits
         for (; slots[slot] != 0; slot = (slot + 1) & mask) {
             const char *other = names + load16<uint16_t>(offsets + 2 * static_cast<size_t>(slots[slot] - 1));
-            size_t k = 0;
-            while (k < length && other[k] == name[k]) ++k;
-            if (k == length && other[k] == '\0') return false;
+            if (compare_names(other, name) == 0) return false;
         }
         slots[slot] = static_cast<uint16_t>(i + 1);
     }
     return true;
+}
+
+// True when the table holds one string after another from `names` for
+// every capability (the library walks that many strings through it, past
+// its `terminated` part when it holds fewer), and the extended capability
+// names, the strings at `names` plus each offset, are neither empty nor
+// given twice (a name given twice would make the capability ambiguous). The
+// offsets are known to be in range; `ends` as for sorted_names.
+bool names_sound(const char *names, const char *terminated, const unsigned char *offsets, const size_t ends[3]) {
+    const size_t count = ends[2];
+    const char *walked = names;
+    for (size_t i = 0; i < count; ++i) {
+        if (walked >= terminated) return false;
+        walked += strlen(walked) + 1;
+        if (names[load16<uint16_t>(offsets + 2 * i)] == '\0') return false;
+    }
+    switch (sorted_names(names, offsets, ends)) {
+        case name_order::distinct: return true;
+        case name_order::duplicate: return false;
+        case name_order::unsorted: break;
+    }
+    return names_distinct(names, offsets, count);
 }
 
 // Where the parts of an entry are, once check_entry has found every count
@@ -291,7 +344,9 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     const unsigned char *name_offsets = data + name_offsets_at;
     if (capabilities > 0) {
         if (names_base + largest_field<uint16_t>(name_offsets, capabilities) >= terminated) return false;
-        if (!names_sound(names, text + terminated, name_offsets, capabilities)) return false;
+        const size_t ends[3] = {static_cast<size_t>(booleans), static_cast<size_t>(booleans) + static_cast<size_t>(numbers),
+                                capabilities};
+        if (!names_sound(names, text + terminated, name_offsets, ends)) return false;
     }
     e.ext_booleans = data + EXT_HEADER_SIZE;
     e.ext_boolean_count = static_cast<size_t>(booleans);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "entry_samples.h"
@@ -134,6 +135,9 @@ TEST(EntryReader, IsLenientOnFormat) {
              e.extended.value_offsets = {4, 0};
          },
          [](termtype &) {}},
+        {"names in no order",
+         [](raw_entry &e) { e.extended.name_offsets = {0, 3, 9, 6}; },
+         [](termtype &t) { std::swap(t.extended[2].name, t.extended[3].name); }},
         {"an absent extended string",
          [](raw_entry &e) {
              e.extended.table = std::string("\033[3J\0AX\0U8\0E3\0kcbt2\0", 20);
@@ -250,6 +254,8 @@ std::vector<bad_case> bad_cases() {
         {"negative extended name offset", [](raw_entry &e) { e.extended.name_offsets = {0, -1, 6, 9}; }},
         {"extended name offset past the table", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 100}; }},
         {"duplicate extended names", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 6}; }},
+        {"a string named as a boolean", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 0, 9}; }},
+        {"a name given twice, the names in no order", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 9, 0}; }},
         {"empty extended name", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 2}; }},
         {"entry over the size cap", [](raw_entry &e) { e.trailer = std::string(qe::MAX_ENTRY_SIZE, 'x'); }},
     };
