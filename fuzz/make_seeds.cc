@@ -1,14 +1,17 @@
 // Writes the seed corpus and the dictionary of every fuzz target.
 //
-//   make_seeds DICT_DIR OUT_DIR
+//   make_seeds DICT_DIR OUT_DIR [REGRESSIONS_DIR]
 //
 // OUT_DIR/corpus/<target>/ receives the seeds, OUT_DIR/<target>.dict the
 // tokens of DICT_DIR/<target>.dict followed, where the target reads
 // capability names, by every standard name from the library's tables. Seeds
 // come from the fixture entries (compiled with our own reader and writer),
 // from the installed database (its entry files, and those entries written
-// back as source text) and from the examples below. Nothing here is
-// committed: the corpus is made fresh in the build tree on every run.
+// back as source text), from the examples below and from the inputs kept in
+// REGRESSIONS_DIR (each file named <target>-<what> seeds that target).
+// Nothing here is committed: the corpus is made fresh in the build tree on
+// every run.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -207,11 +210,56 @@ const char *const SCRIPT_LINES[] = {
     "cuf 99999999999999999999\n", "\tsetaf\v 1\f\r\n",
 };
 
+// Odd-mode inputs of the description target: the mode byte (cols 3 times
+// its upper bits) and the strings hts, tbc, rs1, rs2, cup, cuf, setaf,
+// pfkey, smglr, sgr, each ended by a NUL.
+const char DESCRIPTION_VT[] =
+    "\x35\033H\0\033[3g\0\033c\0\033[!p\0\033[%i%p1%d;%p2%dH\0\033[%p1%dC\0"
+    "\033[%?%p1%{8}%<%t3%p1%d%e38;5;%p1%d%;m\0\033P%p1%d;%p2%s\0"
+    "\033[%i%p1%d;%p2%ds\0%?%p9%t\033(0%e\033(B%;\033[0%?%p1%p6%|%t;1%;m";
+const char DESCRIPTION_ODD[] = "\x01%p1%c\0%s\0%p0\0%?%t%e%;";
+
+template <size_t N>
+std::string bytes_of(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 }  // namespace
 
+// Each file of `dir` named <target>-<what> into that target's corpus; the
+// longest target name that fits wins (description before a shorter one).
+int add_regressions(const std::string &dir, const std::vector<std::pair<std::string, corpus *>> &targets) {
+    DIR *listing = opendir(dir.c_str());
+    if (listing == nullptr) return 0;
+    int added = 0;
+    while (const dirent *item = readdir(listing)) {
+        const std::string name = item->d_name;
+        corpus *best = nullptr;
+        size_t best_length = 0;
+        for (const auto &[target, into] : targets) {
+            if (name.size() > target.size() && name.compare(0, target.size(), target) == 0 &&
+                name[target.size()] == '-' && target.size() > best_length) {
+                best = into;
+                best_length = target.size();
+            }
+        }
+        if (best == nullptr) continue;
+        const std::string bytes = read_all(dir + "/" + name);
+        if (bytes.empty()) continue;
+        best->add(bytes);
+        ++added;
+    }
+    closedir(listing);
+    return added;
+}
+
+// The description target's input: a mode byte, then an entry file (even
+// mode) or the strings its writer compiles (odd mode).
+std::string description_of_entry(const std::string &bytes) { return std::string(1, '\0') + bytes; }
+
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: %s DICT_DIR OUT_DIR\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        fprintf(stderr, "usage: %s DICT_DIR OUT_DIR [REGRESSIONS_DIR]\n", argv[0]);
         return 1;
     }
     const std::string dict_dir = argv[1];
@@ -234,6 +282,7 @@ int main(int argc, char **argv) {
     corpus varn_args = make_corpus("varn_args");
     corpus tab_lists = make_corpus("tab_list");
     corpus scripts = make_corpus("capquery_script");
+    corpus descriptions = make_corpus("description");
 
     std::vector<std::string> strings;
     int failures = 0;  // fixtures that would not compile: fewer seeds, not a stop
@@ -246,6 +295,7 @@ int main(int argc, char **argv) {
             continue;
         }
         entries.add(bytes);
+        descriptions.add(description_of_entry(bytes));
         qe::termtype record;
         if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record) > 0) {
             collect_strings(record, strings);
@@ -259,6 +309,7 @@ int main(int argc, char **argv) {
         std::string bytes = read_all(installed[i]);
         if (bytes.empty()) continue;
         entries.add(bytes);
+        descriptions.add(description_of_entry(bytes));
         qe::termtype record;
         if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record) <= 0) {
             continue;
@@ -279,6 +330,15 @@ int main(int argc, char **argv) {
     for (const std::vector<std::string> &args : VARN_ARGS) varn_args.add(words(args));
     for (const std::vector<std::string> &args : TAB_ARGS) tab_lists.add(words(args));
     for (const char *line : SCRIPT_LINES) scripts.add(line);
+    descriptions.add(bytes_of(DESCRIPTION_VT));
+    descriptions.add(bytes_of(DESCRIPTION_ODD));
+    int regressions = 0;
+    if (argc == 4) {
+        regressions = add_regressions(argv[3], {{"entry_reader", &entries}, {"source_reader", &sources},
+                                                {"tparm_analyze", &params}, {"port_mapping", &rules},
+                                                {"varn_args", &varn_args}, {"tab_list", &tab_lists},
+                                                {"capquery_script", &scripts}, {"description", &descriptions}});
+    }
 
     write_dictionary(dict_dir + "/entry_reader.dict", out_dir + "/entry_reader.dict", name_form::none);
     write_dictionary(dict_dir + "/source_reader.dict", out_dir + "/source_reader.dict", name_form::source);
@@ -289,9 +349,9 @@ int main(int argc, char **argv) {
     write_dictionary(dict_dir + "/capquery_script.dict", out_dir + "/capquery_script.dict", name_form::plain);
 
     printf("seeds: entry_reader %d, source_reader %d, tparm_analyze %d, port_mapping %d, varn_args %d, "
-           "tab_list %d, capquery_script %d (%zu installed entry files)\n",
+           "tab_list %d, capquery_script %d, description %d (%zu installed entry files, %d kept regressions)\n",
            entries.written, sources.written, params.written, rules.written, varn_args.written,
-           tab_lists.written, scripts.written, installed.size());
+           tab_lists.written, scripts.written, descriptions.written, installed.size(), regressions);
     if (failures > 0) fprintf(stderr, "make_seeds: %d fixture entries left out\n", failures);
     return 0;
 }

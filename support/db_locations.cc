@@ -1,9 +1,12 @@
 #include "db_locations.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -30,35 +33,60 @@ const char *nonempty_env(const char *name) {
     return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
-// Appends each ':'-separated element of `list`. An empty element stands for
-// the system default list when `system_list` is given, and is dropped
-// otherwise.
-void append_elements(location_list &out, const std::string &list, const std::string *system_list) {
-    size_t start = 0;
-    for (;;) {
-        size_t colon = list.find(':', start);
-        std::string element = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (!element.empty()) {
-            out.push_back(element);
+// Calls visit(text, length) for each location in search order, until it
+// returns false: the ':'-separated elements of a list, where an empty
+// element stands for the system default list (given as `system_list`) or is
+// dropped (without one). Nothing is copied, so the search before loading
+// costs no allocation.
+template <typename Visit>
+bool visit_elements(const char *list, const char *system_list, Visit &visit) {
+    for (const char *start = list;;) {
+        const char *colon = strchr(start, ':');
+        const size_t length = colon != nullptr ? static_cast<size_t>(colon - start) : strlen(start);
+        if (length > 0) {
+            if (!visit(start, length)) return false;
         } else if (system_list != nullptr) {
-            append_elements(out, *system_list, nullptr);
+            if (!visit_elements(system_list, nullptr, visit)) return false;
         }
-        if (colon == std::string::npos) break;
+        if (colon == nullptr) return true;
         start = colon + 1;
     }
 }
 
-location_list current_locations() {
-    const std::string system_list = QE_SYSTEM_TERMINFO_DIRS;
-    location_list out;
-    if (const char *terminfo = nonempty_env("TERMINFO")) out.push_back(terminfo);
-    if (const char *home = nonempty_env("HOME")) {
-        std::string path = home;
-        if (path.back() != '/') path.push_back('/');
-        out.push_back(path + ".terminfo");
+template <typename Visit>
+void visit_locations(Visit visit) {
+    const char *const system_list = QE_SYSTEM_TERMINFO_DIRS;
+    if (const char *terminfo = nonempty_env("TERMINFO")) {
+        if (!visit(terminfo, strlen(terminfo))) return;
     }
-    if (const char *dirs = nonempty_env("TERMINFO_DIRS")) append_elements(out, dirs, &system_list);
-    append_elements(out, system_list, nullptr);
+    if (const char *home = nonempty_env("HOME")) {
+        // $HOME/.terminfo, with one '/' between: on the stack where it fits.
+        const size_t length = strlen(home);
+        const bool slash = home[length - 1] == '/';
+        const size_t total = length + (slash ? 0 : 1) + 9;
+        char buffer[PATH_MAX];
+        std::string long_path;
+        char *path = buffer;
+        if (total >= sizeof buffer) {
+            long_path.resize(total);
+            path = long_path.data();
+        }
+        memcpy(path, home, length);
+        memcpy(path + length, slash ? ".terminfo" : "/.terminfo", total - length);
+        if (!visit(static_cast<const char *>(path), total)) return;
+    }
+    if (const char *dirs = nonempty_env("TERMINFO_DIRS")) {
+        if (!visit_elements(dirs, system_list, visit)) return;
+    }
+    visit_elements(system_list, nullptr, visit);
+}
+
+location_list current_locations() {
+    location_list out;
+    visit_locations([&](const char *text, size_t length) {
+        out.emplace_back(text, length);
+        return true;
+    });
     return out;
 }
 
@@ -67,25 +95,36 @@ location_list current_locations() {
 entry_search find_entry_file(const char *name, bool shadowed_too) {
     entry_search result;
     if (name == nullptr || name[0] == '\0') return result;
-    for (const std::string &location : current_locations()) {
+    const size_t name_length = strlen(name);
+    visit_locations([&](const char *location, size_t length) {
+        // LOCATION/x/xterm, in a buffer on the stack; a path too long for
+        // the system is no file.
+        char path[PATH_MAX];
+        const bool slash = location[length - 1] == '/';
+        const size_t path_length = length + (slash ? 0 : 1) + 2 + name_length;
+        if (path_length >= sizeof path) return true;
+        memcpy(path, location, length);
+        path[length] = '\0';
         struct stat info;
-        if (stat(location.c_str(), &info) != 0) continue;
-        if (!S_ISDIR(info.st_mode)) break;
-        std::string path = location;
-        if (path.back() != '/') path.push_back('/');
-        path.push_back(name[0]);
-        path.push_back('/');
-        path += name;
+        if (stat(path, &info) != 0) return true;
+        if (!S_ISDIR(info.st_mode)) return false;
+        char *at = path + length;
+        if (!slash) *at++ = '/';
+        *at++ = name[0];
+        *at++ = '/';
+        memcpy(at, name, name_length + 1);
         // A link that leads nowhere is no file, to the library either.
-        if (stat(path.c_str(), &info) != 0) continue;
+        if (stat(path, &info) != 0) return true;
         if (result.found.empty()) {
-            result.found = path;
-            if (!shadowed_too) break;
-        } else if (path != result.found &&
-                   std::find(result.shadowed.begin(), result.shadowed.end(), path) == result.shadowed.end()) {
-            result.shadowed.push_back(path);
+            result.found.assign(path, path_length);
+            return shadowed_too;
         }
-    }
+        if (result.found != path &&
+            std::find(result.shadowed.begin(), result.shadowed.end(), path) == result.shadowed.end()) {
+            result.shadowed.emplace_back(path, path_length);
+        }
+        return true;
+    });
     return result;
 }
 

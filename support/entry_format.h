@@ -30,14 +30,17 @@
 //
 //   header      EXT_HEADER_SIZE bytes, five 16-bit fields: the count of
 //               booleans, numbers and strings, the count of strings in the
-//               table (not used here) and the size of the extended string
-//               table
+//               table (the present values and the names) and the size of the
+//               extended string table
 //   booleans    one byte each, then a pad byte if their count is odd
 //   numbers     as wide as the standard numbers
 //   offsets     one value offset per string, into the table; then one name
 //               offset per capability (booleans, numbers, strings), relative
 //               to where the names start: just past the last value
-//   table       the values, then the names
+//   table       the values, then the names; the values one after the
+//               other from its start, each a string of its own (the library
+//               finds the names at the sum of their lengths); empty without
+//               capabilities
 //
 // A legacy entry is at most MAX_LEGACY_ENTRY_SIZE bytes, a 32-bit one at
 // most MAX_ENTRY_SIZE; the reader takes either up to MAX_ENTRY_SIZE and

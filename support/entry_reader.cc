@@ -89,22 +89,6 @@ size_t terminated_part(const unsigned char *table, size_t size) {
     return size;
 }
 
-// How many NUL bytes the `size` bytes at `bytes` hold. Eight at a time: in
-// each word the top bit of a byte is set after the steps below exactly when
-// the byte was 0, and the top bits are summed by a multiplication.
-size_t count_nul_bytes(const unsigned char *bytes, size_t size) {
-    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Fu, ONES = 0x0101010101010101u;
-    size_t count = 0, i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t word;
-        memcpy(&word, bytes + i, sizeof word);
-        const uint64_t zero_tops = ~(((word & LOW7) + LOW7) | word | LOW7);
-        count += static_cast<size_t>(((zero_tops >> 7) * ONES) >> 56);
-    }
-    for (; i < size; ++i) count += bytes[i] == 0 ? 1 : 0;
-    return count;
-}
-
 // Every string offset of a section is absent (negative) or starts a
 // terminated string of its table.
 bool offsets_in_table(const unsigned char *offsets, size_t count, size_t terminated) {
@@ -112,12 +96,61 @@ bool offsets_in_table(const unsigned char *offsets, size_t count, size_t termina
     return largest < 0 || static_cast<size_t>(largest) < terminated;
 }
 
-// The hashed check of names_nonempty_and_distinct, for names in any order:
-// a hash set of name numbers, on the stack for the sizes real entries have.
-bool names_distinct_hashed(const char *names, const unsigned char *offsets, size_t count) {
+// Compares two NUL-terminated names as strcmp does.
+int compare_names(const char *a, const char *b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
+enum class name_order { distinct, duplicate, unsorted };
+
+// Every writer stores the names of each type in ascending order: then a
+// name given twice is next to its twin within a type, or found by merging
+// the types' lists, without a table. `ends` are the ends of the booleans',
+// numbers' and strings' names among the offsets.
+name_order sorted_names(const char *names, const unsigned char *offsets, const size_t ends[3]) {
+    const auto name = [&](size_t i) { return names + load16<uint16_t>(offsets + 2 * i); };
+    size_t heads[3] = {0, ends[0], ends[1]};
+    for (int type = 0; type < 3; ++type) {
+        for (size_t i = heads[type] + 1; i < ends[type]; ++i) {
+            const int order = compare_names(name(i - 1), name(i));
+            if (order == 0) return name_order::duplicate;
+            if (order > 0) return name_order::unsorted;
+        }
+    }
+    // Merge until one list is left: it holds no name of the others.
+    for (;;) {
+        int smallest = -1, left = 0;
+        for (int type = 0; type < 3; ++type) {
+            if (heads[type] == ends[type]) continue;
+            ++left;
+            if (smallest < 0) {
+                smallest = type;
+                continue;
+            }
+            const int order = compare_names(name(heads[type]), name(heads[smallest]));
+            if (order == 0) return name_order::duplicate;
+            if (order < 0) smallest = type;
+        }
+        if (left < 2) return name_order::distinct;
+        ++heads[smallest];
+    }
+}
+
+// True when no name is given twice, by a hash set of name numbers, keyed by
+// the length and four of the characters; on the stack for the sizes real
+// entries have.
+bool names_distinct(const char *names, const unsigned char *offsets, size_t count) {
     constexpr size_t STACK_SLOTS = 1024;
     size_t slot_count = 16;
-    while (slot_count < 2 * count) slot_count *= 2;
+    int slot_bits = 4;
+    while (slot_count < 2 * count) {
+        slot_count *= 2;
+        ++slot_bits;
+    }
     uint16_t stack_slots[STACK_SLOTS];
     std::vector<uint16_t> heap_slots;
     uint16_t *slots = stack_slots;  // name number + 1; 0 is a free slot
@@ -130,85 +163,43 @@ bool names_distinct_hashed(const char *names, const unsigned char *offsets, size
     const size_t mask = slot_count - 1;
     for (size_t i = 0; i < count; ++i) {
         const char *name = names + load16<uint16_t>(offsets + 2 * i);
-        if (name[0] == '\0') return false;
-        uint32_t hash = 2166136261u;  // FNV-1a
-        for (const char *c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-        size_t slot = hash & mask;
+        const size_t length = strlen(name);  // not empty: checked before
+        const auto at = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(name[k])); };
+        uint32_t key = static_cast<uint32_t>(length);
+        key = key * 31 + at(0);
+        key = key * 31 + at(length / 2);
+        key = key * 31 + at(length - 1);
+        key = key * 31 + at(length > 1 ? length - 2 : 0);
+        size_t slot = (key * 2654435769u) >> (32 - slot_bits);  // the product's high bits
         for (; slots[slot] != 0; slot = (slot + 1) & mask) {
-            const size_t other = static_cast<size_t>(slots[slot] - 1);
-            if (strcmp(names + load16<uint16_t>(offsets + 2 * other), name) == 0) return false;
+            const char *other = names + load16<uint16_t>(offsets + 2 * static_cast<size_t>(slots[slot] - 1));
+            if (compare_names(other, name) == 0) return false;
         }
         slots[slot] = static_cast<uint16_t>(i + 1);
     }
     return true;
 }
 
-// The name at position i of the offsets; they are known to be in range.
-const char *name_at(const char *names, const unsigned char *offsets, size_t i) {
-    return names + load16<uint16_t>(offsets + 2 * i);
-}
-
-// strcmp for the short names of capabilities, without a call.
-int compare_names(const char *a, const char *b) {
-    while (*a != '\0' && *a == *b) ++a, ++b;
-    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
-}
-
-// True when the `count` names from position `first` are nonempty and in
-// strictly ascending byte order, so distinct among themselves.
-bool names_ascending(const char *names, const unsigned char *offsets, size_t first, size_t count) {
-    const char *previous = nullptr;
-    for (size_t i = first; i < first + count; ++i) {
-        const char *name = name_at(names, offsets, i);
-        if (name[0] == '\0' || (previous != nullptr && compare_names(previous, name) >= 0)) return false;
-        previous = name;
+// True when the table holds one string after another from `names` for
+// every capability (the library walks that many strings through it, past
+// its `terminated` part when it holds fewer), and the extended capability
+// names, the strings at `names` plus each offset, are neither empty nor
+// given twice (a name given twice would make the capability ambiguous). The
+// offsets are known to be in range; `ends` as for sorted_names.
+bool names_sound(const char *names, const char *terminated, const unsigned char *offsets, const size_t ends[3]) {
+    const size_t count = ends[2];
+    const char *walked = names;
+    for (size_t i = 0; i < count; ++i) {
+        if (walked >= terminated) return false;
+        walked += strlen(walked) + 1;
+        if (names[load16<uint16_t>(offsets + 2 * i)] == '\0') return false;
     }
-    return true;
-}
-
-// True when no name of the ascending run (`first`, `count`) is also in the
-// ascending run (`other`, `other_count`): each is looked up by bisection in
-// the longer run.
-bool ascending_runs_disjoint(const char *names, const unsigned char *offsets, size_t first, size_t count,
-                             size_t other, size_t other_count) {
-    if (count > other_count) {
-        std::swap(first, other);
-        std::swap(count, other_count);
+    switch (sorted_names(names, offsets, ends)) {
+        case name_order::distinct: return true;
+        case name_order::duplicate: return false;
+        case name_order::unsorted: break;
     }
-    for (size_t i = first; i < first + count; ++i) {
-        const char *name = name_at(names, offsets, i);
-        size_t low = other, high = other + other_count;
-        while (low < high) {
-            const size_t mid = low + (high - low) / 2;
-            const int order = compare_names(name_at(names, offsets, mid), name);
-            if (order == 0) return false;
-            if (order < 0) {
-                low = mid + 1;
-            } else {
-                high = mid;
-            }
-        }
-    }
-    return true;
-}
-
-// True when the extended capability names, the strings at `names` plus each
-// offset (those of the booleans, then the numbers, then the strings), are
-// neither empty nor given twice (a name given twice would make the
-// capability ambiguous). The offsets are known to be in range. Writers store
-// each type's names in ascending order, so that is tried first: then each
-// type's names are distinct, and the three runs are checked against each
-// other by bisection. Names in any other order go to a hash set.
-bool names_nonempty_and_distinct(const char *names, const unsigned char *offsets, size_t booleans, size_t numbers,
-                                 size_t strings) {
-    const size_t count = booleans + numbers + strings;
-    if (names_ascending(names, offsets, 0, booleans) && names_ascending(names, offsets, booleans, numbers) &&
-        names_ascending(names, offsets, booleans + numbers, strings)) {
-        return ascending_runs_disjoint(names, offsets, 0, booleans, booleans, numbers) &&
-               ascending_runs_disjoint(names, offsets, 0, booleans, booleans + numbers, strings) &&
-               ascending_runs_disjoint(names, offsets, booleans, numbers, booleans + numbers, strings);
-    }
-    return names_distinct_hashed(names, offsets, count);
+    return names_distinct(names, offsets, count);
 }
 
 // Where the parts of an entry are, once check_entry has found every count
@@ -292,6 +283,9 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     if (!counts_valid(booleans, numbers, strings, table_size)) return false;
     const size_t width = e.wide ? 4 : 2;
     const size_t capabilities = static_cast<size_t>(booleans) + static_cast<size_t>(numbers) + static_cast<size_t>(strings);
+    // Without capabilities the table has neither values nor names, so it is
+    // empty; the library frees a table it was given there twice.
+    if (capabilities == 0 && table_size != 0) return false;
     const size_t numbers_at = EXT_HEADER_SIZE + static_cast<size_t>(booleans) + static_cast<size_t>(booleans) % 2;
     const size_t value_offsets_at = numbers_at + static_cast<size_t>(numbers) * width;
     const size_t name_offsets_at = value_offsets_at + static_cast<size_t>(strings) * 2;
@@ -307,39 +301,52 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     // the one at the greater offset never ends sooner, so that is the end
     // of the string at the greatest offset.
     const int last_value = largest_field<int16_t>(value_offsets, static_cast<size_t>(strings));
-    const char *names = reinterpret_cast<const char *>(table);
-    if (last_value >= 0) names += last_value + strlen(names + last_value) + 1;
-    // The library finds the names by walking one string per present value
-    // from the table's start, so the values must lie there one after the
-    // other, and the count field must be those values and the names.
+    const char *text = reinterpret_cast<const char *>(table);
+    size_t names_base = 0;
+    if (last_value >= 0) names_base = static_cast<size_t>(last_value) + strlen(text + last_value) + 1;
+    // The library finds the names by walking the table's strings from its
+    // start, one per present value, and it takes them to start where the
+    // present values would end if each were a string of its own, one after
+    // the other: at the sum of their lengths with their NULs. Values that
+    // share bytes, or leave a string between them, put its names elsewhere,
+    // past the table's end. So the values must lie there one after the
+    // other, and the count field must be those values and the names. In the
+    // usual order each value starts where the walk stands and is measured
+    // once.
     size_t present = 0;
-    for (size_t k = 0; k < static_cast<size_t>(strings); ++k) present += field16(value_offsets + 2 * k) >= 0 ? 1 : 0;
-    if (static_cast<size_t>(table_strings) != present + capabilities) return false;
-    // The terminated part ends with a NUL: from anywhere inside it, strlen
-    // stops inside it.
-    const char *walked = reinterpret_cast<const char *>(table);
-    const char *terminated_end = walked + terminated;
-    for (size_t k = 0; k < present; ++k) {
-        if (walked >= terminated_end) return false;
-        walked += strlen(walked) + 1;
+    size_t packed = 0;
+    size_t walked = 0;
+    bool in_order = true;
+    for (size_t k = 0; k < static_cast<size_t>(strings); ++k) {
+        const int offset = field16(value_offsets + 2 * k);
+        if (offset < 0) continue;
+        ++present;
+        const size_t length = strlen(text + offset) + 1;  // terminated: checked above
+        packed += length;
+        if (in_order && static_cast<size_t>(offset) == walked) {
+            walked += length;
+        } else {
+            in_order = false;
+        }
     }
-    if (walked != names) return false;
-    // The library walks the count field's strings through the table, and
-    // past its end when the table holds fewer; every installed entry has
-    // exactly that many: its present values, walked above (one NUL each),
-    // and its names.
-    if (count_nul_bytes(reinterpret_cast<const unsigned char *>(names), static_cast<size_t>(terminated_end - names)) <
-        capabilities)
-        return false;
+    if (static_cast<size_t>(table_strings) != present + capabilities || packed != names_base) return false;
+    if (!in_order) {
+        walked = 0;
+        for (size_t k = 0; k < present; ++k) {
+            if (walked >= terminated) return false;
+            walked += strlen(text + walked) + 1;
+        }
+    }
+    if (walked != names_base) return false;
     // Names are at non-negative offsets: as unsigned values the negative
     // ones are past any table.
+    const char *names = text + names_base;
     const unsigned char *name_offsets = data + name_offsets_at;
     if (capabilities > 0) {
-        const size_t names_base = static_cast<size_t>(names - reinterpret_cast<const char *>(table));
         if (names_base + largest_field<uint16_t>(name_offsets, capabilities) >= terminated) return false;
-        if (!names_nonempty_and_distinct(names, name_offsets, static_cast<size_t>(booleans),
-                                         static_cast<size_t>(numbers), static_cast<size_t>(strings)))
-            return false;
+        const size_t ends[3] = {static_cast<size_t>(booleans), static_cast<size_t>(booleans) + static_cast<size_t>(numbers),
+                                capabilities};
+        if (!names_sound(names, text + terminated, name_offsets, ends)) return false;
     }
     e.ext_booleans = data + EXT_HEADER_SIZE;
     e.ext_boolean_count = static_cast<size_t>(booleans);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "entry_samples.h"
@@ -135,6 +136,9 @@ TEST(EntryReader, IsLenientOnFormat) {
              e.extended.value_offsets = {4, 0};
          },
          [](termtype &) {}},
+        {"names in no order",
+         [](raw_entry &e) { e.extended.name_offsets = {0, 3, 9, 6}; },
+         [](termtype &t) { std::swap(t.extended[2].name, t.extended[3].name); }},
         {"an absent extended string",
          [](raw_entry &e) {
              e.extended.table = std::string("\033[3J\0AX\0U8\0E3\0kcbt2\0", 20);
@@ -143,6 +147,9 @@ TEST(EntryReader, IsLenientOnFormat) {
          },
          [](termtype &t) { t.extended[3].str = {}; }},
         {"bytes after the extended table", [](raw_entry &e) { e.trailer = "later"; }, [](termtype &) {}},
+        {"an extended section without capabilities or table",
+         [](raw_entry &e) { e.extended = {{0, 0, 0, 0, 0}, "", {}, {}, {}, ""}; },
+         [](termtype &t) { t.extended.clear(); }},
         {"bytes after the string table's last NUL, where no string starts",
          [](raw_entry &e) { e.table = std::string("\a\0\r\0zz", 6); }, [](termtype &) {}},
         {"no extended section after an odd standard part, only its pad byte",
@@ -231,11 +238,25 @@ std::vector<bad_case> bad_cases() {
         {"a string count field below the strings present",
          [](raw_entry &e) { e.extended.header = {1, 1, 2, 5, 24}; }},
         {"two values sharing one string", [](raw_entry &e) { e.extended.value_offsets = {0, 0}; }},
+        // The library finds the names at the sum of the values' lengths: one
+        // byte further on here, and past the table when more is shared.
+        {"a value inside a string no value starts",
+         [](raw_entry &e) { e.extended.value_offsets = {1, 5}; }},
+        // The library frees such a table twice when it lets the
+        // description go, as setupterm itself does for a generic type.
+        {"an extended table without extended capabilities",
+         [](raw_entry &e) {
+             e.extended = {{0, 0, 0, 0, 2}, "", {}, {}, {}, std::string("\0\0", 2)};
+         }},
+        {"an extended table of one byte without extended capabilities",
+         [](raw_entry &e) { e.extended = {{0, 0, 0, 0, 1}, "", {}, {}, {}, "x"}; }},
         {"extended value offset past the table", [](raw_entry &e) { e.extended.value_offsets = {0, 24}; }},
         {"names pushed past the table by a value", [](raw_entry &e) { e.extended.value_offsets = {0, 20}; }},
         {"negative extended name offset", [](raw_entry &e) { e.extended.name_offsets = {0, -1, 6, 9}; }},
         {"extended name offset past the table", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 100}; }},
         {"duplicate extended names", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 6}; }},
+        {"a string named as a boolean", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 0, 9}; }},
+        {"a name given twice, the names in no order", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 9, 0}; }},
         {"empty extended name", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 2}; }},
         {"entry over the size cap", [](raw_entry &e) { e.trailer = std::string(qe::MAX_ENTRY_SIZE, 'x'); }},
     };

@@ -1,15 +1,19 @@
 #include "preload_check.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "fixture_db.h"
 #include "temp_dir.h"
 #include "terminfo.h"
+#include "tparm_guard.h"
 
 namespace {
 
@@ -126,6 +130,43 @@ TEST_F(PreloadCheck, SetupTerminalRefusesWithoutCallingTheLibrary) {
     status = 7;
     EXPECT_NE(ti::setup_terminal("nosuch-type", 1, &status), 0);
     EXPECT_EQ(ti::refused_description(), nullptr) << "left to the library";
+}
+
+// The descriptions with which fuzzing found the library faulting, kept in
+// fuzz/regressions/ as the description target's input: a mode byte, then an
+// entry file (even) or the NUL-separated strings it compiles (odd). Every
+// entry file is refused before the library sees it; every set of strings
+// holds one that the tparm guard refuses.
+TEST_F(PreloadCheck, TheDescriptionsFuzzingFoundAreRefused) {
+    DIR *listing = opendir(QE_FUZZ_REGRESSIONS);
+    ASSERT_NE(listing, nullptr) << QE_FUZZ_REGRESSIONS;
+    std::vector<std::string> names;
+    while (const dirent *item = readdir(listing)) {
+        if (strncmp(item->d_name, "description-", 12) == 0) names.push_back(item->d_name);
+    }
+    closedir(listing);
+    ASSERT_GE(names.size(), 12u);
+    for (const std::string &name : names) {
+        const std::string input = testkit::read_file(std::string(QE_FUZZ_REGRESSIONS) + "/" + name);
+        ASSERT_GT(input.size(), 1u) << name;
+        const std::string body = input.substr(1);
+        if ((input[0] & 1) == 0) {
+            const std::string path = db.write_file("f/fz", body);
+            int status = 7;
+            EXPECT_EQ(ti::setup_terminal("fz", 1, &status), -1) << name;
+            EXPECT_EQ(status, 0) << name;
+            ASSERT_NE(ti::refused_description(), nullptr) << name;
+            EXPECT_EQ(std::string(ti::refused_description()), path) << name;
+        } else {
+            bool refused = false;
+            for (size_t start = 0; start < body.size();) {
+                const std::string piece = body.substr(start, body.find('\0', start) - start);
+                start += piece.size() + 1;
+                refused = refused || qe::tparm_refusal(piece.c_str()) != nullptr;
+            }
+            EXPECT_TRUE(refused) << name;
+        }
+    }
 }
 
 }  // namespace

@@ -88,17 +88,15 @@ char *tparm_numbers(const char *str, long p1, long p2) {
     // hostile description does where numbers belong) would have the library
     // read the number through as a pointer: that parameter gets the
     // number's decimal text instead.
-    if (str == nullptr || qe::tparm_refusal(str) != nullptr) return nullptr;
-    char *string_params[9];
-    int highest = 0;
-    if (qe::_qe_tparm_analyze(str, string_params, &highest) == 0) {
-        return tparm(str, p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
-    }
+    if (str == nullptr) return nullptr;
+    const qe::tparm_scan scan = qe::scan_tparm(str);  // one pass: the guard and the string parameters
+    if (scan.refusal != nullptr) return nullptr;
+    if (scan.string_count == 0) return tparm(str, p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
     const long numbers[9] = {p1, p2, 0, 0, 0, 0, 0, 0, 0};
     char texts[9][24];
     intptr_t params[9];
     for (int k = 0; k < 9; ++k) {
-        if (string_params[k] != nullptr) {
+        if (scan.string_params[k] != nullptr) {
             snprintf(texts[k], sizeof texts[k], "%ld", numbers[k]);
             params[k] = reinterpret_cast<intptr_t>(texts[k]);
         } else {

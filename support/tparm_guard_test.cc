@@ -46,6 +46,31 @@ const guard_case GUARD_CASES[] = {
     {"\033[32%{", false},               // as installed descriptions end
     {"\033%", false},
     {"%p1%p2%p3%p4%p5%p6%p7%p8%p9%p1%p2%p3%p4%p5%p6%p7%d%d%p1%p2", false},
+    // A false test skips to the next %e or %; of its level, outside any %?
+    // too; an else that runs skips to its %; (found by fuzzing: the library
+    // then takes a string from its empty stack and frees a wild pointer
+    // with the description).
+    {"%t%gt%;%s%ga", true},
+    {"%t%p2%;%l", true},
+    {"%e%{%;%l", true},
+    {"%t%t%%%=%;%s%gt", true},
+    {"%p1%t%p2%;%s", true},
+    {"%?%p1%t%p2%p3%t%e%;%s", true},   // the first test's false path pushes nothing
+    {"%?%p1%t%p2%e%p3%e%;%s", false},  // a second else is skipped with the first
+    {"%?%p1%t%e%p2%;%e%p3%;%s", true}, // an else outside any %? skips to the next %;
+    {"%?%p1%t%p2%e%;%p3%e%;%s", false},
+    {"%?%p1%t%?%p2%t%e%;%p3%e%p4%;%s", false},
+    {"%?%p1%t%?%p2%t%p3%;%e%p4%;%s", true},  // the inner false test skips the push
+    {"%p1%e%p2%;%d%s", true},          // the else skips the push
+    // While skipping the library reads "%" and the next character as a
+    // pair only, so a code with a "%" further on, or a conditional with a
+    // format prefix, is read otherwise there.
+    {"%p1%?%p1%t%'%;'%;%d", true},
+    {"%p1%?%p1%t%{1%;%d", true},
+    {"%?%p1%5t%p1%;%d", true},
+    {"%'%;'%p1%d", false},             // no test, no skip
+    {"%?%p1%t%'x'%;%d", false},
+    {"%?%p1%t%'%'%;%d", false},        // "%'" twice: read alike
     {"plain text", false},
     {"", false},
 };
