@@ -70,7 +70,8 @@ std::string entry_from_strings(const uint8_t *data, size_t size, int columns) {
         size_t end = start;
         while (end < size && data[end] != 0) ++end;
         record.strings[static_cast<size_t>(slot)].state = qe::value_state::present;
-        record.strings[static_cast<size_t>(slot)].text.assign(reinterpret_cast<const char *>(data + start), end - start);
+        record.strings[static_cast<size_t>(slot)].text.assign(
+            reinterpret_cast<const char *>(data + start), end - start);
         start = end + 1;
     }
     std::string bytes, error;
@@ -90,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (database == nullptr) set_up();
     if (size < 1) return 0;
     const int mode = data[0];
-    const std::string bytes = (mode & 1) != 0 ? entry_from_strings(data + 1, size - 1, (mode >> 1) * 3)
-                                              : std::string(reinterpret_cast<const char *>(data + 1), size - 1);
+    const std::string bytes = (mode & 1) != 0
+                                  ? entry_from_strings(data + 1, size - 1, (mode >> 1) * 3)
+                                  : std::string(reinterpret_cast<const char *>(data + 1), size - 1);
     const std::string path = *database + "/f/fz";
     FILE *file = fopen(path.c_str(), "wb");
     if (file == nullptr) abort();
@@ -102,9 +104,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (ti::setup_terminal("fz", 1, &error) == 0) {
         // capquery: every kind of request its scripts make.
         static const char *const REQUESTS[][11] = {
-            {"cols"}, {"lines"}, {"am"}, {"xon"}, {"longname"}, {"hts"}, {"cup", "3", "4"},
-            {"cuf", "12"}, {"setaf", "200"}, {"pfkey", "1", "text"}, {"smglr", "0", "79"},
-            {"sgr", "1", "0", "1", "0", "1", "0", "1", "0", "1"}, {"rs1"}, {"rs2", "x", "y"},
+            {"cols"},
+            {"lines"},
+            {"am"},
+            {"xon"},
+            {"longname"},
+            {"hts"},
+            {"cup", "3", "4"},
+            {"cuf", "12"},
+            {"setaf", "200"},
+            {"pfkey", "1", "text"},
+            {"smglr", "0", "79"},
+            {"sgr", "1", "0", "1", "0", "1", "0", "1", "0", "1"},
+            {"rs1"},
+            {"rs2", "x", "y"},
         };
         for (const auto &request : REQUESTS) {
             int count = 0;

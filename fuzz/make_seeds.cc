@@ -52,7 +52,9 @@ struct corpus {
     }
 };
 
-bool make_directory(const std::string &path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
+bool make_directory(const std::string &path) {
+    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
 
 std::string read_all(const std::string &path) { return battery::read_prefix(path, MAX_ENTRY_FILE); }
 
@@ -69,14 +71,22 @@ std::string words(const std::vector<std::string> &list) {
 void append_escaped(std::string &out, const std::string &text) {
     for (unsigned char c : text) {
         char octal[8];
-        if (c == '\\') out += "\\\\";
-        else if (c == ',') out += "\\,";
-        else if (c == '^') out += "\\^";
-        else if (c == ' ') out += "\\s";
-        else if (c == 033) out += "\\E";
-        else if (c == 0x80) out += "\\0";
-        else if (c == 0x7f) out += "^?";
-        else if (c < 32) out += {'^', static_cast<char>(c + 64)};
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == ',')
+            out += "\\,";
+        else if (c == '^')
+            out += "\\^";
+        else if (c == ' ')
+            out += "\\s";
+        else if (c == 033)
+            out += "\\E";
+        else if (c == 0x80)
+            out += "\\0";
+        else if (c == 0x7f)
+            out += "^?";
+        else if (c < 32)
+            out += {'^', static_cast<char>(c + 64)};
         else if (c > 0x7f) {
             snprintf(octal, sizeof octal, "\\%03o", c);
             out += octal;
@@ -93,14 +103,18 @@ std::string record_as_source(const qe::termtype &record) {
     for (size_t i = 0; i < record.booleans.size(); ++i) {
         const char *name = ti::cap_name(qe::cap_type::boolean, static_cast<int>(i));
         if (name == nullptr) continue;
-        if (record.booleans[i] == qe::BOOLEAN_CANCELLED) append_field(out, std::string(name) + "@");
-        else if (record.booleans[i] > 0) append_field(out, name);
+        if (record.booleans[i] == qe::BOOLEAN_CANCELLED)
+            append_field(out, std::string(name) + "@");
+        else if (record.booleans[i] > 0)
+            append_field(out, name);
     }
     for (size_t i = 0; i < record.numbers.size(); ++i) {
         const char *name = ti::cap_name(qe::cap_type::number, static_cast<int>(i));
         if (name == nullptr) continue;
-        if (record.numbers[i] == qe::NUMBER_CANCELLED) append_field(out, std::string(name) + "@");
-        else if (record.numbers[i] >= 0) append_field(out, name + ("#" + std::to_string(record.numbers[i])));
+        if (record.numbers[i] == qe::NUMBER_CANCELLED)
+            append_field(out, std::string(name) + "@");
+        else if (record.numbers[i] >= 0)
+            append_field(out, name + ("#" + std::to_string(record.numbers[i])));
     }
     for (size_t i = 0; i < record.strings.size(); ++i) {
         const char *name = ti::cap_name(qe::cap_type::string, static_cast<int>(i));
@@ -117,12 +131,16 @@ std::string record_as_source(const qe::termtype &record) {
     for (const qe::ext_capability &cap : record.extended) {
         switch (cap.type) {
             case qe::cap_type::boolean:
-                if (cap.number == qe::BOOLEAN_CANCELLED) append_field(out, cap.name + "@");
-                else if (cap.number > 0) append_field(out, cap.name);
+                if (cap.number == qe::BOOLEAN_CANCELLED)
+                    append_field(out, cap.name + "@");
+                else if (cap.number > 0)
+                    append_field(out, cap.name);
                 break;
             case qe::cap_type::number:
-                if (cap.number == qe::NUMBER_CANCELLED) append_field(out, cap.name + "@");
-                else if (cap.number >= 0) append_field(out, cap.name + "#" + std::to_string(cap.number));
+                if (cap.number == qe::NUMBER_CANCELLED)
+                    append_field(out, cap.name + "@");
+                else if (cap.number >= 0)
+                    append_field(out, cap.name + "#" + std::to_string(cap.number));
                 break;
             case qe::cap_type::string:
                 if (cap.str.state == qe::value_state::cancelled) {
@@ -157,11 +175,14 @@ void write_dictionary(const std::string &from, const std::string &to, name_form 
     std::string text = read_all(from);
     if (form != name_form::none) {
         text += "# Standard capability names, from the library's tables.\n";
-        const qe::cap_type types[] = {qe::cap_type::boolean, qe::cap_type::number, qe::cap_type::string};
+        const qe::cap_type types[] = {qe::cap_type::boolean, qe::cap_type::number,
+                                      qe::cap_type::string};
         for (qe::cap_type type : types) {
             const char *suffix = "";
             if (form == name_form::source) {
-                suffix = type == qe::cap_type::boolean ? "," : type == qe::cap_type::number ? "#" : "=";
+                suffix = type == qe::cap_type::boolean  ? ","
+                         : type == qe::cap_type::number ? "#"
+                                                        : "=";
             }
             for (int i = 0; i < ti::standard_count(type); ++i) {
                 const char *name = ti::cap_name(type, i);
@@ -178,36 +199,103 @@ void write_dictionary(const std::string &from, const std::string &to, name_form 
 // --- Examples for the argument and line parsers -------------------------------
 
 const char *const PORT_RULES[] = {
-    "dialup:vt100", "vt100", ":vt100", "dialup>9600:vt100", "dialup!>9600:vt100",
-    "dialup>=9600:vt100", "dialup=>9600:vt100", "dialup!<9600:vt100", "dialup=B9600:vt100",
-    "dialup@9600:vt100", "dialup=b9600:vt100", "dialup=9601:vt100", "dialup<>300:x",
-    "dialup>9600", "dialup>:vt100", "network:vt100", ">1200:vt100", "dialup!=9600:vt100",
-    "dialup!9600:vt100", "dialup>=9600:", "<134.5:a:b", "=0:?vt100", "!@B460800:x",
+    "dialup:vt100",
+    "vt100",
+    ":vt100",
+    "dialup>9600:vt100",
+    "dialup!>9600:vt100",
+    "dialup>=9600:vt100",
+    "dialup=>9600:vt100",
+    "dialup!<9600:vt100",
+    "dialup=B9600:vt100",
+    "dialup@9600:vt100",
+    "dialup=b9600:vt100",
+    "dialup=9601:vt100",
+    "dialup<>300:x",
+    "dialup>9600",
+    "dialup>:vt100",
+    "network:vt100",
+    ">1200:vt100",
+    "dialup!=9600:vt100",
+    "dialup!9600:vt100",
+    "dialup>=9600:",
+    "<134.5:a:b",
+    "=0:?vt100",
+    "!@B460800:x",
 };
 
 const std::vector<std::vector<std::string>> VARN_ARGS = {
-    {"varn", "-"},           {"varn", "-e"},          {"varn", "-e", "-Q"},
-    {"varn", "-e", "^H"},    {"varn", "-e", "x"},     {"varn", "-ex"},
-    {"varn", "-i"},          {"varn", "-k"},          {"varn", "-i", "vt100"},
-    {"reset", "-e^?", "-k^"}, {"reset", "-e", "\xe9"}, {"varn", "-k", ""},
-    {"varn", "-i^@", "-e^h", "-k^["}, {"varn", "-e", "-i", "-k"},
+    {"varn", "-"},
+    {"varn", "-e"},
+    {"varn", "-e", "-Q"},
+    {"varn", "-e", "^H"},
+    {"varn", "-e", "x"},
+    {"varn", "-ex"},
+    {"varn", "-i"},
+    {"varn", "-k"},
+    {"varn", "-i", "vt100"},
+    {"reset", "-e^?", "-k^"},
+    {"reset", "-e", "\xe9"},
+    {"varn", "-k", ""},
+    {"varn", "-i^@", "-e^h", "-k^["},
+    {"varn", "-e", "-i", "-k"},
 };
 
 const std::vector<std::vector<std::string>> TAB_ARGS = {
-    {"1,10,20"},       {"1", "5", "9"},    {" 1 , 5 ,, 9 "}, {"1,5", "-f"},  {"1,5,", "-f", "9"},
-    {"-f", "1,5"},     {"-f", ""},        {"5"},           {"-5"},         {"-0"},
-    {"1,+10,+10"},     {"10,+5"},         {"1 +10"},       {"1", "+10"},    {"1,10,5"},
-    {"1,5,5"},         {",5"},            {"-8,"},         {"-8x"},        {"1,a"},
-    {"+m", "1,9"},     {"+m5"},           {"-a"},          {"-c3"},        {"-dn", "-T", "vt100", "1,10"},
-    {"-Tvt100", "-d", "1,10"},            {"-df"},         {"-T"},         {"99999999999,+4294967296"},
-    {"-p"},            {"-s"},            {"-u"},          {"2147483647"}, {"1,+2147483647,+5"},
+    {"1,10,20"},
+    {"1", "5", "9"},
+    {" 1 , 5 ,, 9 "},
+    {"1,5", "-f"},
+    {"1,5,", "-f", "9"},
+    {"-f", "1,5"},
+    {"-f", ""},
+    {"5"},
+    {"-5"},
+    {"-0"},
+    {"1,+10,+10"},
+    {"10,+5"},
+    {"1 +10"},
+    {"1", "+10"},
+    {"1,10,5"},
+    {"1,5,5"},
+    {",5"},
+    {"-8,"},
+    {"-8x"},
+    {"1,a"},
+    {"+m", "1,9"},
+    {"+m5"},
+    {"-a"},
+    {"-c3"},
+    {"-dn", "-T", "vt100", "1,10"},
+    {"-Tvt100", "-d", "1,10"},
+    {"-df"},
+    {"-T"},
+    {"99999999999,+4294967296"},
+    {"-p"},
+    {"-s"},
+    {"-u"},
+    {"2147483647"},
+    {"1,+2147483647,+5"},
 };
 
 const char *const SCRIPT_LINES[] = {
-    "cols\n", "lines\n", "   \n", "\n", "am\n", "longname\n", "init\n", "reset.EXE\n",
-    "cup 1 2\n", "cup 0x1f 010\n", "cup -3 12abc\n", "pfkey 1 hello\n", "pfxl 3 a b\n",
-    "sgr 1 0 1 0 0 0 0 0 1 1 1\n", "a b c d e f g h i j k l m n o p q r s t\n",
-    "cuf 99999999999999999999\n", "\tsetaf\v 1\f\r\n",
+    "cols\n",
+    "lines\n",
+    "   \n",
+    "\n",
+    "am\n",
+    "longname\n",
+    "init\n",
+    "reset.EXE\n",
+    "cup 1 2\n",
+    "cup 0x1f 010\n",
+    "cup -3 12abc\n",
+    "pfkey 1 hello\n",
+    "pfxl 3 a b\n",
+    "sgr 1 0 1 0 0 0 0 0 1 1 1\n",
+    "a b c d e f g h i j k l m n o p q r s t\n",
+    "cuf 99999999999999999999\n",
+    "\tsetaf\v 1\f\r\n",
 };
 
 // Odd-mode inputs of the description target: the mode byte (cols 3 times
@@ -228,7 +316,8 @@ std::string bytes_of(const char (&text)[N]) {
 
 // Each file of `dir` named <target>-<what> into that target's corpus; the
 // longest target name that fits wins (description before a shorter one).
-int add_regressions(const std::string &dir, const std::vector<std::pair<std::string, corpus *>> &targets) {
+int add_regressions(const std::string &dir,
+                    const std::vector<std::pair<std::string, corpus *>> &targets) {
     DIR *listing = opendir(dir.c_str());
     if (listing == nullptr) return 0;
     int added = 0;
@@ -297,7 +386,8 @@ int main(int argc, char **argv) {
         entries.add(bytes);
         descriptions.add(description_of_entry(bytes));
         qe::termtype record;
-        if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record) > 0) {
+        if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                 bytes.size(), &record) > 0) {
             collect_strings(record, strings);
         }
     }
@@ -311,7 +401,8 @@ int main(int argc, char **argv) {
         entries.add(bytes);
         descriptions.add(description_of_entry(bytes));
         qe::termtype record;
-        if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record) <= 0) {
+        if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                 bytes.size(), &record) <= 0) {
             continue;
         }
         if (i % source_step == 0) sources.add(record_as_source(record));
@@ -321,7 +412,8 @@ int main(int argc, char **argv) {
     size_t string_step = strings.size() / MAX_STRING_SEEDS + 1;
     for (size_t i = 0; i < strings.size(); ++i) {
         // Every string with a parameter, and a sample of the rest.
-        if (strings[i].find('%') != std::string::npos || i % string_step == 0) params.add(strings[i]);
+        if (strings[i].find('%') != std::string::npos || i % string_step == 0)
+            params.add(strings[i]);
     }
     for (const char *rule : PORT_RULES) {
         // The first byte picks the option: -a, -d, -p or -m.
@@ -334,24 +426,36 @@ int main(int argc, char **argv) {
     descriptions.add(bytes_of(DESCRIPTION_ODD));
     int regressions = 0;
     if (argc == 4) {
-        regressions = add_regressions(argv[3], {{"entry_reader", &entries}, {"source_reader", &sources},
-                                                {"tparm_analyze", &params}, {"port_mapping", &rules},
-                                                {"varn_args", &varn_args}, {"tab_list", &tab_lists},
-                                                {"capquery_script", &scripts}, {"description", &descriptions}});
+        regressions = add_regressions(argv[3], {{"entry_reader", &entries},
+                                                {"source_reader", &sources},
+                                                {"tparm_analyze", &params},
+                                                {"port_mapping", &rules},
+                                                {"varn_args", &varn_args},
+                                                {"tab_list", &tab_lists},
+                                                {"capquery_script", &scripts},
+                                                {"description", &descriptions}});
     }
 
-    write_dictionary(dict_dir + "/entry_reader.dict", out_dir + "/entry_reader.dict", name_form::none);
-    write_dictionary(dict_dir + "/source_reader.dict", out_dir + "/source_reader.dict", name_form::source);
-    write_dictionary(dict_dir + "/tparm_analyze.dict", out_dir + "/tparm_analyze.dict", name_form::none);
-    write_dictionary(dict_dir + "/port_mapping.dict", out_dir + "/port_mapping.dict", name_form::none);
+    write_dictionary(dict_dir + "/entry_reader.dict", out_dir + "/entry_reader.dict",
+                     name_form::none);
+    write_dictionary(dict_dir + "/source_reader.dict", out_dir + "/source_reader.dict",
+                     name_form::source);
+    write_dictionary(dict_dir + "/tparm_analyze.dict", out_dir + "/tparm_analyze.dict",
+                     name_form::none);
+    write_dictionary(dict_dir + "/port_mapping.dict", out_dir + "/port_mapping.dict",
+                     name_form::none);
     write_dictionary(dict_dir + "/varn_args.dict", out_dir + "/varn_args.dict", name_form::none);
     write_dictionary(dict_dir + "/tab_list.dict", out_dir + "/tab_list.dict", name_form::none);
-    write_dictionary(dict_dir + "/capquery_script.dict", out_dir + "/capquery_script.dict", name_form::plain);
+    write_dictionary(dict_dir + "/capquery_script.dict", out_dir + "/capquery_script.dict",
+                     name_form::plain);
 
-    printf("seeds: entry_reader %d, source_reader %d, tparm_analyze %d, port_mapping %d, varn_args %d, "
-           "tab_list %d, capquery_script %d, description %d (%zu installed entry files, %d kept regressions)\n",
-           entries.written, sources.written, params.written, rules.written, varn_args.written,
-           tab_lists.written, scripts.written, descriptions.written, installed.size(), regressions);
+    printf(
+        "seeds: entry_reader %d, source_reader %d, tparm_analyze %d, port_mapping %d, varn_args "
+        "%d, "
+        "tab_list %d, capquery_script %d, description %d (%zu installed entry files, %d kept "
+        "regressions)\n",
+        entries.written, sources.written, params.written, rules.written, varn_args.written,
+        tab_lists.written, scripts.written, descriptions.written, installed.size(), regressions);
     if (failures > 0) fprintf(stderr, "make_seeds: %d fixture entries left out\n", failures);
     return 0;
 }

@@ -100,9 +100,7 @@ class VarnInPane : public ::testing::Test {
 protected:
     VarnInPane() : pane_(pane_for(db_)) {}
 
-    void SetUp() override {
-        REQUIRE_PANE(pane_);
-    }
+    void SetUp() override { REQUIRE_PANE(pane_); }
 
     // Runs `body` from the pane's shell on a cleared screen; `during`, when
     // given, acts on the pane meanwhile (keys at a prompt or in the pause).

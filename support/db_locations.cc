@@ -119,8 +119,8 @@ entry_search find_entry_file(const char *name, bool shadowed_too) {
             result.found.assign(path, path_length);
             return shadowed_too;
         }
-        if (result.found != path &&
-            std::find(result.shadowed.begin(), result.shadowed.end(), path) == result.shadowed.end()) {
+        if (result.found != path && std::find(result.shadowed.begin(), result.shadowed.end(),
+                                              path) == result.shadowed.end()) {
             result.shadowed.emplace_back(path, path_length);
         }
         return true;

@@ -164,7 +164,9 @@ bool names_distinct(const char *names, const unsigned char *offsets, size_t coun
     for (size_t i = 0; i < count; ++i) {
         const char *name = names + load16<uint16_t>(offsets + 2 * i);
         const size_t length = strlen(name);  // not empty: checked before
-        const auto at = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(name[k])); };
+        const auto at = [&](size_t k) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(name[k]));
+        };
         uint32_t key = static_cast<uint32_t>(length);
         key = key * 31 + at(0);
         key = key * 31 + at(length / 2);
@@ -172,7 +174,8 @@ bool names_distinct(const char *names, const unsigned char *offsets, size_t coun
         key = key * 31 + at(length > 1 ? length - 2 : 0);
         size_t slot = (key * 2654435769u) >> (32 - slot_bits);  // the product's high bits
         for (; slots[slot] != 0; slot = (slot + 1) & mask) {
-            const char *other = names + load16<uint16_t>(offsets + 2 * static_cast<size_t>(slots[slot] - 1));
+            const char *other =
+                names + load16<uint16_t>(offsets + 2 * static_cast<size_t>(slots[slot] - 1));
             if (compare_names(other, name) == 0) return false;
         }
         slots[slot] = static_cast<uint16_t>(i + 1);
@@ -186,7 +189,8 @@ bool names_distinct(const char *names, const unsigned char *offsets, size_t coun
 // names, the strings at `names` plus each offset, are neither empty nor
 // given twice (a name given twice would make the capability ambiguous). The
 // offsets are known to be in range; `ends` as for sorted_names.
-bool names_sound(const char *names, const char *terminated, const unsigned char *offsets, const size_t ends[3]) {
+bool names_sound(const char *names, const char *terminated, const unsigned char *offsets,
+                 const size_t ends[3]) {
     const size_t count = ends[2];
     const char *walked = names;
     for (size_t i = 0; i < count; ++i) {
@@ -229,9 +233,7 @@ struct entry_layout {
 
 // Counts and sizes from a header: none may be negative, so their sign
 // bits together must be clear.
-bool counts_valid(int a, int b, int c, int d, int e = 0) {
-    return (a | b | c | d | e) >= 0;
-}
+bool counts_valid(int a, int b, int c, int d, int e = 0) { return (a | b | c | d | e) >= 0; }
 
 bool check_names(const unsigned char *at, size_t names_size, entry_layout &e) {
     if (names_size == 0 || names_size > MAX_NAMES_SIZE) return false;
@@ -247,15 +249,17 @@ bool check_names(const unsigned char *at, size_t names_size, entry_layout &e) {
 bool check_standard(const unsigned char *data, size_t size, entry_layout &e, size_t &end) {
     if (size < HEADER_SIZE) return false;
     const int magic = field16(data);
-    const int names_size = field16(data + 2), booleans = field16(data + 4), numbers = field16(data + 6),
-              strings = field16(data + 8), table_size = field16(data + 10);
+    const int names_size = field16(data + 2), booleans = field16(data + 4),
+              numbers = field16(data + 6), strings = field16(data + 8),
+              table_size = field16(data + 10);
     if (magic != LEGACY_MAGIC && magic != NUMBER32_MAGIC) return false;
     if (!counts_valid(names_size, booleans, numbers, strings, table_size)) return false;
     e.wide = magic == NUMBER32_MAGIC;
 
     // The whole standard part must be there before anything is looked at.
     const size_t width = e.wide ? 4 : 2;
-    const size_t names_and_booleans = static_cast<size_t>(names_size) + static_cast<size_t>(booleans);
+    const size_t names_and_booleans =
+        static_cast<size_t>(names_size) + static_cast<size_t>(booleans);
     const size_t numbers_at = HEADER_SIZE + names_and_booleans + names_and_booleans % 2;
     const size_t offsets_at = numbers_at + static_cast<size_t>(numbers) * width;
     const size_t table_at = offsets_at + static_cast<size_t>(strings) * 2;
@@ -271,7 +275,8 @@ bool check_standard(const unsigned char *data, size_t size, entry_layout &e, siz
     e.string_count = static_cast<size_t>(strings);
     e.table = reinterpret_cast<const char *>(data + table_at);
     // Strings past the ones we know are checked too, then dropped.
-    return offsets_in_table(e.offsets, e.string_count, terminated_part(data + table_at, static_cast<size_t>(table_size)));
+    return offsets_in_table(e.offsets, e.string_count,
+                            terminated_part(data + table_at, static_cast<size_t>(table_size)));
 }
 
 // Checks the extended section at `data`, `size` bytes up to the end of the
@@ -282,11 +287,13 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
               table_strings = field16(data + 6), table_size = field16(data + 8);
     if (!counts_valid(booleans, numbers, strings, table_size)) return false;
     const size_t width = e.wide ? 4 : 2;
-    const size_t capabilities = static_cast<size_t>(booleans) + static_cast<size_t>(numbers) + static_cast<size_t>(strings);
+    const size_t capabilities =
+        static_cast<size_t>(booleans) + static_cast<size_t>(numbers) + static_cast<size_t>(strings);
     // Without capabilities the table has neither values nor names, so it is
     // empty; the library frees a table it was given there twice.
     if (capabilities == 0 && table_size != 0) return false;
-    const size_t numbers_at = EXT_HEADER_SIZE + static_cast<size_t>(booleans) + static_cast<size_t>(booleans) % 2;
+    const size_t numbers_at =
+        EXT_HEADER_SIZE + static_cast<size_t>(booleans) + static_cast<size_t>(booleans) % 2;
     const size_t value_offsets_at = numbers_at + static_cast<size_t>(numbers) * width;
     const size_t name_offsets_at = value_offsets_at + static_cast<size_t>(strings) * 2;
     const size_t table_at = name_offsets_at + capabilities * 2;
@@ -303,7 +310,8 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     const int last_value = largest_field<int16_t>(value_offsets, static_cast<size_t>(strings));
     const char *text = reinterpret_cast<const char *>(table);
     size_t names_base = 0;
-    if (last_value >= 0) names_base = static_cast<size_t>(last_value) + strlen(text + last_value) + 1;
+    if (last_value >= 0)
+        names_base = static_cast<size_t>(last_value) + strlen(text + last_value) + 1;
     // The library finds the names by walking the table's strings from its
     // start, one per present value, and it takes them to start where the
     // present values would end if each were a string of its own, one after
@@ -329,7 +337,8 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
             in_order = false;
         }
     }
-    if (static_cast<size_t>(table_strings) != present + capabilities || packed != names_base) return false;
+    if (static_cast<size_t>(table_strings) != present + capabilities || packed != names_base)
+        return false;
     if (!in_order) {
         walked = 0;
         for (size_t k = 0; k < present; ++k) {
@@ -343,8 +352,10 @@ bool check_extended(const unsigned char *data, size_t size, entry_layout &e) {
     const char *names = text + names_base;
     const unsigned char *name_offsets = data + name_offsets_at;
     if (capabilities > 0) {
-        if (names_base + largest_field<uint16_t>(name_offsets, capabilities) >= terminated) return false;
-        const size_t ends[3] = {static_cast<size_t>(booleans), static_cast<size_t>(booleans) + static_cast<size_t>(numbers),
+        if (names_base + largest_field<uint16_t>(name_offsets, capabilities) >= terminated)
+            return false;
+        const size_t ends[3] = {static_cast<size_t>(booleans),
+                                static_cast<size_t>(booleans) + static_cast<size_t>(numbers),
                                 capabilities};
         if (!names_sound(names, text + terminated, name_offsets, ends)) return false;
     }
@@ -403,9 +414,11 @@ void decode_entry(const entry_layout &e, termtype &t) {
     const size_t booleans = std::min(e.boolean_count, static_cast<size_t>(STANDARD_BOOLEANS));
     for (size_t i = 0; i < booleans; ++i) t.booleans[i] = boolean_from_byte(e.booleans[i]);
     const size_t numbers = std::min(e.number_count, static_cast<size_t>(STANDARD_NUMBERS));
-    for (size_t i = 0; i < numbers; ++i) t.numbers[i] = number_from_value(number_field(e.numbers + i * width, e.wide));
+    for (size_t i = 0; i < numbers; ++i)
+        t.numbers[i] = number_from_value(number_field(e.numbers + i * width, e.wide));
     const size_t strings = std::min(e.string_count, static_cast<size_t>(STANDARD_STRINGS));
-    for (size_t i = 0; i < strings; ++i) decode_string(e.table, field16(e.offsets + 2 * i), t.strings[i]);
+    for (size_t i = 0; i < strings; ++i)
+        decode_string(e.table, field16(e.offsets + 2 * i), t.strings[i]);
 
     const size_t capabilities = e.ext_boolean_count + e.ext_number_count + e.ext_string_count;
     t.extended.resize(capabilities);
@@ -417,7 +430,8 @@ void decode_entry(const entry_layout &e, termtype &t) {
             cap.number = boolean_from_byte(e.ext_booleans[i]);
         } else if (i < e.ext_boolean_count + e.ext_number_count) {
             cap.type = cap_type::number;
-            cap.number = number_from_value(number_field(e.ext_numbers + (i - e.ext_boolean_count) * width, e.wide));
+            cap.number = number_from_value(
+                number_field(e.ext_numbers + (i - e.ext_boolean_count) * width, e.wide));
         } else {
             cap.type = cap_type::string;
             const size_t k = i - e.ext_boolean_count - e.ext_number_count;

@@ -23,16 +23,19 @@ using testkit::expected_base_record;
 using testkit::raw_entry;
 
 int read_bytes(const std::string &bytes, termtype &record) {
-    return qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record);
+    return qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+                                &record);
 }
 
 int read_names(const std::string &bytes, termtype &record) {
-    return qe::read_entry_bytes_names(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &record);
+    return qe::read_entry_bytes_names(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                      bytes.size(), &record);
 }
 
 // A record as the names reader leaves it: the names and nothing else.
 bool holds_only_names(const termtype &t, const std::string &names) {
-    return t.names == names && t.booleans.empty() && t.numbers.empty() && t.strings.empty() && t.extended.empty();
+    return t.names == names && t.booleans.empty() && t.numbers.empty() && t.strings.empty() &&
+           t.extended.empty();
 }
 
 // The names reader gives the full reader's result for the bytes, and on
@@ -82,6 +85,7 @@ struct lenient_case {
 
 // Oddities older or newer writers produce, or that do no harm: read, not refused.
 TEST(EntryReader, IsLenientOnFormat) {
+    // clang-format off
     const lenient_case cases[] = {
         {"more standard capabilities than the library knows",
          [](raw_entry &e) {
@@ -160,6 +164,7 @@ TEST(EntryReader, IsLenientOnFormat) {
          },
          [](termtype &t) { t.extended.clear(); }},
     };
+    // clang-format on
     for (const lenient_case &c : cases) {
         raw_entry raw;
         c.change(raw);
@@ -189,6 +194,7 @@ struct bad_case {
 };
 
 std::vector<bad_case> bad_cases() {
+    // clang-format off
     std::vector<bad_case> cases = {
         {"screen dump magic 0433", [](raw_entry &e) { e.magic = 0433; }},
         {"screen dump magic 0435", [](raw_entry &e) { e.magic = 0435; }},
@@ -260,12 +266,14 @@ std::vector<bad_case> bad_cases() {
         {"empty extended name", [](raw_entry &e) { e.extended.name_offsets = {0, 3, 6, 2}; }},
         {"entry over the size cap", [](raw_entry &e) { e.trailer = std::string(qe::MAX_ENTRY_SIZE, 'x'); }},
     };
+    // clang-format on
     // 1 to 9 stray bytes after the standard part: a cut extended header.
     for (int stray = 1; stray < static_cast<int>(qe::EXT_HEADER_SIZE); ++stray) {
-        cases.push_back({std::to_string(stray) + " stray bytes after the standard part", [stray](raw_entry &e) {
-                             e.with_extended = false;
-                             e.trailer = std::string(static_cast<size_t>(stray), '\1');
-                         }});
+        cases.push_back(
+            {std::to_string(stray) + " stray bytes after the standard part", [stray](raw_entry &e) {
+                 e.with_extended = false;
+                 e.trailer = std::string(static_cast<size_t>(stray), '\1');
+             }});
     }
     return cases;
 }
@@ -291,7 +299,9 @@ TEST(EntryReader, RejectsHeadersTooShort) {
     }
     termtype record;
     EXPECT_EQ(qe::read_entry_bytes(nullptr, 0, &record), qe::ENTRY_MALFORMED);
-    EXPECT_LE(qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(full.data()), full.size(), nullptr), 0);
+    EXPECT_LE(qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(full.data()),
+                                   full.size(), nullptr),
+              0);
 }
 
 // The names reader checks an entry exactly as the full reader does: it
@@ -314,7 +324,9 @@ TEST(EntryNamesReader, RejectsWhatTheFullReaderRejects) {
     }
     termtype record;
     EXPECT_EQ(qe::read_entry_bytes_names(nullptr, 0, &record), qe::ENTRY_MALFORMED);
-    EXPECT_LE(qe::read_entry_bytes_names(reinterpret_cast<const unsigned char *>(full.data()), full.size(), nullptr), 0);
+    EXPECT_LE(qe::read_entry_bytes_names(reinterpret_cast<const unsigned char *>(full.data()),
+                                         full.size(), nullptr),
+              0);
 }
 
 TEST(EntryNamesReader, AcceptsWhatTheFullReaderAccepts) {
@@ -354,7 +366,8 @@ void expect_every_truncation_rejected(const std::string &full, const std::string
         int result = read_bytes(full.substr(0, size), record);
         if (size == end || (size == end + 1 && end % 2 != 0)) {
             EXPECT_EQ(result, 1) << label << " cut to " << size;
-            EXPECT_EQ(testkit::first_difference(record, without_extended), "") << label << " cut to " << size;
+            EXPECT_EQ(testkit::first_difference(record, without_extended), "")
+                << label << " cut to " << size;
         } else {
             EXPECT_LE(result, 0) << label << " cut to " << size;
             EXPECT_TRUE(testkit::is_empty_record(record)) << label << " cut to " << size;
@@ -431,15 +444,19 @@ std::string entry_with_offset(size_t count, size_t at, int offset) {
 TEST(EntryReader, FindsABadStringOffsetAtEveryPosition) {
     for (size_t count : {1, 2, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 96, 97, 414, 500}) {
         for (size_t at = 0; at < count; ++at) {
-            const std::string label = std::to_string(count) + " offsets, the one at " + std::to_string(at);
+            const std::string label =
+                std::to_string(count) + " offsets, the one at " + std::to_string(at);
             termtype record;
-            ASSERT_EQ(read_bytes(entry_with_offset(count, at, 3), record), 1) << label << " at the last NUL";
+            ASSERT_EQ(read_bytes(entry_with_offset(count, at, 3), record), 1)
+                << label << " at the last NUL";
             if (at < static_cast<size_t>(qe::STANDARD_STRINGS)) {
                 EXPECT_EQ(record.strings[at].state, value_state::present) << label;
                 EXPECT_EQ(record.strings[at].text, "") << label;
             }
-            EXPECT_LE(read_bytes(entry_with_offset(count, at, 4), record), 0) << label << " at the table's end";
-            EXPECT_LE(read_bytes(entry_with_offset(count, at, 32767), record), 0) << label << " far past it";
+            EXPECT_LE(read_bytes(entry_with_offset(count, at, 4), record), 0)
+                << label << " at the table's end";
+            EXPECT_LE(read_bytes(entry_with_offset(count, at, 32767), record), 0)
+                << label << " far past it";
             expect_names_reader_agrees(entry_with_offset(count, at, 4), label);
             expect_names_reader_agrees(entry_with_offset(count, at, -32768), label);
         }
@@ -479,11 +496,13 @@ TEST(EntryReader, FindsABadExtendedOffsetAtEveryPosition) {
         EXPECT_EQ(record.extended[count - 1].name, "x" + std::to_string(count - 1));
         EXPECT_EQ(record.extended[count - 1].str.text, "v");
         for (size_t at = 0; at < count; ++at) {
-            const std::string label = std::to_string(count) + " strings, the one at " + std::to_string(at);
+            const std::string label =
+                std::to_string(count) + " strings, the one at " + std::to_string(at);
             raw_entry value_past = good, name_negative = good, name_past = good;
             value_past.extended.value_offsets[at] = table_size;
             name_negative.extended.name_offsets[at] = -1;
-            name_past.extended.name_offsets[at] = table_size - 2 * static_cast<int>(count);  // the names start there
+            name_past.extended.name_offsets[at] =
+                table_size - 2 * static_cast<int>(count);  // the names start there
             for (const raw_entry *bad : {&value_past, &name_negative, &name_past}) {
                 EXPECT_LE(read_bytes(bytes_of(*bad), record), 0) << label;
                 expect_names_reader_agrees(bytes_of(*bad), label);
@@ -508,7 +527,8 @@ TEST(EntryReader, FindsDuplicateExtendedNamesAmongMany) {
         same_offset.extended.name_offsets[count - 1] = same_offset.extended.name_offsets[0];
         raw_entry copied = good;  // the last name is written again at the table's end as "x0"
         copied.extended.name_offsets[count - 1] =
-            static_cast<int>(copied.extended.table.size()) - 2 * static_cast<int>(count);  // the names start there
+            static_cast<int>(copied.extended.table.size()) -
+            2 * static_cast<int>(count);  // the names start there
         copied.extended.table += std::string("x0\0", 3);
         raw_entry across_types = good;  // a boolean named like the last string
         across_types.extended.booleans = "\1";
@@ -525,7 +545,8 @@ TEST(EntryReader, FindsDuplicateExtendedNamesAmongMany) {
 
 // An entry whose extended capabilities have these names: booleans, then
 // numbers, then strings, each string with the value "v".
-raw_entry with_extended_names(const std::vector<std::string> &booleans, const std::vector<std::string> &numbers,
+raw_entry with_extended_names(const std::vector<std::string> &booleans,
+                              const std::vector<std::string> &numbers,
                               const std::vector<std::string> &strings) {
     raw_entry raw;
     testkit::raw_extended &x = raw.extended;
@@ -567,6 +588,7 @@ TEST(EntryReader, ExtendedNamesInOrderOrNotAreCheckedAlike) {
         std::vector<std::string> booleans, numbers, strings;
         bool readable;
     };
+    // clang-format off
     const names_case cases[] = {
         {"ascending, as writers store them", {"AX", "XT"}, {"U8"}, {"E3", "kDC3", "kcbt2"}, true},
         {"none of one type", {}, {"U8"}, {"E3", "Ms"}, true},
@@ -583,12 +605,15 @@ TEST(EntryReader, ExtendedNamesInOrderOrNotAreCheckedAlike) {
         {"many, the last string a boolean too", with(many_booleans, "s199"), {}, many_strings, false},
         {"many, a middle boolean a string too", many_booleans, {}, with(many_strings, "b125"), false},
     };
+    // clang-format on
     for (const names_case &c : cases) {
         const std::string bytes = bytes_of(with_extended_names(c.booleans, c.numbers, c.strings));
         termtype record;
         EXPECT_EQ(read_bytes(bytes, record) > 0, c.readable) << c.what;
         if (c.readable) {
-            EXPECT_EQ(record.extended.size(), c.booleans.size() + c.numbers.size() + c.strings.size()) << c.what;
+            EXPECT_EQ(record.extended.size(),
+                      c.booleans.size() + c.numbers.size() + c.strings.size())
+                << c.what;
         }
         expect_names_reader_agrees(bytes, c.what);
     }
@@ -614,7 +639,8 @@ TEST_F(EntryFileTest, FilesThatCannotBeReadLeaveTheRecordEmpty) {
     const std::string fifo = dir.path() + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(symlink("nowhere", (dir.path() + "/dangling").c_str()), 0);
-    const std::string unreadable[] = {dir.path() + "/missing", dir.path(), fifo, dir.path() + "/dangling", "/dev/null"};
+    const std::string unreadable[] = {dir.path() + "/missing", dir.path(), fifo,
+                                      dir.path() + "/dangling", "/dev/null"};
     for (const std::string &path : unreadable) {
         record = testkit::dumb_record();
         EXPECT_EQ(qe::read_entry_file(path.c_str(), &record), qe::ENTRY_UNREADABLE) << path;
@@ -675,10 +701,13 @@ TEST_F(EntryFileTest, NamesReaderGivesTheFullReadersResultForFiles) {
         termtype full;
         const int expected = qe::read_entry_file(path.c_str(), &full);
         qe::entry_names names;
-        EXPECT_EQ(qe::read_entry_file_names_sized(path.c_str(), static_cast<size_t>(info.st_size), &buffer, &names),
+        EXPECT_EQ(qe::read_entry_file_names_sized(path.c_str(), static_cast<size_t>(info.st_size),
+                                                  &buffer, &names),
                   expected)
             << path;
-        EXPECT_EQ(names.names == nullptr ? std::string() : std::string(names.names, names.length), full.names) << path;
+        EXPECT_EQ(names.names == nullptr ? std::string() : std::string(names.names, names.length),
+                  full.names)
+            << path;
     }
 }
 
@@ -691,14 +720,17 @@ TEST_F(EntryFileTest, TheWalksReaderTrustsOnlyWhatItReads) {
     EXPECT_EQ(std::string(names.names, names.length), "dumb|80-column dumb tty");
     EXPECT_EQ(names.names[names.length], '\0');
     // Grown since the stat: more bytes than it said.
-    EXPECT_EQ(qe::read_entry_file_names_sized(path.c_str(), bytes.size() - 1, &buffer, &names), qe::ENTRY_MALFORMED);
+    EXPECT_EQ(qe::read_entry_file_names_sized(path.c_str(), bytes.size() - 1, &buffer, &names),
+              qe::ENTRY_MALFORMED);
     EXPECT_EQ(names.names, nullptr);
     // Shrunk since: what is there is checked, and a cut entry is refused.
     const std::string cut = dir.write_file("d/cut", bytes.substr(0, bytes.size() - 2));
-    EXPECT_EQ(qe::read_entry_file_names_sized(cut.c_str(), bytes.size(), &buffer, &names), qe::ENTRY_MALFORMED);
-    // Too large by its stat: not even opened; gone: unreadable.
-    EXPECT_EQ(qe::read_entry_file_names_sized(path.c_str(), qe::MAX_ENTRY_SIZE + 1, &buffer, &names),
+    EXPECT_EQ(qe::read_entry_file_names_sized(cut.c_str(), bytes.size(), &buffer, &names),
               qe::ENTRY_MALFORMED);
+    // Too large by its stat: not even opened; gone: unreadable.
+    EXPECT_EQ(
+        qe::read_entry_file_names_sized(path.c_str(), qe::MAX_ENTRY_SIZE + 1, &buffer, &names),
+        qe::ENTRY_MALFORMED);
     EXPECT_EQ(qe::read_entry_file_names_sized((dir.path() + "/gone").c_str(), 10, &buffer, &names),
               qe::ENTRY_UNREADABLE);
     // Replaced by a FIFO since: no wait, and not an entry.

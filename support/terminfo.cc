@@ -89,7 +89,8 @@ char *tparm_numbers(const char *str, long p1, long p2) {
     // read the number through as a pointer: that parameter gets the
     // number's decimal text instead.
     if (str == nullptr) return nullptr;
-    const qe::tparm_scan scan = qe::scan_tparm(str);  // one pass: the guard and the string parameters
+    const qe::tparm_scan scan =
+        qe::scan_tparm(str);  // one pass: the guard and the string parameters
     if (scan.refusal != nullptr) return nullptr;
     if (scan.string_count == 0) return tparm(str, p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
     const long numbers[9] = {p1, p2, 0, 0, 0, 0, 0, 0, 0};

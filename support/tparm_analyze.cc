@@ -63,7 +63,8 @@ bool skipped_alike(const char *str, size_t start, size_t end) {
             ++at;
             continue;
         }
-        if (at + 1 >= end || str[at + 1] == '?' || str[at + 1] == ';' || str[at + 1] == 'e') return false;
+        if (at + 1 >= end || str[at + 1] == '?' || str[at + 1] == ';' || str[at + 1] == 'e')
+            return false;
         at += 2;
     }
     return at == end;
@@ -126,9 +127,9 @@ tparm_scan scan_tparm(const char *str) {
 
     depth_range depth{0, 0, false};
     level levels[MAX_LEVELS];
-    size_t open = 1;  // levels[0] is the outermost, outside any %?
-    bool jumps = false;              // a %t or %e: the library may skip
-    bool read_otherwise = false;     // a code that skipping reads differently
+    size_t open = 1;              // levels[0] is the outermost, outside any %?
+    bool jumps = false;           // a %t or %e: the library may skip
+    bool read_otherwise = false;  // a code that skipping reads differently
     // pop(n) then push(m), on every path that reaches here. The library
     // dereferences what %s and %l pop, so those must find something; a
     // number popped from an empty stack reads as 0 (real descriptions rely
@@ -172,7 +173,8 @@ tparm_scan scan_tparm(const char *str) {
                 }
                 step(0, 1);
                 break;
-            case 'P': case 'g':
+            case 'P':
+            case 'g':
                 if (i < length && is_variable_name(str[i])) {
                     step(c == 'P' ? 1 : 0, c == 'P' ? 0 : 1);
                 } else {
@@ -202,17 +204,32 @@ tparm_scan scan_tparm(const char *str) {
                 take_string(code);
                 step(1, 1, true);
                 break;
-            case 'c': case 'd': case 'o': case 'x': case 'X':
+            case 'c':
+            case 'd':
+            case 'o':
+            case 'x':
+            case 'X':
                 last_pushed = NOT_A_PARAM;
                 step(1, 0);
                 break;
-            case '!': case '~':
+            case '!':
+            case '~':
                 last_pushed = NOT_A_PARAM;
                 step(1, 1);
                 break;
-            case '+': case '-': case '*': case '/': case 'm':
-            case '&': case '|': case '^': case '=': case '>': case '<':
-            case 'A': case 'O':
+            case '+':
+            case '-':
+            case '*':
+            case '/':
+            case 'm':
+            case '&':
+            case '|':
+            case '^':
+            case '=':
+            case '>':
+            case '<':
+            case 'A':
+            case 'O':
                 last_pushed = NOT_A_PARAM;
                 step(2, 1);
                 break;

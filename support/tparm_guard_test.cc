@@ -16,6 +16,7 @@ struct guard_case {
     bool refused;
 };
 
+// clang-format off
 const guard_case GUARD_CASES[] = {
     {"\033[%i%p1%d;%p2%dH", false},
     {"\033]52;%p1%s;%p2%s\007", false},
@@ -74,6 +75,7 @@ const guard_case GUARD_CASES[] = {
     {"plain text", false},
     {"", false},
 };
+// clang-format on
 
 TEST(TparmGuard, Table) {
     for (const guard_case &c : GUARD_CASES) {
@@ -93,7 +95,8 @@ TEST(TparmGuard, ARefusedStringExpandsToNull) {
 // pointer past the old fuzz-only filter (also seeds of the fuzz targets).
 // Expanded through the guard they must give null, not a crash.
 std::string decode_base64(const char *text) {
-    static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const std::string ALPHABET =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     unsigned bits = 0;
     int count = 0;
@@ -110,12 +113,16 @@ std::string decode_base64(const char *text) {
 
 const char *const LIBRARY_WRITES[] = {
     // from the parameter-scan target: the string itself
-    "LiMnJSclJSUnOC4uVzsnJXAxJXsz1SObcDYlcDElZ/IlZ6KCgCVnoiVzJXMuBiUycyVzJTotOi0tLgYlJeclcy5QcDElZ/IlZ6KC"
+    "LiMnJSclJSUnOC4uVzsnJXAxJXsz1SObcDYlcDElZ/IlZ6KCgCVnoiVzJXMuBiUycyVzJTotOi0tLgYlJeclcy5QcDElZ/"
+    "IlZ6KC"
     "gCVnoiVzJXMuBiUycyVzJTotOi17M9Ujm3BwcDYlcDMlbEElZGQlJXMlZCVkWA==",
     // from the script target: a script line, a NUL, the string
-    "ZiVwOzRnBX46JWcQJQVBJWxBJWxBRd4AMgoQbgV+JTRnBX46JWcQJQVBJWxBJWxBRd4lZ94lZzpwUg8lbEElbEElBUElbBAlBUEl"
-    "bAgQJQVBJWwQJQVBJWxzjo6Ojo6Ojv//////////////////////////////////////////////////////////////////////"
-    "////////////////////////////c3Nzc3NzJXMlcyVzc3Nzc3NBJWxBJWxBAQVBJS5sQSVsQSUFQSVsECVsCBAlBUElbBAlBUEl"
+    "ZiVwOzRnBX46JWcQJQVBJWxBJWxBRd4AMgoQbgV+"
+    "JTRnBX46JWcQJQVBJWxBJWxBRd4lZ94lZzpwUg8lbEElbEElBUElbBAlBUEl"
+    "bAgQJQVBJWwQJQVBJWxzjo6Ojo6Ojv////////////////////////////////////////////////////////////////"
+    "//////"
+    "////////////////////////////"
+    "c3Nzc3NzJXMlcyVzc3Nzc3NBJWxBJWxBAQVBJS5sQSVsQSUFQSVsECVsCBAlBUElbBAlBUEl"
     "bEEBfg==",
 };
 
@@ -150,7 +157,8 @@ TEST(TparmGuard, AVerdictIsForTheTextNotTheAddress) {
     for (int round = 0; round < 3; ++round) {
         for (const auto &turn : turns) {
             snprintf(buffer, sizeof buffer, "%s", turn.text);
-            EXPECT_EQ(tparm_refusal(buffer) != nullptr, turn.refused) << turn.text << ", round " << round;
+            EXPECT_EQ(tparm_refusal(buffer) != nullptr, turn.refused)
+                << turn.text << ", round " << round;
         }
     }
     // Too long to be remembered: judged every time all the same.
