@@ -1,4 +1,4 @@
-// Delay (padding) specifications in capability strings: "$<" a number of
+// Delays (padding) in capability strings: "$<" a number of
 // milliseconds, at most one decimal place, then "*" and "/" in any order and
 // number, then ">", as in "\E[H\E[J$<50>". The library's output carries
 // them out; text written without it must leave them out.
@@ -9,15 +9,15 @@
 
 namespace capquery {
 
-// The length of the delay specification that starts at `at` ("$<5.5*/>" is
-// 8), or 0 when none does: a "$<" whose rest is no such specification is
+// The length of the delay that starts at `at` ("$<5.5*/>" is
+// 8), or 0 when none does: a "$<" whose rest is no such delay is
 // text.
 size_t padding_length(const char *at);
 
-// Whether `text` holds a delay specification.
+// Whether `text` holds a delay.
 bool has_padding(const char *text);
 
-// Writes `text` to `out` without its delay specifications; a null text
+// Writes `text` to `out` without its delays; a null text
 // writes nothing.
 void write_without_padding(FILE *out, const char *text);
 
