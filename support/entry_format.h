@@ -19,7 +19,8 @@
 //   offsets     one per string, into the string table: -1 absent,
 //               -2 cancelled
 //   strings     the string table: NUL-terminated strings, escapes already
-//               converted, padding and parameters kept as written
+//               converted, padding and parameters kept as written; empty
+//               without string offsets
 //
 // Capabilities are stored by index in the library's order. Newer databases
 // may hold more than we know (the extra values are skipped), older ones fewer

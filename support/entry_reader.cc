@@ -254,6 +254,10 @@ bool check_standard(const unsigned char *data, size_t size, entry_layout &e, siz
               table_size = field16(data + 10);
     if (magic != LEGACY_MAGIC && magic != NUMBER32_MAGIC) return false;
     if (!counts_valid(names_size, booleans, numbers, strings, table_size)) return false;
+    // Without string offsets the table holds no string, so it is empty; the
+    // library does not pass over such a table and reads its bytes as the
+    // extended section.
+    if (strings == 0 && table_size != 0) return false;
     e.wide = magic == NUMBER32_MAGIC;
 
     // The whole standard part must be there before anything is looked at.

@@ -226,6 +226,7 @@ std::vector<bad_case> bad_cases() {
              e.table = std::string("\a\0\r\0zz", 6);
              e.offsets[2] = 4;
          }},
+        {"a string table without string offsets", [](raw_entry &e) { e.offsets = {}; }},
         {"table too small for its strings", [](raw_entry &e) {
              e.with_extended = false;
              e.table_size = 3;
