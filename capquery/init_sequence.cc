@@ -122,7 +122,7 @@ void copy_init_or_reset_file() {
 
 }  // namespace
 
-void write_text(FILE *out, const char *text) { write_without_padding(out, text); }
+void write_text(FILE *out, const char *text) { qe::write_without_padding(out, text); }
 
 void set_window_columns(int columns) { window_columns = columns > 0 ? columns : 0; }
 

@@ -39,7 +39,7 @@ int put_to_stdout(int c) { return putc(c, stdout); }
 
 int send_string(const char *expanded) {
     if (expanded == nullptr) return 1;
-    if (ti::flag(ti::boolean_cap::no_pad_char) && has_padding(expanded)) {
+    if (ti::flag(ti::boolean_cap::no_pad_char) && qe::has_padding(expanded)) {
         // The pause must come after the bytes before it have left.
         qe::flush_stdout();
         ti::put_to_terminal(expanded);

@@ -12,6 +12,7 @@
 #include "initializer_state.h"
 #include "line_modes.h"
 #include "output_status.h"
+#include "padding.h"
 #include "terminfo.h"
 #include "visible_text.h"
 
@@ -34,8 +35,6 @@ bool send_capability(ti::string_cap cap) {
     send_string(value);
     return true;
 }
-
-bool is_delay_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 }  // namespace
 
@@ -70,30 +69,13 @@ bool flush_terminal_output() { return fflush(stderr) == 0; }
 
 int put_to_stderr(int c) { return putc(c, stderr); }
 
-const char *find_delay(const char *text, size_t *length) {
-    for (const char *at = strstr(text, "$<"); at != nullptr; at = strstr(at + 1, "$<")) {
-        const char *end = at + 2;
-        bool digits = false;
-        while (is_delay_char(*end)) {
-            digits = digits || *end != '.';
-            ++end;
-        }
-        while (*end == '*' || *end == '/') ++end;
-        if (digits && *end == '>') {
-            *length = static_cast<size_t>(end + 1 - at);
-            return at;
-        }
-    }
-    return nullptr;
-}
-
 void send_string(const char *value) {
     // Piece by piece: the text before a delay, a flush, the delay alone;
     // a string without delays goes out whole.
     std::string piece;
     for (const char *rest = value; *rest != '\0';) {
         size_t length = 0;
-        const char *delay = find_delay(rest, &length);
+        const char *delay = qe::find_padding(rest, &length);
         if (delay == nullptr) {
             ti::put_string(rest, 0, put_to_stderr);
             break;

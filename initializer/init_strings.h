@@ -29,10 +29,6 @@ int put_to_stderr(int c);
 // comes after them on the line, as it would without a buffer.
 void send_string(const char *value);
 
-// Where a delay starts in `text` ("$<", digits or a point, then * and / in
-// any order, then ">"), or null when there is none; *length is its length.
-const char *find_delay(const char *text, size_t *length);
-
 // One mode that a crashed program may leave on, and the sequence that
 // turns it off.
 struct mode_off {

@@ -16,34 +16,6 @@ namespace {
 
 using namespace varn;
 
-TEST(InitStrings, DelaysFoundWhereTheLibraryWaits) {
-    struct delay_case {
-        const char *text;
-        int at;  // -1: none
-        size_t length;
-    };
-    // clang-format off
-    const delay_case cases[] = {
-        {"\033H$<5>", 2, 4},       {"$<20*/>x", 0, 7},      {"a$<3.5*>b", 1, 7},
-        {"$<1/*>", 0, 6},          {"x$<y>$<2>", 5, 4},     {"$<>", -1, 0},
-        {"$<.>", -1, 0},           {"$<5", -1, 0},          {"$5>", -1, 0},
-        {"no delay", -1, 0},       {"", -1, 0},             {"$$<7>", 1, 4},
-        {"$<5*x>$<6>", 6, 4},
-    };
-    // clang-format on
-    for (const delay_case &c : cases) {
-        size_t length = 0;
-        const char *found = find_delay(c.text, &length);
-        if (c.at < 0) {
-            EXPECT_EQ(found, nullptr) << c.text;
-        } else {
-            ASSERT_NE(found, nullptr) << c.text;
-            EXPECT_EQ(found - c.text, c.at) << c.text;
-            EXPECT_EQ(length, c.length) << c.text;
-        }
-    }
-}
-
 TEST(InitStrings, Ecma48ByCupOrClear) {
     EXPECT_TRUE(speaks_ecma48("\033[%i%p1%d;%p2%dH", nullptr));
     EXPECT_TRUE(speaks_ecma48(nullptr, "\033[H\033[2J"));

@@ -7,12 +7,16 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace capquery {
+namespace qe {
 
 // The length of the delay that starts at `at` ("$<5.5*/>" is
 // 8), or 0 when none does: a "$<" whose rest is no such delay is
 // text.
 size_t padding_length(const char *at);
+
+// Where the first delay in `text` starts, or null when there is none;
+// *length is its length.
+const char *find_padding(const char *text, size_t *length);
 
 // Whether `text` holds a delay.
 bool has_padding(const char *text);
@@ -21,4 +25,4 @@ bool has_padding(const char *text);
 // writes nothing.
 void write_without_padding(FILE *out, const char *text);
 
-}  // namespace capquery
+}  // namespace qe

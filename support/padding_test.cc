@@ -23,7 +23,7 @@ TEST(PaddingLength, TheDelayFormsAndWhatIsText) {
         {"$<-5>", 0},
     };
     // clang-format on
-    for (const auto &c : cases) EXPECT_EQ(capquery::padding_length(c.text), c.length) << c.text;
+    for (const auto &c : cases) EXPECT_EQ(qe::padding_length(c.text), c.length) << c.text;
 }
 
 TEST(WriteWithoutPadding, EveryDelayLeftOutAndTheRestAsItIs) {
@@ -44,14 +44,41 @@ TEST(WriteWithoutPadding, EveryDelayLeftOutAndTheRestAsItIs) {
         {"", "", false},
     };
     for (const auto &c : cases) {
-        const std::string written = testkit::captured_output(
-            [&](FILE *out) { capquery::write_without_padding(out, c.text); });
+        const std::string written =
+            testkit::captured_output([&](FILE *out) { qe::write_without_padding(out, c.text); });
         EXPECT_EQ(written, c.written) << c.text;
-        EXPECT_EQ(capquery::has_padding(c.text), c.padded) << c.text;
+        EXPECT_EQ(qe::has_padding(c.text), c.padded) << c.text;
     }
-    EXPECT_EQ(
-        testkit::captured_output([](FILE *out) { capquery::write_without_padding(out, nullptr); }),
-        "");
+    EXPECT_EQ(testkit::captured_output([](FILE *out) { qe::write_without_padding(out, nullptr); }),
+              "");
+}
+
+TEST(FindPadding, DelaysFoundWhereTheLibraryWaits) {
+    struct delay_case {
+        const char *text;
+        int at;  // -1: none
+        size_t length;
+    };
+    // clang-format off
+    const delay_case cases[] = {
+        {"\033H$<5>", 2, 4},       {"$<20*/>x", 0, 7},      {"a$<3.5*>b", 1, 7},
+        {"$<1/*>", 0, 6},          {"x$<y>$<2>", 5, 4},     {"$<>", -1, 0},
+        {"$<.>", -1, 0},           {"$<5", -1, 0},          {"$5>", -1, 0},
+        {"no delay", -1, 0},       {"", -1, 0},             {"$$<7>", 1, 4},
+        {"$<5*x>$<6>", 6, 4},
+    };
+    // clang-format on
+    for (const delay_case &c : cases) {
+        size_t length = 0;
+        const char *found = qe::find_padding(c.text, &length);
+        if (c.at < 0) {
+            EXPECT_EQ(found, nullptr) << c.text;
+        } else {
+            ASSERT_NE(found, nullptr) << c.text;
+            EXPECT_EQ(found - c.text, c.at) << c.text;
+            EXPECT_EQ(length, c.length) << c.text;
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace capquery {
+namespace qe {
 
 namespace {
 
@@ -31,27 +31,29 @@ size_t padding_length(const char *at) {
     return at[n] == '>' ? n + 1 : 0;
 }
 
-bool has_padding(const char *text) {
+const char *find_padding(const char *text, size_t *length) {
     for (const char *at = strchr(text, '$'); at != nullptr; at = strchr(at + 1, '$')) {
-        if (padding_length(at) != 0) return true;
+        *length = padding_length(at);
+        if (*length != 0) return at;
     }
-    return false;
+    return nullptr;
+}
+
+bool has_padding(const char *text) {
+    size_t length = 0;
+    return find_padding(text, &length) != nullptr;
 }
 
 void write_without_padding(FILE *out, const char *text) {
     if (text == nullptr) return;
     const char *from = text;
-    for (const char *at = strchr(from, '$'); at != nullptr; at = strchr(at, '$')) {
-        const size_t length = padding_length(at);
-        if (length == 0) {
-            ++at;
-            continue;
-        }
+    size_t length = 0;
+    for (const char *at = find_padding(from, &length); at != nullptr;
+         at = find_padding(from, &length)) {
         fwrite(from, 1, static_cast<size_t>(at - from), out);
-        at += length;
-        from = at;
+        from = at + length;
     }
     fputs(from, out);
 }
 
-}  // namespace capquery
+}  // namespace qe
