@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -367,6 +368,48 @@ TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ProgramBattery, ::testing::Range(0, SHARDS));
+
+// The entries with which fuzzing found the library faulting (a double free,
+// reads past its buffers), kept in fuzz/regressions/ as the description
+// target's input: a mode byte, then the bytes of an entry file when the
+// byte is even. Each goes through the four programs as a variant would.
+TEST(FuzzFoundEntries, EveryProgramEndsAsDocumented) {
+    DIR *listing = opendir(QE_FUZZ_REGRESSIONS);
+    ASSERT_NE(listing, nullptr) << QE_FUZZ_REGRESSIONS;
+    std::vector<std::string> names;
+    while (const dirent *item = readdir(listing)) {
+        if (strncmp(item->d_name, "description-", 12) == 0) names.push_back(item->d_name);
+    }
+    closedir(listing);
+    testkit::temp_dir dir;
+    int entries = 0;
+    for (const std::string &name : names) {
+        const std::string input = testkit::read_file(std::string(QE_FUZZ_REGRESSIONS) + "/" + name);
+        if (input.size() < 2 || (input[0] & 1) != 0) continue;  // strings for our writer
+        ++entries;
+        variant v;
+        v.sample = "fz";
+        v.what = name;
+        v.bytes = input.substr(1);
+        qe::termtype record;
+        v.readable = qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(v.bytes.data()),
+                                          v.bytes.size(), &record) > 0;
+        EXPECT_FALSE(v.readable) << name << ": the library faults on it";
+        const std::string db = dir.path() + "/" + std::to_string(entries);
+        dir.write_file(std::to_string(entries) + "/f/fz", v.bytes);
+        // clang-format off
+        const std::pair<const char *, std::string (*)(const std::string &, const variant &)> checks[] = {
+            {"termlist", check_termlist},
+            {"capquery", check_capquery},
+            {"tabs", check_tabs},
+            {"varn", check_varn},
+        };
+        // clang-format on
+        for (const auto &[program, check] : checks)
+            EXPECT_EQ(check(db, v), "") << program << " on " << name;
+    }
+    EXPECT_GE(entries, 10);
+}
 
 }  // namespace
 }  // namespace battery
