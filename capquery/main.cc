@@ -14,6 +14,7 @@
 #include "diagnostics.h"
 #include "help_request.h"
 #include "init_sequence.h"
+#include "option_scan.h"
 #include "output_status.h"
 #include "program_name.h"
 #include "request.h"
@@ -137,7 +138,7 @@ int main(int argc, char **argv) {
     bool type_given = false;
 
     int option;
-    while ((option = getopt(argc, argv, "ST:V")) != -1) {
+    while ((option = qe::next_option(argc, argv, "ST:V")) != -1) {
         switch (option) {
             case 'S': one_request = false; break;
             case 'T':

@@ -154,6 +154,7 @@ TEST_F(CapqueryMain, OptionErrorsGiveTheLibraryDiagnosticThenUsage) {
         {"-x", "cols"},
         {"-x", "-V"},  // an invalid option before -V wins
         {"cols", "-T"},  // -T without its argument
+        {"-\x1b]2;X\x07", "cols"},  // an escape as an option letter
     };
     // clang-format on
     for (const auto &args : cases) {
@@ -165,6 +166,9 @@ TEST_F(CapqueryMain, OptionErrorsGiveTheLibraryDiagnosticThenUsage) {
         // getopt's own diagnostic, a whole line of its wording, comes first.
         EXPECT_EQ(result.err[result.err.size() - std::string(USAGE).size() - 1], '\n')
             << result.err;
+        // shown in visible form: no control character but the newlines
+        for (const char c : result.err)
+            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= ' ') << result.err;
     }
 }
 

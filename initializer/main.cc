@@ -17,6 +17,7 @@
 #include "initializer_state.h"
 #include "legacy_args.h"
 #include "line_modes.h"
+#include "option_scan.h"
 #include "output_status.h"
 #include "port_mapping.h"
 #include "program_name.h"
@@ -163,7 +164,7 @@ int char_option(int option, const char *text) {
 // operand.
 int parse_options(int argc, char **argv, run_flags &flags) {
     int option;
-    while ((option = getopt(argc, argv, OPTION_STRING)) != -1) {
+    while ((option = qe::next_option(argc, argv, OPTION_STRING)) != -1) {
         switch (option) {
             case 'a': append_port_mapping("arpanet", optarg); break;
             case 'c': state.do_control_chars = true; break;
@@ -189,7 +190,7 @@ int parse_options(int argc, char **argv, run_flags &flags) {
             case 'w': state.do_window_size = true; break;
             case 'x': flags.no_modes_off = true; break;
             case 'z': flags.no_pause = true; break;
-            default: print_usage();  // getopt has said what was wrong
+            default: print_usage();  // next_option has said what was wrong
         }
     }
     return optind;

@@ -81,6 +81,11 @@ TEST(VarnCommandLine, UsageText) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.err.find("requires an argument -- 'm'\nUsage: varn "), std::string::npos) << r.err;
 
+    // An option letter from outside is shown in visible form.
+    r = run_piped("varn", {"-\x9b"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find(": invalid option -- 'M-^['\nUsage: varn "), std::string::npos) << r.err;
+
     // Two operands: the usage under the invocation name.
     expect_piped(
         "varn", {{"two operands", {"qe-plain", "qe-tabs"}, PLAIN, "", 1, "", varn_usage("myterm")}},

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "captured_output.h"
 #include "source_description.h"
 
 namespace {
@@ -70,27 +71,6 @@ TEST(SourceReader, CountsOfTheLastRead) {
 
 // --- The stream reader -------------------------------------------------------
 
-// Runs `body` with standard error going to a temporary file; returns what
-// was written there.
-template <typename F>
-std::string capture_stderr(F body) {
-    std::fflush(stderr);
-    FILE *sink = std::tmpfile();
-    int saved = dup(2);
-    dup2(fileno(sink), 2);
-    body();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string out;
-    std::rewind(sink);
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, sink)) > 0) out.append(chunk, got);
-    std::fclose(sink);
-    return out;
-}
-
 FILE *stream_of(const std::string &text) {
     FILE *f = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), f);
@@ -101,7 +81,7 @@ FILE *stream_of(const std::string &text) {
 TEST(SourceReader, StreamDiagnosticsGoToStandardErrorWithTheFileName) {
     qe::free_source_entries();
     FILE *in = stream_of("a|d, use=b,\n\tcols=1,\nb|d,\n\tam, is1=\\q,\n");
-    std::string err = capture_stderr([&] {
+    std::string err = testkit::capture_stderr([&] {
         qe::_qe_set_source("my/terminfo.src");
         qe::_qe_read_entry_source(in, nullptr, 0, 0, nullptr);
     });
@@ -119,7 +99,7 @@ TEST(SourceReader, StreamDiagnosticsGoToStandardErrorWithTheFileName) {
 TEST(SourceReader, SilentDropsWarningsButNotErrors) {
     qe::free_source_entries();
     FILE *in = stream_of("a|d, XT, is1=\\q,\nb|d, cols#x,\n");
-    std::string err = capture_stderr([&] {
+    std::string err = testkit::capture_stderr([&] {
         qe::_qe_set_source("s");
         qe::_qe_read_entry_source(in, nullptr, 0, 1, nullptr);
     });
@@ -133,7 +113,7 @@ TEST(SourceReader, AStreamThatCannotBeReadIsAnError) {
     qe::free_source_entries();
     FILE *dir = std::fopen("/", "r");  // opens, but reading fails
     ASSERT_NE(dir, nullptr);
-    std::string err = capture_stderr([&] {
+    std::string err = testkit::capture_stderr([&] {
         qe::_qe_set_source("/");
         qe::_qe_read_entry_source(dir, nullptr, 0, 0, nullptr);
     });
@@ -142,7 +122,8 @@ TEST(SourceReader, AStreamThatCannotBeReadIsAnError) {
     EXPECT_EQ(qe::last_read_counts().errors, 1);
     EXPECT_EQ(qe::_qe_head, nullptr);
 
-    err = capture_stderr([&] { qe::_qe_read_entry_source(nullptr, nullptr, 0, 0, nullptr); });
+    err = testkit::capture_stderr(
+        [&] { qe::_qe_read_entry_source(nullptr, nullptr, 0, 0, nullptr); });
     EXPECT_EQ(err, "/: error: no file to read\n");
     qe::_qe_set_source(nullptr);
 }
@@ -151,7 +132,7 @@ TEST(SourceReader, AnEndlessStreamIsCutShortAtTheSizeBound) {
     qe::free_source_entries();
     FILE *zeros = std::fopen("/dev/zero", "r");
     ASSERT_NE(zeros, nullptr);
-    std::string err = capture_stderr([&] {
+    std::string err = testkit::capture_stderr([&] {
         qe::_qe_set_source("/dev/zero");
         qe::_qe_read_entry_source(zeros, nullptr, 0, 0, nullptr);
     });

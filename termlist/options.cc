@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "option_scan.h"
+
 namespace termlist {
 
 namespace {
@@ -17,7 +19,7 @@ int append_digit(int level, int digit) {
 parse_outcome parse_command_line(int argc, char **argv, settings *out) {
     bool seen_digit = false;
     int option;
-    while ((option = getopt(argc, argv, OPTION_STRING)) != -1) {
+    while ((option = qe::next_option(argc, argv, OPTION_STRING)) != -1) {
         switch (option) {
             case '0':
             case '1':

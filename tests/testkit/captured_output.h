@@ -1,5 +1,6 @@
 // What code that writes on a stdio stream writes, as a string: the unit
-// tests of functions that take a FILE * compare it whole.
+// tests of functions that take a FILE *, or that write on standard error,
+// compare it whole.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 namespace testkit {
 
@@ -27,6 +30,31 @@ std::string captured_output(Write write) {
     std::string result(bytes, size);
     free(bytes);
     return result;
+}
+
+// Runs body() with standard error going to a temporary file and returns
+// what was written there.
+template <typename Body>
+std::string capture_stderr(Body body) {
+    fflush(stderr);
+    FILE *sink = tmpfile();
+    if (sink == nullptr) {
+        ADD_FAILURE() << "tmpfile: " << std::strerror(errno);
+        return "";
+    }
+    const int saved = dup(2);
+    dup2(fileno(sink), 2);
+    body();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string out;
+    rewind(sink);
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, sink)) > 0) out.append(chunk, got);
+    fclose(sink);
+    return out;
 }
 
 }  // namespace testkit
