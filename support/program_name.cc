@@ -4,9 +4,17 @@
 #include <cstring>
 
 #include "helpers.h"
+#include "visible_text.h"
 
 void take_program_name(int argc, char *const *argv) {
-    if (argc > 0 && argv[0] != nullptr) program_name = qe::_qe_rootname(argv[0]);
+    if (argc > 0 && argv[0] != nullptr)
+        program_name = shown_name(qe::_qe_rootname(argv[0]), program_name);
+}
+
+const char *shown_name(const char *name, const char *fallback) {
+    if (!qe::has_control_chars(name)) return name;
+    char *shown = strdup(qe::visible_string(name).c_str());
+    return shown != nullptr ? shown : fallback;
 }
 
 void drop_exe_suffix(const char *name, size_t &length) {

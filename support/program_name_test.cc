@@ -81,4 +81,22 @@ TEST(TakeProgramName, LastComponentOrTheBuiltInName) {
     program_name = before;
 }
 
+// A name that holds control characters (a link named so, or exec with
+// any argv[0]) is shown in visible form; the directory is never looked at.
+TEST(TakeProgramName, ControlCharactersComeOutVisible) {
+    const char *const before = program_name;
+    char titled[] = "/tmp/\x1b]2;x/re\x1b]2;X\x07set";
+    char csi[] =
+        "\xc2\x9b"
+        "2Jvarn";
+    char *args[] = {titled, nullptr};
+    take_program_name(1, args);
+    EXPECT_STREQ(program_name, "re^[]2;X^Gset");
+    args[0] = csi;
+    take_program_name(1, args);
+    EXPECT_STREQ(program_name, "M-^[2Jvarn");
+    EXPECT_STREQ(shown_name("tabs", "x"), "tabs");
+    program_name = before;
+}
+
 }  // namespace

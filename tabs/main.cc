@@ -9,7 +9,6 @@
 // that cannot clear or set tabs, or a bad list (nothing is sent then).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "command_line.h"
@@ -48,14 +47,6 @@ using namespace tabs;
     const int error = qe::finish_stdout();
     if (error != 0) qe::fatal(1, "standard output: %s", qe::error_text(error));
     exit(0);
-}
-
-// argv[0] as invoked, in visible form when it holds control characters:
-// messages must not carry them to the terminal. Never freed.
-const char *shown_program_name(const char *argv0) {
-    if (!qe::has_control_chars(argv0)) return argv0;
-    char *shown = strdup(qe::visible_string(argv0).c_str());
-    return shown != nullptr ? shown : "tabs";
 }
 
 // The name setupterm loaded: -T as the last argument leaves no name, and the
@@ -137,7 +128,7 @@ int set_tabs(const command_line &parsed, bool type_given) {
 
 int main(int argc, char **argv) {
     // A process started with no argv[0] at all still gets a name in messages.
-    if (argc > 0 && argv[0] != nullptr) program_name = shown_program_name(argv[0]);
+    if (argc > 0 && argv[0] != nullptr) program_name = shown_name(argv[0], "tabs");  // as invoked
 
     const qe::help_request request = qe::find_help_request(argc, argv);
     if (request != qe::help_request::NONE) answer_help_request(request);
