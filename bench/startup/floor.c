@@ -7,8 +7,8 @@
  *                    (varn -q);
  *   floor tabs N     loads the description of TERM for standard output and
  *                    checks it can clear and set tab stops (tabs -n -N);
- *   floor tabs N set then clears the stops and sets one every N columns up
- *                    to the screen width (tabs -N).
+ *   floor tabs N set then clears the stops and sets them at columns 1, N+1,
+ *                    2N+1, ... up to the screen width (tabs -N).
  * Output goes through stdio, as in the programs. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,7 +44,7 @@ static int set_tabs(int interval, int set) {
     tputs(clear_all_tabs, 1, put_to_stdout);
     putc('\r', stdout);
     int column = 1;
-    for (int stop = interval; stop <= width; stop += interval) {
+    for (int stop = 1; stop <= width; stop += interval) { /* 1, 1+N, 1+2N, ... */
         for (; column < stop; ++column) putc(' ', stdout);
         tputs(tparm(set_tab, (long)stop, 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L), 1, put_to_stdout);
     }
