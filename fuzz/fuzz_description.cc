@@ -23,6 +23,7 @@
 
 #include "entry_writer.h"
 #include "init_strings.h"
+#include "padding.h"
 #include "initializer_state.h"
 #include "request.h"
 #include "tab_setter.h"
@@ -54,6 +55,9 @@ void set_up() {
     pipe_stream = fdopen(fds[1], "w");
     if (pipe_stream == nullptr) abort();
     setvbuf(pipe_stream, nullptr, _IONBF, 0);
+    // No delay is carried out: each is left out as one past the budget is,
+    // so an input full of them tries that path instead of sleeping.
+    qe::set_delay_budget(0);
 }
 
 // Index in the library's string table of each string the odd mode sets.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace qe {
 
@@ -24,5 +25,24 @@ bool has_padding(const char *text);
 // Writes `text` to `out` without its delays; a null text
 // writes nothing.
 void write_without_padding(FILE *out, const char *text);
+
+// The delays one run may have the library carry out add up to at most
+// this many milliseconds; the later ones are left out. No installed
+// description asks for more than 5.3 seconds in all its strings together;
+// a hostile one could ask for hours (a 4 KiB string holds 400 delays of
+// 99 seconds, tabs sends its set_tab once a stop, and a capquery script
+// asks as often as it likes).
+constexpr long DELAY_BUDGET_MS = 10000;
+
+// Makes the budget `ms` milliseconds from now on (DELAY_BUDGET_MS at
+// start); the fuzz targets use 0, under which nothing waits.
+void set_delay_budget(long ms);
+
+// `text` as it may go to the library's output: itself when its delays fit
+// in what is left of the budget, which they use up; else a copy in
+// `storage` without each delay that no longer fits. A delay marked '*'
+// counts `affected_lines` times (once at least), as the library multiplies
+// it. A null text stays null.
+const char *within_delay_budget(const char *text, int affected_lines, std::string &storage);
 
 }  // namespace qe

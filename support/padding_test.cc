@@ -82,3 +82,58 @@ TEST(FindPadding, DelaysFoundWhereTheLibraryWaits) {
 }
 
 }  // namespace
+
+// What the library may carry out of a string's delays: all of them while
+// they fit in the budget, none that would go past it; the text always.
+TEST(DelayBudget, DelaysPastTheBudgetAreLeftOut) {
+    struct budget_case {
+        const char *what;
+        long budget_ms;
+        const char *text;
+        int affected_lines;
+        const char *sent;
+        long left_ms;  // of the budget afterwards, whole milliseconds
+    };
+    // clang-format off
+    const budget_case cases[] = {
+        {"no delay", 10, "\033[H\033[J", 1, "\033[H\033[J", 10},
+        {"delays that fit", 100, "a$<50>b$<20/>c", 1, "a$<50>b$<20/>c", 30},
+        {"exactly the budget", 70, "a$<50>b$<20/>c", 1, "a$<50>b$<20/>c", 0},
+        {"the second does not fit", 60, "a$<50>b$<20/>c", 1, "a$<50>bc", 10},
+        {"a later one still fits", 60, "a$<50>b$<20>c$<5>d", 1, "a$<50>bc$<5>d", 5},
+        {"none fits", 10, "$<99999/>x$<99999/>", 1, "x", 10},
+        {"a decimal place", 5, "$<2.5>$<2.5>$<0.1>", 1, "$<2.5>$<2.5>", 0},
+        {"further decimals are not counted", 3, "$<2.59>", 1, "$<2.59>", 0},
+        {"proportional, times the lines", 100, "$<30*>", 4, "", 100},
+        {"proportional, one line", 100, "$<30*>", 1, "$<30*>", 70},
+        {"proportional, no lines counts one", 100, "$<30*/>", 0, "$<30*/>", 70},
+        {"digits past any budget", 10000, "x$<99999999999999999999999999999>y", 1, "xy", 10000},
+        {"text that is no delay", 1, "$<5x>$<>$<5", 1, "$<5x>$<>$<5", 1},
+        {"no budget", 0, "a$<1>b", 1, "ab", 0},
+    };
+    // clang-format on
+    for (const budget_case &c : cases) {
+        qe::set_delay_budget(c.budget_ms);
+        std::string storage;
+        const char *sent = qe::within_delay_budget(c.text, c.affected_lines, storage);
+        EXPECT_STREQ(sent, c.sent) << c.what;
+        // What is left: a string of delays of 1 ms, all of which fit.
+        std::string ones;
+        for (long k = 0; k < c.left_ms + 1; ++k) ones += "$<1>";
+        std::string rest_storage;
+        const std::string rest = qe::within_delay_budget(ones.c_str(), 1, rest_storage);
+        EXPECT_EQ(rest.size(), ones.size() - 4) << c.what << ": one too many";
+    }
+    qe::set_delay_budget(qe::DELAY_BUDGET_MS);
+}
+
+TEST(DelayBudget, TheBudgetSpansStrings) {
+    qe::set_delay_budget(8000);
+    std::string storage;
+    EXPECT_STREQ(qe::within_delay_budget("\033H$<5000/>", 1, storage), "\033H$<5000/>");
+    EXPECT_STREQ(qe::within_delay_budget("\033H$<5000/>", 1, storage), "\033H");
+    EXPECT_STREQ(qe::within_delay_budget("\033H$<3000/>", 1, storage), "\033H$<3000/>");
+    EXPECT_STREQ(qe::within_delay_budget("\033H$<1/>", 1, storage), "\033H");
+    EXPECT_EQ(qe::within_delay_budget(nullptr, 1, storage), nullptr);
+    qe::set_delay_budget(qe::DELAY_BUDGET_MS);
+}

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "entry_reader.h"
 #include "fixture_db.h"
 #include "temp_dir.h"
 #include "terminfo.h"
+#include "termtype.h"
 #include "tparm_guard.h"
 
 namespace {
@@ -132,11 +134,12 @@ TEST_F(PreloadCheck, SetupTerminalRefusesWithoutCallingTheLibrary) {
     EXPECT_EQ(ti::refused_description(), nullptr) << "left to the library";
 }
 
-// The descriptions with which fuzzing found the library faulting, kept in
-// fuzz/regressions/ as the description target's input: a mode byte, then an
-// entry file (even) or the NUL-separated strings it compiles (odd). Every
-// entry file is refused before the library sees it; every set of strings
-// holds one that the tparm guard refuses.
+// The descriptions fuzzing found, kept in fuzz/regressions/ as the
+// description target's input: a mode byte, then an entry file (even) or the
+// NUL-separated strings it compiles (odd). Every entry file our reader
+// rejects, one the library faulted on, is refused before the library sees
+// it, and the others load (one asks for hours of delays); every set of
+// strings holds one that the tparm guard refuses.
 TEST_F(PreloadCheck, TheDescriptionsFuzzingFoundAreRefused) {
     DIR *listing = opendir(QE_FUZZ_REGRESSIONS);
     ASSERT_NE(listing, nullptr) << QE_FUZZ_REGRESSIONS;
@@ -152,6 +155,13 @@ TEST_F(PreloadCheck, TheDescriptionsFuzzingFoundAreRefused) {
         const std::string body = input.substr(1);
         if ((input[0] & 1) == 0) {
             const std::string path = db.write_file("f/fz", body);
+            qe::termtype record;
+            if (qe::read_entry_bytes(reinterpret_cast<const unsigned char *>(body.data()),
+                                     body.size(), &record) > 0) {
+                EXPECT_EQ(ti::setup_terminal("fz", 1, nullptr), 0) << name;
+                ti::release_terminal();
+                continue;
+            }
             int status = 7;
             EXPECT_EQ(ti::setup_terminal("fz", 1, &status), -1) << name;
             EXPECT_EQ(status, 0) << name;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "padding.h"
 #include "preload_check.h"
 #include "tparm_analyze.h"
 #include "tparm_guard.h"
@@ -107,11 +108,17 @@ char *tparm_numbers(const char *str, long p1, long p2) {
     return expand9(str, params);
 }
 
+// Every string the programs send goes through these two, and so through
+// the delay budget (padding.h).
 int put_string(const char *str, int affected_lines, int (*put)(int)) {
-    return tputs(str, affected_lines, put);
+    std::string storage;
+    return tputs(qe::within_delay_budget(str, affected_lines, storage), affected_lines, put);
 }
 
-int put_to_terminal(const char *str) { return putp(str); }
+int put_to_terminal(const char *str) {
+    std::string storage;
+    return putp(qe::within_delay_budget(str, 1, storage));
+}
 
 const char *long_name() { return longname(); }
 
