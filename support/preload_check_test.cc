@@ -1,6 +1,5 @@
 #include "preload_check.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,16 +140,10 @@ TEST_F(PreloadCheck, SetupTerminalRefusesWithoutCallingTheLibrary) {
 // it, and the others load (one asks for hours of delays); every set of
 // strings holds one that the tparm guard refuses.
 TEST_F(PreloadCheck, TheDescriptionsFuzzingFoundAreRefused) {
-    DIR *listing = opendir(QE_FUZZ_REGRESSIONS);
-    ASSERT_NE(listing, nullptr) << QE_FUZZ_REGRESSIONS;
-    std::vector<std::string> names;
-    while (const dirent *item = readdir(listing)) {
-        if (strncmp(item->d_name, "description-", 12) == 0) names.push_back(item->d_name);
-    }
-    closedir(listing);
-    ASSERT_GE(names.size(), 12u);
-    for (const std::string &name : names) {
-        const std::string input = testkit::read_file(std::string(QE_FUZZ_REGRESSIONS) + "/" + name);
+    const std::vector<testkit::named_file> kept =
+        testkit::files_named(QE_FUZZ_REGRESSIONS, "description-");
+    ASSERT_GE(kept.size(), 13u) << QE_FUZZ_REGRESSIONS;
+    for (const auto &[name, input] : kept) {
         ASSERT_GT(input.size(), 1u) << name;
         const std::string body = input.substr(1);
         if ((input[0] & 1) == 0) {

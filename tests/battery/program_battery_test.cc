@@ -18,7 +18,6 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -375,17 +374,9 @@ INSTANTIATE_TEST_SUITE_P(Shards, ProgramBattery, ::testing::Range(0, SHARDS));
 // byte is even; our reader rejects each. Each goes through the four
 // programs as a variant would.
 TEST(FuzzFoundEntries, EveryProgramEndsAsDocumented) {
-    DIR *listing = opendir(QE_FUZZ_REGRESSIONS);
-    ASSERT_NE(listing, nullptr) << QE_FUZZ_REGRESSIONS;
-    std::vector<std::string> names;
-    while (const dirent *item = readdir(listing)) {
-        if (strncmp(item->d_name, "description-", 12) == 0) names.push_back(item->d_name);
-    }
-    closedir(listing);
     testkit::temp_dir dir;
     int entries = 0;
-    for (const std::string &name : names) {
-        const std::string input = testkit::read_file(std::string(QE_FUZZ_REGRESSIONS) + "/" + name);
+    for (const auto &[name, input] : testkit::files_named(QE_FUZZ_REGRESSIONS, "description-")) {
         if (input.size() < 2 || (input[0] & 1) != 0) continue;  // strings for our writer
         ++entries;
         variant v;

@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "temp_dir.h"
+
 namespace testkit {
 
 // Calls write(stream) with a stream into memory and returns the bytes it wrote.
@@ -48,11 +50,8 @@ std::string capture_stderr(Body body) {
     fflush(stderr);
     dup2(saved, 2);
     close(saved);
-    std::string out;
     rewind(sink);
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, sink)) > 0) out.append(chunk, got);
+    std::string out = read_stream(sink);
     fclose(sink);
     return out;
 }

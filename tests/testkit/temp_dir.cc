@@ -1,9 +1,11 @@
 #include "temp_dir.h"
 
+#include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -48,14 +50,34 @@ std::string temp_dir::write_file(const std::string &relative, const std::string 
 }
 
 std::string read_file(const std::string &path) {
-    std::string bytes;
     FILE *file = fopen(path.c_str(), "rb");
-    if (file == nullptr) return bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    if (file == nullptr) return "";
+    std::string bytes = read_stream(file);
     fclose(file);
     return bytes;
+}
+
+std::string read_stream(FILE *stream) {
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, n);
+    return bytes;
+}
+
+std::vector<named_file> files_named(const std::string &directory, const std::string &prefix) {
+    std::vector<named_file> files;
+    DIR *listing = opendir(directory.c_str());
+    if (listing == nullptr) return files;
+    while (const dirent *item = readdir(listing)) {
+        const std::string name = item->d_name;
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            files.push_back({name, read_file(directory + "/" + name)});
+    }
+    closedir(listing);
+    std::sort(files.begin(), files.end(),
+              [](const named_file &a, const named_file &b) { return a.name < b.name; });
+    return files;
 }
 
 }  // namespace testkit

@@ -1,7 +1,9 @@
 // A scoped temporary directory, removed with everything in it.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -22,5 +24,16 @@ private:
 
 // Reads a whole file; empty when it cannot be read.
 std::string read_file(const std::string &path);
+
+// The rest of an open stream, up to its end or an error.
+std::string read_stream(FILE *stream);
+
+// The files of `directory` whose names start with `prefix`, such as the
+// inputs kept in fuzz/regressions/ for one target, read whole, in name order.
+struct named_file {
+    std::string name;
+    std::string bytes;
+};
+std::vector<named_file> files_named(const std::string &directory, const std::string &prefix);
 
 }  // namespace testkit
