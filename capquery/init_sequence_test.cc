@@ -86,8 +86,9 @@ TEST_F(CapquerySequence, NoStringOfTheSequenceWritesItsDelay) {
     expect_sequence("reset", "<rs1><rs2>" + middle);
 
     compile_entry("\tcols#20, it#8, smglr=<lr %p1%d$<20> %p2%d>, is2=$<text>$<5x>$<9>,\n");
-    // What only looks like a delay is text.
-    expect_sequence("init", "$<text>$<5x><lr 0 19>");
+    // What only looks like a delay is text; what the library takes for one
+    // is left out, as "$<5x" of "$<5x>", which it ends at the "x".
+    expect_sequence("init", "$<text>><lr 0 19>");
 }
 
 TEST_F(CapquerySequence, WithTTheWidthOfTheWindowOnStandardOutput) {

@@ -85,7 +85,10 @@ void send_string(const char *value) {
             ti::put_string(piece.c_str(), 0, put_to_stderr);
         }
         flush_terminal_output();
-        piece.assign(delay, length);
+        // The delay alone, ended by a '>' (the library ends one at any
+        // character, but alone it would not be a delay without a '>').
+        piece.assign(delay, length - 1);
+        piece += '>';
         ti::put_string(piece.c_str(), 0, put_to_stderr);
         rest = delay + length;
     }

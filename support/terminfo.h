@@ -101,7 +101,7 @@ char *tparm9(const char *str, const intptr_t params[9]);
 // gets the number's decimal text, never the number as a pointer.
 char *tparm_numbers(const char *str, long p1 = 0, long p2 = 0);
 // tputs and putp, the delays within the budget of padding.h: the ones past
-// it are left out of what the library sees.
+// it take no time.
 int put_string(const char *str, int affected_lines, int (*put)(int));  // tputs
 int put_to_terminal(const char *str);                                  // putp
 
