@@ -33,6 +33,7 @@ size_t delay_length(const char *at, bool closed) {
 // there is none. Like the library, a '$' that does not start a delay takes
 // the next character along as text when that is no '<' ("$$<5>" is text).
 const char *next_delay(const char *from, const char *last_close, size_t *length) {
+    if (last_close == nullptr) return nullptr;
     for (const char *at = strchr(from, '$'); at != nullptr && at < last_close;) {
         *length = delay_length(at, true);
         if (*length != 0) return at;
