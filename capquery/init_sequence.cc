@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "diagnostics.h"
-#include "output_status.h"
-#include "padding.h"
+#include "text/diagnostics.h"
+#include "text/output_status.h"
+#include "library/padding.h"
 #include "request.h"
-#include "terminfo.h"
-#include "visible_text.h"
+#include "library/terminfo.h"
+#include "text/visible_text.h"
 
 namespace capquery {
 

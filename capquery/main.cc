@@ -11,18 +11,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "diagnostics.h"
-#include "help_request.h"
+#include "text/diagnostics.h"
+#include "library/help_request.h"
 #include "init_sequence.h"
-#include "option_scan.h"
-#include "output_status.h"
-#include "program_name.h"
+#include "text/option_scan.h"
+#include "text/output_status.h"
+#include "text/program_name.h"
 #include "request.h"
 #include "script.h"
-#include "search_report.h"
-#include "terminfo.h"
-#include "visible_text.h"
-#include "window_size.h"
+#include "library/search_report.h"
+#include "library/terminfo.h"
+#include "text/visible_text.h"
+#include "text/window_size.h"
 
 const char *program_name = "capquery";
 

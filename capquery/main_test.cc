@@ -11,9 +11,9 @@
 
 #include "capquery_fixture.h"
 #include "counted_run.h"
-#include "help_request.h"
-#include "search_list.h"
-#include "terminfo.h"
+#include "library/help_request.h"
+#include "searched_line.h"
+#include "library/terminfo.h"
 
 namespace {
 

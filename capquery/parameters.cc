@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tparm_analyze.h"
+#include "library/tparm_analyze.h"
 
 namespace capquery {
 

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "diagnostics.h"
+#include "text/diagnostics.h"
 #include "init_sequence.h"
-#include "output_status.h"
-#include "padding.h"
+#include "text/output_status.h"
+#include "library/padding.h"
 #include "parameters.h"
-#include "program_name.h"
-#include "terminfo.h"
-#include "visible_text.h"
+#include "text/program_name.h"
+#include "library/terminfo.h"
+#include "text/visible_text.h"
 
 namespace capquery {
 

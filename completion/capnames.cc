@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "terminfo.h"
+#include "library/terminfo.h"
 
 namespace {
 

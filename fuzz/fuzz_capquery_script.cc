@@ -16,10 +16,10 @@
 #include <cstring>
 #include <string>
 
-#include "tparm_analyze.h"
+#include "library/tparm_analyze.h"
 #include "parameters.h"
 #include "script.h"
-#include "terminfo.h"
+#include "library/terminfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *bytes = reinterpret_cast<const char *>(data);

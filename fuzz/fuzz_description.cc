@@ -23,12 +23,12 @@
 
 #include "entry_writer.h"
 #include "init_strings.h"
-#include "padding.h"
+#include "library/padding.h"
 #include "initializer_state.h"
 #include "request.h"
 #include "tab_setter.h"
-#include "terminfo.h"
-#include "termtype.h"
+#include "library/terminfo.h"
+#include "entry/termtype.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "entry_reader.h"
+#include "entry/entry_reader.h"
 #include "entry_writer.h"
 #include "record_compare.h"
-#include "termtype.h"
+#include "entry/termtype.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     qe::termtype record;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "entry_reader.h"
+#include "entry/entry_reader.h"
 #include "entry_writer.h"
 #include "record_compare.h"
-#include "source_reader.h"
-#include "termtype.h"
+#include "source/source_reader.h"
+#include "entry/termtype.h"
 #include "use_resolver.h"
 
 namespace {

@@ -14,7 +14,7 @@
 // and the library must agree.
 //
 // Nothing is left out: the expansion goes through ti::tparm9 and so through
-// the production guard (support/tparm_guard.h), which must refuse every
+// the production guard (support/library/tparm_analyze.h), which must refuse every
 // string the library would mishandle.
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +22,8 @@
 #include <cstring>
 #include <string>
 
-#include "tparm_analyze.h"
-#include "terminfo.h"
+#include "library/tparm_analyze.h"
+#include "library/terminfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string text(reinterpret_cast<const char *>(data), size);

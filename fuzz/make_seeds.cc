@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "entry_format.h"
-#include "entry_reader.h"
+#include "entry/entry_format.h"
+#include "entry/entry_reader.h"
 #include "battery_samples.h"
-#include "terminfo.h"
-#include "termtype.h"
+#include "library/terminfo.h"
+#include "entry/termtype.h"
 
 namespace {
 

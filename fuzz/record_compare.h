@@ -1,7 +1,7 @@
 // Comparison of two entry records for the fuzz targets' read-back checks.
 #pragma once
 
-#include "termtype.h"
+#include "entry/termtype.h"
 
 namespace fuzzing {
 

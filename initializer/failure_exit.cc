@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "diagnostics.h"
+#include "text/diagnostics.h"
 #include "initializer_state.h"
-#include "program_name.h"
+#include "text/program_name.h"
 
 namespace varn {
 

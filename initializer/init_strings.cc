@@ -11,10 +11,10 @@
 #include "failure_exit.h"
 #include "initializer_state.h"
 #include "line_modes.h"
-#include "output_status.h"
-#include "padding.h"
-#include "terminfo.h"
-#include "visible_text.h"
+#include "text/output_status.h"
+#include "library/padding.h"
+#include "library/terminfo.h"
+#include "text/visible_text.h"
 
 namespace varn {
 

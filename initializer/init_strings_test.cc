@@ -10,7 +10,7 @@
 
 #include "fixture_db.h"
 #include "loaded_entry.h"
-#include "terminfo.h"
+#include "library/terminfo.h"
 
 namespace {
 

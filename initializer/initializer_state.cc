@@ -1,6 +1,6 @@
 #include "initializer_state.h"
 
-#include "program_name.h"
+#include "text/program_name.h"
 
 // Shown until the options are parsed; then the invocation name.
 const char *program_name = "varn";

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "initializer_state.h"
-#include "terminfo.h"
+#include "library/terminfo.h"
 
 namespace varn {
 

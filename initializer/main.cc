@@ -10,21 +10,21 @@
 #include <cstdlib>
 
 #include "char_option.h"
-#include "diagnostics.h"
+#include "text/diagnostics.h"
 #include "failure_exit.h"
-#include "help_request.h"
+#include "library/help_request.h"
 #include "init_strings.h"
 #include "initializer_state.h"
 #include "legacy_args.h"
 #include "line_modes.h"
-#include "option_scan.h"
-#include "output_status.h"
+#include "text/option_scan.h"
+#include "text/output_status.h"
 #include "port_mapping.h"
-#include "program_name.h"
+#include "text/program_name.h"
 #include "settings_report.h"
 #include "terminal_type.h"
-#include "terminfo.h"
-#include "visible_text.h"
+#include "library/terminfo.h"
+#include "text/visible_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "failure_exit.h"
-#include "terminfo.h"
-#include "visible_text.h"
+#include "library/terminfo.h"
+#include "text/visible_text.h"
 
 namespace varn {
 

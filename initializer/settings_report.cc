@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "caret_form.h"
-#include "helpers.h"
+#include "text/caret_form.h"
+#include "text/names_and_paths.h"
 #include "initializer_state.h"
-#include "terminfo.h"
+#include "library/terminfo.h"
 
 namespace varn {
 

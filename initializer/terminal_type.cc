@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "diagnostics.h"
+#include "text/diagnostics.h"
 #include "failure_exit.h"
-#include "helpers.h"
+#include "text/names_and_paths.h"
 #include "initializer_state.h"
 #include "port_mapping.h"
-#include "terminfo.h"
-#include "visible_text.h"
+#include "library/terminfo.h"
+#include "text/visible_text.h"
 
 extern char **environ;
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "run_case.h"
-#include "terminfo.h"
+#include "library/terminfo.h"
 #include "varn_fixture.h"
 
 namespace {

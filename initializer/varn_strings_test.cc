@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "counted_run.h"
-#include "help_request.h"
+#include "library/help_request.h"
 #include "run_case.h"
 #include "varn_fixture.h"
 

@@ -12,16 +12,16 @@
 #include <string>
 
 #include "command_line.h"
-#include "diagnostics.h"
-#include "help_request.h"
-#include "output_status.h"
-#include "program_name.h"
-#include "search_report.h"
+#include "text/diagnostics.h"
+#include "library/help_request.h"
+#include "text/output_status.h"
+#include "text/program_name.h"
+#include "library/search_report.h"
 #include "tab_list.h"
 #include "tab_setter.h"
-#include "terminfo.h"
-#include "visible_text.h"
-#include "window_size.h"
+#include "library/terminfo.h"
+#include "text/visible_text.h"
+#include "text/window_size.h"
 
 // Messages name the program as it was invoked: argv[0] as given.
 const char *program_name = "tabs";

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "visible_text.h"
+#include "text/visible_text.h"
 
 namespace tabs {
 

@@ -1,6 +1,6 @@
 #include "tab_setter.h"
 
-#include "terminfo.h"
+#include "library/terminfo.h"
 
 namespace tabs {
 

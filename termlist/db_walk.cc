@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics.h"
-#include "entry_reader.h"
-#include "helpers.h"
-#include "output_status.h"
-#include "visible_text.h"
+#include "text/diagnostics.h"
+#include "entry/entry_reader.h"
+#include "text/names_and_paths.h"
+#include "text/output_status.h"
+#include "text/visible_text.h"
 
 namespace termlist {
 

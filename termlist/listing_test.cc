@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "entry_reader.h"
+#include "entry/entry_reader.h"
 #include "entry_writer.h"
 #include "fixture_db.h"
-#include "help_request.h"
-#include "helpers.h"
+#include "library/help_request.h"
+#include "text/names_and_paths.h"
 #include "run_case.h"
 #include "run_program.h"
 #include "temp_dir.h"
-#include "terminfo.h"
+#include "library/terminfo.h"
 #include "tmux_pane.h"
 
 namespace {

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "db_locations.h"
-#include "diagnostics.h"
+#include "library/db_locations.h"
+#include "text/diagnostics.h"
 #include "db_walk.h"
-#include "help_request.h"
-#include "helpers.h"
+#include "library/help_request.h"
+#include "text/names_and_paths.h"
 #include "options.h"
-#include "output_status.h"
-#include "program_name.h"
+#include "text/output_status.h"
+#include "text/program_name.h"
 #include "search_list.h"
-#include "source_reader.h"
-#include "terminfo.h"
+#include "source/source_reader.h"
+#include "library/terminfo.h"
 #include "use_report.h"
-#include "visible_text.h"
+#include "text/visible_text.h"
 #include "where_from.h"
 
 const char *program_name = "termlist";

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "option_scan.h"
+#include "text/option_scan.h"
 
 namespace termlist {
 

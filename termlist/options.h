@@ -2,7 +2,7 @@
 // the digit options building the diagnostic level as a decimal number.
 #pragma once
 
-#include "source_diagnostics.h"
+#include "source/source_diagnostics.h"
 
 namespace termlist {
 

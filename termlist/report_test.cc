@@ -9,7 +9,7 @@
 #include "fixture_db.h"
 #include "run_case.h"
 #include "run_program.h"
-#include "source_reader.h"
+#include "source/source_reader.h"
 #include "use_report.h"
 
 namespace {

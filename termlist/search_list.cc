@@ -9,10 +9,10 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "db_locations.h"
+#include "library/db_locations.h"
 #include "db_walk.h"
-#include "entry_reader.h"
-#include "helpers.h"
+#include "entry/entry_reader.h"
+#include "text/names_and_paths.h"
 
 namespace termlist {
 

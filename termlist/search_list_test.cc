@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db_locations.h"
+#include "library/db_locations.h"
 #include "fixture_db.h"
 #include "temp_dir.h"
 

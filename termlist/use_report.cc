@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "helpers.h"
-#include "visible_text.h"
+#include "text/names_and_paths.h"
+#include "text/visible_text.h"
 
 namespace termlist {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "source_reader.h"
+#include "source/source_reader.h"
 
 namespace termlist {
 

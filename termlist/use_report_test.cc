@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "captured_output.h"
-#include "helpers.h"
-#include "visible_text.h"
+#include "text/names_and_paths.h"
+#include "text/visible_text.h"
 
 namespace termlist {
 namespace {

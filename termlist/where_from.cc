@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "db_locations.h"
-#include "diagnostics.h"
-#include "entry_reader.h"
-#include "output_status.h"
-#include "visible_text.h"
+#include "library/db_locations.h"
+#include "text/diagnostics.h"
+#include "entry/entry_reader.h"
+#include "text/output_status.h"
+#include "text/visible_text.h"
 
 namespace termlist {
 

@@ -10,7 +10,7 @@
 // outcomes documented for "loads" and "does not load". The library also
 // writes warnings of its own about entries it finds corrupt ("?", line 0,
 // col 0: ...), which are left out of the comparison. An entry our reader
-// rejects never reaches the library (support/preload_check.h): capquery and
+// rejects never reaches the library (support/library/preload_check.h): capquery and
 // tabs then say the file is corrupt, varn treats the type as unknown.
 #include <gtest/gtest.h>
 
@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "battery_samples.h"
-#include "entry_reader.h"
+#include "entry/entry_reader.h"
 #include "mutations.h"
 #include "run_program.h"
 #include "temp_dir.h"
-#include "terminfo.h"
-#include "termtype.h"
+#include "library/terminfo.h"
+#include "entry/termtype.h"
 
 namespace battery {
 namespace {

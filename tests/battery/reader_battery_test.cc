@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "battery_samples.h"
-#include "entry_reader.h"
+#include "entry/entry_reader.h"
 #include "mutations.h"
-#include "termtype.h"
+#include "entry/termtype.h"
 
 namespace battery {
 namespace {

@@ -12,7 +12,7 @@
 #include "fixture_db.h"
 #include "run_program.h"
 #include "temp_dir.h"
-#include "terminfo.h"
+#include "library/terminfo.h"
 
 namespace {
 

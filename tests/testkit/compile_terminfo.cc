@@ -3,7 +3,7 @@
 #include <map>
 
 #include "entry_writer.h"
-#include "source_reader.h"
+#include "source/source_reader.h"
 #include "use_resolver.h"
 
 namespace testkit {

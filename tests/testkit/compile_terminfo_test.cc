@@ -14,10 +14,10 @@
 #include <tuple>
 #include <vector>
 
-#include "entry_reader.h"
-#include "source_reader.h"
+#include "entry/entry_reader.h"
+#include "source/source_reader.h"
 #include "temp_dir.h"
-#include "terminfo.h"
+#include "library/terminfo.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "entry_reader.h"
-#include "termtype.h"
+#include "entry/entry_reader.h"
+#include "entry/termtype.h"
 
 namespace testkit {
 

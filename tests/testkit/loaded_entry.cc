@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "terminfo.h"
+#include "library/terminfo.h"
 
 namespace testkit {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "termtype.h"
+#include "entry/termtype.h"
 
 namespace testkit {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "source_reader.h"
-#include "terminfo.h"
+#include "source/source_reader.h"
+#include "library/terminfo.h"
 
 namespace testkit {
 

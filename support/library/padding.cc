@@ -1,0 +1,133 @@
+#include "library/padding.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace qe {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the delay at `at`, when one starts there and `closed` (a
+// '>' follows somewhere); else 0. The library's rule, found by handing it
+// strings and reading back what it writes: "$<" and a digit or '.', then
+// the number (digits, a '.', digits), any '*' and '/', and one more
+// character, whatever it is, which a well-formed delay has as its '>'.
+// None of those before it is a '>', so with a '>' after "$<" that
+// character is never the string's end.
+size_t delay_length(const char *at, bool closed) {
+    if (at[0] != '$' || at[1] != '<' || !(is_digit(at[2]) || at[2] == '.') || !closed) return 0;
+    size_t n = 2;
+    while (is_digit(at[n])) ++n;
+    if (at[n] == '.') {
+        ++n;
+        while (is_digit(at[n])) ++n;  // only the first counts
+    }
+    while (at[n] == '*' || at[n] == '/') ++n;
+    return n + 1;
+}
+
+// The first delay at or after `from`, where the library reads on from,
+// given the string's last '>' (a "$<" before it is closed); null when
+// there is none. Like the library, a '$' that does not start a delay takes
+// the next character along as text when that is no '<' ("$$<5>" is text).
+const char *next_delay(const char *from, const char *last_close, size_t *length) {
+    if (last_close == nullptr) return nullptr;
+    for (const char *at = strchr(from, '$'); at != nullptr && at < last_close;) {
+        *length = delay_length(at, true);
+        if (*length != 0) return at;
+        if (at[1] == '\0') break;
+        at = strchr(at + (at[1] == '<' ? 1 : 2), '$');
+    }
+    return nullptr;
+}
+
+// What is left of the delay budget, in tenths of a millisecond (the
+// library's finest step): process-wide, set by set_delay_budget and used
+// up by within_delay_budget.
+long budget_left = DELAY_BUDGET_MS * 10;
+
+// Larger than any budget: a delay's value is counted up to it, so that no
+// number of digits overflows.
+constexpr long HUGE_DELAY = 1L << 40;
+
+// The time a delay of `length` bytes at `at` asks for, in tenths of a
+// millisecond: the number with its one decimal place, times the affected
+// lines when it is marked '*'.
+long delay_tenths(const char *at, size_t length, int affected_lines) {
+    long tenths = 0;
+    size_t n = 2;
+    for (; is_digit(at[n]); ++n)
+        tenths = tenths < HUGE_DELAY ? tenths * 10 + (at[n] - '0') : tenths;
+    tenths *= 10;
+    if (at[n] == '.' && is_digit(at[n + 1])) tenths += at[n + 1] - '0';
+    if (memchr(at, '*', length - 1) != nullptr && affected_lines > 1)
+        tenths = tenths > HUGE_DELAY / affected_lines ? HUGE_DELAY : tenths * affected_lines;
+    return tenths;
+}
+
+}  // namespace
+
+size_t padding_length(const char *at) {
+    return delay_length(at, at[0] == '$' && at[1] == '<' && strchr(at + 2, '>') != nullptr);
+}
+
+const char *find_padding(const char *text, size_t *length) {
+    return next_delay(text, strrchr(text, '>'), length);
+}
+
+bool has_padding(const char *text) {
+    size_t length = 0;
+    return find_padding(text, &length) != nullptr;
+}
+
+void write_without_padding(FILE *out, const char *text) {
+    if (text == nullptr) return;
+    const char *last_close = strrchr(text, '>');
+    const char *from = text;
+    size_t length = 0;
+    for (const char *at = next_delay(from, last_close, &length); at != nullptr;
+         at = next_delay(from, last_close, &length)) {
+        fwrite(from, 1, static_cast<size_t>(at - from), out);
+        from = at + length;
+    }
+    fputs(from, out);
+}
+
+void set_delay_budget(long ms) { budget_left = ms > 0 ? ms * 10 : 0; }
+
+const char *within_delay_budget(const char *text, int affected_lines, std::string &storage) {
+    if (text == nullptr) return nullptr;
+    const char *last_close = strrchr(text, '>');
+    size_t length = 0;
+    const char *at = next_delay(text, last_close, &length);
+    if (at == nullptr) return text;
+    // Most strings fit: the copy is made only at the first delay that does
+    // not. A delay that does not fit becomes one of no time, "$<0>", rather
+    // than nothing: the library then reads the rest of the copy as it would
+    // have read the string, where leaving the delay out could join the text
+    // around it into a new one.
+    long left = budget_left;
+    const char *from = text;
+    bool copying = false;
+    for (; at != nullptr; at = next_delay(from, last_close, &length)) {
+        const long tenths = delay_tenths(at, length, affected_lines);
+        const bool fits = tenths <= left;
+        if (fits) left -= tenths;
+        if (!fits && !copying) {
+            storage.assign(text, static_cast<size_t>(at - text));
+            copying = true;
+        } else if (copying) {
+            storage.append(from, static_cast<size_t>(at - from));
+        }
+        if (copying) storage.append(fits ? std::string_view(at, length) : "$<0>");
+        from = at + length;
+    }
+    budget_left = left;
+    if (!copying) return text;
+    storage.append(from);
+    return storage.c_str();
+}
+
+}  // namespace qe

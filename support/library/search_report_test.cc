@@ -1,0 +1,70 @@
+#include "library/search_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The system list of the build, each element followed by ", ".
+std::string system_list() {
+    std::string text;
+    const std::string list = QE_SYSTEM_TERMINFO_DIRS;
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = list.find(':', start);
+        const std::string element =
+            list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!element.empty()) text += element + ", ";
+        if (colon == std::string::npos) return text;
+        start = colon + 1;
+    }
+}
+
+class SearchReport : public ::testing::Test {
+protected:
+    static constexpr const char *VARIABLES[] = {"TERMINFO", "HOME", "TERMINFO_DIRS"};
+    void SetUp() override {
+        for (const char *name : VARIABLES) {
+            const char *value = getenv(name);
+            saved_.emplace_back(value != nullptr, value != nullptr ? value : "");
+            unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i].first) {
+                setenv(VARIABLES[i], saved_[i].second.c_str(), 1);
+            } else {
+                unsetenv(VARIABLES[i]);
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<bool, std::string>> saved_;
+};
+
+TEST_F(SearchReport, EveryLocationInSearchOrderInVisibleForm) {
+    std::string system = system_list();
+    ASSERT_GE(system.size(), 2u);
+    system.resize(system.size() - 2);  // the last one has no separator after it
+
+    EXPECT_EQ(qe::search_list_text(), system);
+
+    setenv("TERMINFO", "/fixture/db", 1);
+    setenv("HOME", "/home/\x1b]2;x\a", 1);  // a name from outside never drives the terminal
+    setenv("TERMINFO_DIRS", "/first:/second\x9b", 1);
+    EXPECT_EQ(qe::search_list_text(),
+              "/fixture/db, /home/^[]2;x^G/.terminfo, /first, /secondM-^[, " + system);
+
+    // An empty element of TERMINFO_DIRS stands for the system list, searched twice.
+    setenv("TERMINFO_DIRS", ":/after", 1);
+    unsetenv("TERMINFO");
+    unsetenv("HOME");
+    EXPECT_EQ(qe::search_list_text(), system + ", /after, " + system);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "library/terminfo.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "library/padding.h"
+#include "library/preload_check.h"
+#include "library/tparm_analyze.h"
+
+#include <curses.h>
+#include <term.h>
+#include <termcap.h>  // ospeed
+
+namespace ti {
+
+namespace {
+
+char *const CANCELLED = reinterpret_cast<char *>(-1);
+
+const TERMTYPE &loaded() { return cur_term->type; }
+
+// The file the last setup_terminal refused; empty when it refused none.
+std::string *refused_file = nullptr;
+
+// tparm with nine parameters, unguarded.
+char *expand9(const char *str, const intptr_t p[9]) {
+    return tparm(str, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+}
+
+}  // namespace
+
+int setup_terminal(const char *type, int fd, int *error) {
+    if (refused_file == nullptr) refused_file = new std::string;
+    refused_file->clear();
+    // Without a type the library takes TERM; the check looks at the same name.
+    const char *name = type != nullptr ? type : getenv("TERM");
+    const qe::preload_result check = qe::check_description(name);
+    if (check.verdict == qe::preload_verdict::refused) {
+        *refused_file = check.path;
+        if (error != nullptr) *error = 0;  // as for a type the library cannot find
+        return -1;
+    }
+    return setupterm(type, fd, error);
+}
+
+const char *refused_description() {
+    return refused_file != nullptr && !refused_file->empty() ? refused_file->c_str() : nullptr;
+}
+
+bool terminal_loaded() { return cur_term != nullptr; }
+
+void release_terminal() {
+    TERMINAL *old = set_curterm(nullptr);
+    if (old != nullptr) del_curterm(old);
+}
+
+const char *term_names() { return loaded().term_names; }
+
+bool flag(boolean_cap cap) { return loaded().Booleans[static_cast<int>(cap)] > 0; }
+
+int number(number_cap cap) { return loaded().Numbers[static_cast<int>(cap)]; }
+
+const char *string(string_cap cap) {
+    const char *value = loaded().Strings[static_cast<int>(cap)];
+    return string_present(value) ? value : nullptr;
+}
+
+bool string_present(const char *value) { return value != nullptr && value != CANCELLED; }
+
+int get_flag(const char *capname) { return tigetflag(capname); }
+
+int get_number(const char *capname) { return tigetnum(capname); }
+
+const char *get_string(const char *capname) { return tigetstr(capname); }
+
+bool no_such_string(const char *value) { return value == CANCELLED; }
+
+bool is_absent_string(const char *value) { return value == nullptr; }
+
+char *tparm9(const char *str, const intptr_t p[9]) {
+    if (str == nullptr || qe::tparm_refusal(str) != nullptr) return nullptr;
+    return expand9(str, p);
+}
+
+char *tparm_numbers(const char *str, long p1, long p2) {
+    // A string that takes a parameter as a string (as only a malformed or
+    // hostile description does where numbers belong) would have the library
+    // read the number through as a pointer: that parameter gets the
+    // number's decimal text instead.
+    if (str == nullptr) return nullptr;
+    const qe::tparm_scan scan =
+        qe::scan_tparm(str);  // one pass: the guard and the string parameters
+    if (scan.refusal != nullptr) return nullptr;
+    if (scan.string_count == 0) return tparm(str, p1, p2, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+    const long numbers[9] = {p1, p2, 0, 0, 0, 0, 0, 0, 0};
+    char texts[9][24];
+    intptr_t params[9];
+    for (int k = 0; k < 9; ++k) {
+        if (scan.string_params[k] != nullptr) {
+            snprintf(texts[k], sizeof texts[k], "%ld", numbers[k]);
+            params[k] = reinterpret_cast<intptr_t>(texts[k]);
+        } else {
+            params[k] = numbers[k];
+        }
+    }
+    return expand9(str, params);
+}
+
+// Every string the programs send goes through these two, and so through
+// the delay budget (padding.h).
+int put_string(const char *str, int affected_lines, int (*put)(int)) {
+    std::string storage;
+    return tputs(qe::within_delay_budget(str, affected_lines, storage), affected_lines, put);
+}
+
+int put_to_terminal(const char *str) {
+    std::string storage;
+    return putp(qe::within_delay_budget(str, 1, storage));
+}
+
+const char *long_name() { return longname(); }
+
+const char *library_version() { return curses_version(); }
+
+void use_environment(bool yes) { use_env(yes); }
+
+int pause_ms(int ms) { return napms(ms); }
+
+short output_speed() { return ospeed; }
+
+void set_output_speed(short speed) { ospeed = speed; }
+
+int standard_count(cap_type type) {
+    switch (type) {
+        case cap_type::boolean: return BOOLCOUNT;
+        case cap_type::number: return NUMCOUNT;
+        case cap_type::string: return STRCOUNT;
+    }
+    return 0;
+}
+
+namespace {
+
+const char *table_entry(const char *const *table, cap_type type, int index) {
+    return index >= 0 && index < standard_count(type) ? table[index] : nullptr;
+}
+
+}  // namespace
+
+const char *cap_name(cap_type type, int index) {
+    switch (type) {
+        case cap_type::boolean: return table_entry(boolnames, type, index);
+        case cap_type::number: return table_entry(numnames, type, index);
+        case cap_type::string: return table_entry(strnames, type, index);
+    }
+    return nullptr;
+}
+
+int extended_count(cap_type type) {
+    const TERMTYPE &t = loaded();
+    switch (type) {
+        case cap_type::boolean: return t.ext_Booleans;
+        case cap_type::number: return t.ext_Numbers;
+        case cap_type::string: return t.ext_Strings;
+    }
+    return 0;
+}
+
+const char *extended_name(cap_type type, int index) {
+    const TERMTYPE &t = loaded();
+    if (index < 0 || index >= extended_count(type)) return nullptr;
+    // ext_Names holds the booleans' names, then the numbers', then the strings'.
+    switch (type) {
+        case cap_type::boolean: return t.ext_Names[index];
+        case cap_type::number: return t.ext_Names[t.ext_Booleans + index];
+        case cap_type::string: return t.ext_Names[t.ext_Booleans + t.ext_Numbers + index];
+    }
+    return nullptr;
+}
+
+}  // namespace ti

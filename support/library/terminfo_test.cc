@@ -1,0 +1,90 @@
+#include "library/terminfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "entry/termtype.h"
+
+namespace {
+
+using qe::cap_type;
+
+struct named_index {
+    cap_type type;
+    int index;
+    const char *capname;
+    const char *variable;
+};
+
+// Every capability the programs read by index, against the library's own tables.
+// clang-format off
+const named_index INDICES[] = {
+    {cap_type::boolean, static_cast<int>(ti::boolean_cap::over_strike), "os", "over_strike"},
+    {cap_type::boolean, static_cast<int>(ti::boolean_cap::no_pad_char), "npc", "no_pad_char"},
+    {cap_type::number, static_cast<int>(ti::number_cap::columns), "cols", "columns"},
+    {cap_type::number, static_cast<int>(ti::number_cap::init_tabs), "it", "init_tabs"},
+    {cap_type::number, static_cast<int>(ti::number_cap::lines), "lines", "lines"},
+    {cap_type::string, static_cast<int>(ti::string_cap::carriage_return), "cr", "carriage_return"},
+    {cap_type::string, static_cast<int>(ti::string_cap::clear_all_tabs), "tbc", "clear_all_tabs"},
+    {cap_type::string, static_cast<int>(ti::string_cap::clear_screen), "clear", "clear_screen"},
+    {cap_type::string, static_cast<int>(ti::string_cap::cursor_address), "cup", "cursor_address"},
+    {cap_type::string, static_cast<int>(ti::string_cap::init_1string), "is1", "init_1string"},
+    {cap_type::string, static_cast<int>(ti::string_cap::init_2string), "is2", "init_2string"},
+    {cap_type::string, static_cast<int>(ti::string_cap::init_3string), "is3", "init_3string"},
+    {cap_type::string, static_cast<int>(ti::string_cap::init_file), "if", "init_file"},
+    {cap_type::string, static_cast<int>(ti::string_cap::key_backspace), "kbs", "key_backspace"},
+    {cap_type::string, static_cast<int>(ti::string_cap::newline), "nel", "newline"},
+    {cap_type::string, static_cast<int>(ti::string_cap::parm_right_cursor), "cuf", "parm_right_cursor"},
+    {cap_type::string, static_cast<int>(ti::string_cap::reset_1string), "rs1", "reset_1string"},
+    {cap_type::string, static_cast<int>(ti::string_cap::reset_2string), "rs2", "reset_2string"},
+    {cap_type::string, static_cast<int>(ti::string_cap::reset_3string), "rs3", "reset_3string"},
+    {cap_type::string, static_cast<int>(ti::string_cap::reset_file), "rf", "reset_file"},
+    {cap_type::string, static_cast<int>(ti::string_cap::set_tab), "hts", "set_tab"},
+    {cap_type::string, static_cast<int>(ti::string_cap::init_prog), "iprog", "init_prog"},
+    {cap_type::string, static_cast<int>(ti::string_cap::clear_margins), "mgc", "clear_margins"},
+    {cap_type::string, static_cast<int>(ti::string_cap::set_left_margin), "smgl", "set_left_margin"},
+    {cap_type::string, static_cast<int>(ti::string_cap::set_right_margin), "smgr", "set_right_margin"},
+    {cap_type::string, static_cast<int>(ti::string_cap::set_left_margin_parm), "smglp", "set_left_margin_parm"},
+    {cap_type::string, static_cast<int>(ti::string_cap::set_right_margin_parm), "smgrp", "set_right_margin_parm"},
+    {cap_type::string, static_cast<int>(ti::string_cap::set_lr_margin), "smglr", "set_lr_margin"},
+};
+// clang-format on
+
+TEST(Terminfo, IndicesMatchTheLibraryTables) {
+    for (const named_index &cap : INDICES) {
+        EXPECT_STREQ(ti::cap_name(cap.type, cap.index), cap.capname) << cap.variable;
+    }
+}
+
+TEST(Terminfo, TableSizesMatchTheRecord) {
+    EXPECT_EQ(ti::standard_count(cap_type::boolean), qe::STANDARD_BOOLEANS);
+    EXPECT_EQ(ti::standard_count(cap_type::number), qe::STANDARD_NUMBERS);
+    EXPECT_EQ(ti::standard_count(cap_type::string), qe::STANDARD_STRINGS);
+    EXPECT_EQ(ti::cap_name(cap_type::string, qe::STANDARD_STRINGS), nullptr);
+    EXPECT_EQ(ti::cap_name(cap_type::boolean, -1), nullptr);
+}
+
+TEST(Terminfo, PresenceOfStrings) {
+    EXPECT_FALSE(ti::string_present(nullptr));
+    EXPECT_FALSE(ti::string_present(reinterpret_cast<const char *>(-1)));
+    EXPECT_TRUE(ti::string_present(""));
+    EXPECT_TRUE(ti::no_such_string(reinterpret_cast<const char *>(-1)));
+}
+
+TEST(Terminfo, VersionStringNamesTheLibrary) {
+    const char *version = ti::library_version();
+    ASSERT_NE(version, nullptr);
+    EXPECT_GT(strlen(version), 0u);
+}
+
+// A description may put a string parameter where the programs pass numbers
+// (set_tab, parm_right_cursor, the margins): the number then goes in as its
+// decimal text rather than being read through as a pointer.
+TEST(Terminfo, NumbersForStringParametersGoInAsText) {
+    EXPECT_STREQ(ti::tparm_numbers("<%p1%d;%p2%d>", 12, 34), "<12;34>");
+    EXPECT_STREQ(ti::tparm_numbers("<%p1%s;%p2%d>", 12, 34), "<12;34>");
+    EXPECT_STREQ(ti::tparm_numbers("<%p2%s%p3%l%d>", 7, -5), "<-51>");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Parsing of one entry of terminfo source text, once the source reader has
+// joined its lines: the names field, then each capability field with its
+// value and escapes. The syntax, and which faults are errors and which are
+// warnings, are described at the top of source_reader.cc. Values are decoded
+// by source_values.h; diagnostics go through source_diagnostics.h.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "library/terminfo.h"
+#include "source/source_records.h"
+#include "source/source_values.h"
+
+namespace qe {
+
+struct line_start {
+    size_t offset;  // in the entry's text
+    int line;
+};
+
+// One entry's text: its lines joined by SOURCE_JOIN, and where each starts.
+struct entry_text {
+    std::string text;
+    std::vector<line_start> lines;  // offsets increasing, the first 0
+
+    int line_at(size_t offset) const;
+};
+
+// A standard capability's value, held until the entry is complete so that
+// each array is allocated once, at its final size.
+struct standard_value {
+    cap_type type;
+    int index;
+    int number;  // booleans: 1 or BOOLEAN_CANCELLED; numbers: value or NUMBER_CANCELLED
+    string_value str;
+};
+
+// The user-defined capabilities of the entry being parsed, by name: an
+// open-addressing table of their positions in the entry's list, so that the
+// check for a name given twice costs the same however many the entry has.
+struct extended_names {
+    std::vector<uint32_t> slots;  // position + 1; 0 is a free slot
+    size_t used = 0;
+};
+
+// What one read keeps from entry to entry: buffers, so that an entry costs
+// few allocations, and the unknown names already warned about.
+struct parse_scratch {
+    std::vector<standard_value> values;
+    std::vector<written_capability> written;
+    std::set<std::string> unknown_reported;
+    extended_names extended;
+};
+
+// Parses one entry's text into *out (names, capabilities, use= references,
+// source line). False after an error: the entry is to be dropped.
+bool parse_entry(const entry_text &text, source_entry *out, parse_scratch &scratch);
+
+}  // namespace qe
