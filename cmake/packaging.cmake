@@ -6,9 +6,9 @@
 #
 # cpack stages the package in its own tree under its output directory (-B)
 # and installs there by components, so the manifest it writes is
-# install_manifest_<component>.txt: the build tree's install_manifest.txt,
-# which the README's uninstall reads, keeps what the last `cmake --install`
-# wrote.
+# install_manifest_<component>.txt, and it writes no install record
+# (record_install.cmake): the build tree's install_record.txt, which the
+# uninstall target reads, keeps what the last `cmake --install` wrote.
 #
 # Not /usr: there the system's own packages already own bin/tabs and
 # bin/reset, and dpkg refuses to install a package that would overwrite them.

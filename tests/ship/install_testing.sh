@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the tests that install the whole build (install_test.sh,
 # package_test.sh): failure counting, and a scratch directory for the run
-# that keeps the build tree's install manifest as it was.
+# that keeps the build tree's install manifest and install record as they
+# were.
 
 failures=0
 
@@ -11,18 +12,22 @@ fail() {
     failures=$((failures + 1))
 }
 
-# make_scratch BUILD_DIR: sets scratch, a fresh directory removed at exit, and
-# manifest, the build tree's install manifest. That manifest belongs to the
-# user's own installs: it is saved here and put back (or removed, if there
-# was none) at exit.
+# make_scratch BUILD_DIR: sets scratch, a fresh directory removed at exit,
+# manifest, the build tree's install manifest, and record, the install
+# record that its uninstall target reads. Both belong to the user's own
+# installs: they are saved here and put back (or removed, if there were
+# none) at exit.
 make_scratch() {
     scratch=$(mktemp -d) || exit 1
     manifest=$1/install_manifest.txt
+    record=$1/install_record.txt
     [[ -e $manifest ]] && cp -p "$manifest" "$scratch/manifest.saved"
-    trap restore_manifest_and_remove_scratch EXIT
+    [[ -e $record ]] && cp -p "$record" "$scratch/record.saved"
+    trap restore_install_files_and_remove_scratch EXIT
 }
 
-restore_manifest_and_remove_scratch() {
+restore_install_files_and_remove_scratch() {
     if [[ -e $scratch/manifest.saved ]]; then cp -p "$scratch/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+    if [[ -e $scratch/record.saved ]]; then cp -p "$scratch/record.saved" "$record"; else rm -f "$record"; fi
     rm -rf "$scratch"
 }

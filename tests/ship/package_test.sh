@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Debian package: cpack -G DEB builds it; its control fields and contents
 # are checked, lintian finds no error and no warning in it, and cpack leaves
-# the build tree's install manifest alone; it is unpacked into a throwaway
+# the build tree's install manifest and install record alone; it is unpacked into a throwaway
 # root with dpkg -x and the programs in it are run against a fixture database.
 # Usage: package_test.sh BUILD_DIR CPACK VERSION static|shared INSTALLED_PROGRAMS_TEST
 # (static: the programs must not need the shared C++ runtime.)
@@ -29,8 +29,9 @@ prefix=$(sed -n 's/^set(CPACK_PACKAGING_INSTALL_PREFIX "\(.*\)")$/\1/p' "$build/
 prefix=${prefix%/}
 [[ $prefix == /?* ]] || { echo "FAIL no packaging prefix in $build/CPackConfig.cmake" >&2; exit 1; }
 
-# The user's manifest, as cpack must leave it.
+# The user's manifest and install record, as cpack must leave them.
 manifest_before=$(cat "$manifest" 2>/dev/null || echo "(none)")
+record_before=$(cat "$record" 2>/dev/null || echo "(none)")
 if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
     echo "FAIL cpack -G DEB failed" >&2
@@ -43,7 +44,9 @@ if [[ ${#debs[@]} != 1 || ! -f ${debs[0]} ]]; then
 fi
 deb=${debs[0]}
 [[ $(cat "$manifest" 2>/dev/null || echo "(none)") == "$manifest_before" ]] ||
-    fail "cpack changed $manifest, which the README's uninstall reads"
+    fail "cpack changed $manifest"
+[[ $(cat "$record" 2>/dev/null || echo "(none)") == "$record_before" ]] ||
+    fail "cpack changed $record, which the uninstall target reads"
 arch=$(dpkg --print-architecture)
 [[ ${deb##*/} == "qeterm_${version}_${arch}.deb" ]] || fail "package file name ${deb##*/}"
 

@@ -1,0 +1,65 @@
+# The uninstall target: `cmake -DQE_INSTALL_RECORD=FILE -P uninstall.cmake`.
+# Removes what the last whole `cmake --install` of this build wrote (the
+# record that record_install.cmake wrote), at the paths where it wrote them:
+# under the DESTDIR of that install, whatever DESTDIR is now. A file whose
+# content is no longer what the install wrote, a link that points elsewhere,
+# or anything else at such a path is not ours any more: it is left in place
+# and named, and the uninstall fails once it has removed the rest. A path
+# that is gone already is passed over. Directories stay. Once every file is
+# removed the record goes too, so a second uninstall finds nothing.
+if(NOT EXISTS "${QE_INSTALL_RECORD}")
+  message(STATUS "Nothing to uninstall: no install recorded in ${QE_INSTALL_RECORD}")
+  return()
+endif()
+file(STRINGS "${QE_INSTALL_RECORD}" qe_lines)
+list(POP_FRONT qe_lines qe_first)
+if(NOT qe_first MATCHES "^destdir\t(.*)$")
+  message(FATAL_ERROR "${QE_INSTALL_RECORD} is not an install record; nothing removed")
+endif()
+set(qe_destdir "${CMAKE_MATCH_1}")
+if(NOT "$ENV{DESTDIR}" STREQUAL "")
+  message(STATUS "DESTDIR is ignored: the record gives the install's own (\"${qe_destdir}\")")
+endif()
+
+# First every line is checked, so that a damaged record removes nothing.
+foreach(qe_line IN LISTS qe_lines)
+  if(NOT qe_line MATCHES "^(file|link)\t([^\t]+)\t(/[^\t]*)$")
+    message(FATAL_ERROR "${QE_INSTALL_RECORD}: a line that is not a recorded file: \"${qe_line}\"; nothing removed")
+  endif()
+endforeach()
+
+set(qe_kept 0)
+foreach(qe_line IN LISTS qe_lines)
+  string(REGEX MATCH "^(file|link)\t([^\t]+)\t(/[^\t]*)$" qe_ignored "${qe_line}")
+  set(qe_kind "${CMAKE_MATCH_1}")
+  set(qe_expected "${CMAKE_MATCH_2}")
+  set(qe_path "${qe_destdir}${CMAKE_MATCH_3}")
+  set(qe_ours FALSE)
+  if(IS_SYMLINK "${qe_path}")
+    if(qe_kind STREQUAL "link")
+      file(READ_SYMLINK "${qe_path}" qe_target)
+      if(qe_target STREQUAL qe_expected)
+        set(qe_ours TRUE)
+      endif()
+    endif()
+  elseif(NOT EXISTS "${qe_path}")
+    message(STATUS "Already gone: ${qe_path}")
+    continue()
+  elseif(qe_kind STREQUAL "file" AND NOT IS_DIRECTORY "${qe_path}")
+    file(SHA256 "${qe_path}" qe_hash)
+    if(qe_hash STREQUAL qe_expected)
+      set(qe_ours TRUE)
+    endif()
+  endif()
+  if(qe_ours)
+    file(REMOVE "${qe_path}")
+    message(STATUS "Removed: ${qe_path}")
+  else()
+    message(STATUS "Kept: ${qe_path} is not what the install wrote there")
+    math(EXPR qe_kept "${qe_kept} + 1")
+  endif()
+endforeach()
+if(qe_kept GREATER 0)
+  message(FATAL_ERROR "${qe_kept} file(s) kept: changed or replaced since the install; remove them by hand if they are yours to remove")
+endif()
+file(REMOVE "${QE_INSTALL_RECORD}")
