@@ -6,7 +6,6 @@
 #include "text/diagnostics.h"
 #include "text/output_status.h"
 #include "library/padding.h"
-#include "request.h"
 #include "library/terminfo.h"
 #include "text/visible_text.h"
 
@@ -18,16 +17,11 @@ using ti::string_cap;
 
 constexpr int TAB_WIDTH = 8;
 
-// The window's width for the margin and tab-stop steps, 0 for none: main
-// sets it where the description's own cols would be the wrong width.
-int window_columns = 0;
-
 const char *present(string_cap cap) { return ti::string(cap); }
 
 // The reset string when resetting and the description has one, else the init string.
-const char *reset_or_init(string_cap reset_cap, string_cap init_cap) {
-    const char *reset =
-        requested_sequence == sequence_request::reset ? present(reset_cap) : nullptr;
+const char *reset_or_init(sequence_request which, string_cap reset_cap, string_cap init_cap) {
+    const char *reset = which == sequence_request::reset ? present(reset_cap) : nullptr;
     return reset != nullptr ? reset : present(init_cap);
 }
 
@@ -105,51 +99,52 @@ bool write_tab_stops(int right) {
 }
 
 // The reset file when resetting and the description has one, else the init
-// file; no fall-back from a reset file that cannot be opened.
-void copy_init_or_reset_file() {
+// file; no fall-back from a reset file that cannot be opened. Returns 0, or
+// the error number of the failed open, once its message is written.
+int copy_init_or_reset_file(sequence_request which) {
     const char *reset =
-        requested_sequence == sequence_request::reset ? present(string_cap::reset_file) : nullptr;
+        which == sequence_request::reset ? present(string_cap::reset_file) : nullptr;
     const char *path = reset != nullptr ? reset : present(string_cap::init_file);
-    if (path == nullptr) return;
+    if (path == nullptr) return 0;
     FILE *file = fopen(path, "r");
     if (file == nullptr) {
-        qe::fatal(status_for_error(errno), "Can't open %s: '%s'",
-                  reset != nullptr ? "reset_file" : "init_file", qe::visible_string(path).c_str());
+        const int error = errno;
+        qe::warn("Can't open %s: '%s'", reset != nullptr ? "reset_file" : "init_file",
+                 qe::visible_string(path).c_str());
+        return error;
     }
     for (int c = getc(file); c != EOF; c = getc(file)) putc(c, stdout);
     fclose(file);
+    return 0;
 }
 
 }  // namespace
 
 void write_text(FILE *out, const char *text) { qe::write_without_padding(out, text); }
 
-void set_window_columns(int columns) { window_columns = columns > 0 ? columns : 0; }
-
-int sequence_columns() {
-    return window_columns > 0 ? window_columns : ti::number(ti::number_cap::columns);
-}
-
-void send_init_or_reset() {
+int send_init_or_reset(sequence_request which, int columns) {
     run_init_program();
     qe::flush_stdout();
 
-    write_text(stdout, reset_or_init(string_cap::reset_1string, string_cap::init_1string));
+    write_text(stdout, reset_or_init(which, string_cap::reset_1string, string_cap::init_1string));
     qe::flush_stdout();
-    write_text(stdout, reset_or_init(string_cap::reset_2string, string_cap::init_2string));
+    write_text(stdout, reset_or_init(which, string_cap::reset_2string, string_cap::init_2string));
     qe::flush_stdout();
 
-    const int right = sequence_columns() - 1;
+    const int width = columns > 0 ? columns : ti::number(ti::number_cap::columns);
+    const int right = width - 1;
     write_margins(right);
     qe::flush_stdout();
 
     if (write_tab_stops(right)) qe::flush_stdout();
 
-    copy_init_or_reset_file();
+    const int error = copy_init_or_reset_file(which);
+    if (error != 0) return error;
     qe::flush_stdout();
 
-    write_text(stdout, reset_or_init(string_cap::reset_3string, string_cap::init_3string));
+    write_text(stdout, reset_or_init(which, string_cap::reset_3string, string_cap::init_3string));
     qe::flush_stdout();
+    return 0;
 }
 
 }  // namespace capquery

@@ -86,7 +86,8 @@ void report_lost_output() {
 // 0 when all went well, else 5 and one more per further failure, at most 255.
 // A line too long for the buffer is one failed request. Input that cannot
 // be read ends the run with its message and 4 plus the error number.
-int run_script() {
+// window_columns is run_request's.
+int run_script(int window_columns) {
     char line[SCRIPT_LINE_SIZE];
     char *words[SCRIPT_MAX_WORDS + 1];
     int status = 0;
@@ -109,7 +110,7 @@ int run_script() {
         if (line[0] == '\0') continue;
         const int count = split_script_line(line, words);
         if (count == 0) continue;
-        if (run_request(count, words) != 0) status = add_script_failure(status);
+        if (run_request(count, words, window_columns) != 0) status = add_script_failure(status);
     }
 }
 
@@ -131,8 +132,7 @@ int main(int argc, char **argv) {
         case qe::help_request::VERSION: qe::write_version(stdout); finish(0);
         case qe::help_request::NONE: break;
     }
-    requested_sequence = sequence_named(program_name);
-    const bool named_request = requested_sequence != sequence_request::none;
+    const bool named_request = sequence_named(program_name) != sequence_request::none;
     const char *terminal_type = getenv("TERM");
     bool one_request = true;
     bool type_given = false;
@@ -189,11 +189,11 @@ int main(int argc, char **argv) {
     if (!ti::terminal_loaded()) unknown_terminal(terminal_type);
     // With -T the size is the description's, but the margins and tab stops
     // of init and reset are for the window the user looks at.
-    if (type_given) set_window_columns(qe::terminal_window_size(STDOUT_FILENO).columns);
+    const int window_columns = type_given ? qe::terminal_window_size(STDOUT_FILENO).columns : 0;
 
     if (one_request) {
-        if (count > 0 || named_request) finish(run_request(count, request));
+        if (count > 0 || named_request) finish(run_request(count, request, window_columns));
         print_usage();
     }
-    finish(run_script());
+    finish(run_script(window_columns));
 }

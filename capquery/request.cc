@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "text/diagnostics.h"
-#include "init_sequence.h"
 #include "text/output_status.h"
 #include "library/padding.h"
 #include "parameters.h"
@@ -20,8 +19,6 @@ namespace {
 constexpr int MAX_EXIT_STATUS = 255;
 
 }  // namespace
-
-sequence_request requested_sequence = sequence_request::none;
 
 sequence_request sequence_named(const char *name) {
     // Only a name that starts like one of the two can be it; the full
@@ -49,11 +46,12 @@ int send_string(const char *expanded) {
     return 0;
 }
 
-int run_request(int count, const char *const *words) {
+int run_request(int count, const char *const *words, int window_columns) {
     const char *name = words[0];
-    requested_sequence = sequence_named(name);
-    if (requested_sequence != sequence_request::none) {
-        send_init_or_reset();
+    const sequence_request sequence = sequence_named(name);
+    if (sequence != sequence_request::none) {
+        const int error = send_init_or_reset(sequence, window_columns);
+        if (error != 0) qe::exit_failure(status_for_error(error));
         return 0;
     }
     if (name[0] == 'l' && strcmp(name, "longname") == 0) {

@@ -2,29 +2,26 @@
 // description loaded at start-up.
 #pragma once
 
+#include "init_sequence.h"
+
 namespace capquery {
 
-// Which of the two whole sequences a name asks for.
-enum class sequence_request { none, init, reset };
-
-// Set from the program's name at start (main), and again from every
-// request's name (run_request): init, reset (a trailing ".exe" in any case
-// ignored) select the sequences; send_init_or_reset reads it.
-extern sequence_request requested_sequence;
-
-// The sequence that `name` asks for, or none.
+// The sequence that `name` asks for, or none: init, reset, a trailing
+// ".exe" in any case ignored.
 sequence_request sequence_named(const char *name);
 
 // The exit status of a failure with a system cause: 4 plus the error
 // number, at most 255.
 int status_for_error(int error);
 
-// words[0] is the request's name, words[1 .. count-1] its parameters.
+// words[0] is the request's name, words[1 .. count-1] its parameters;
+// window_columns is the width init and reset cover when it is positive (see
+// send_init_or_reset), else the description's cols serve.
 // Returns 0 for success or a true boolean, 1 for a false or absent boolean, an
 // absent or cancelled string, or a string the library cannot expand. Ends the
 // process with status 4 for a name that is no capability, and with 4 + errno
 // when the init or reset file cannot be opened (status_for_error).
-int run_request(int count, const char *const *words);
+int run_request(int count, const char *const *words, int window_columns);
 
 // Sends an expanded string with its padding carried out. Every byte goes
 // into standard output's stdio buffer (tputs with put_to_stdout), so what

@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (const auto &request : REQUESTS) {
             int count = 0;
             while (count < 11 && request[count] != nullptr) ++count;
-            capquery::run_request(count, request);
+            capquery::run_request(count, request, 0);
         }
         fflush(stdout);
 
