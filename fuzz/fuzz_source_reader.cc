@@ -30,19 +30,19 @@ void count_line(const char *, size_t length, void *context) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t diagnostic_bytes = 0;
-    qe::set_diagnostic_sink(count_line, &diagnostic_bytes);
-    qe::_qe_set_source("fuzz");
+    const qe::diagnostic_sink sink{count_line, &diagnostic_bytes};
     qe::_qe_tracing = static_cast<unsigned>(size & 3) << qe::TRACE_SHIFT;
 
     const char *text = reinterpret_cast<const char *>(data);
     if ((size & 4) != 0 && size > 0) {
         FILE *stream = fmemopen(const_cast<char *>(text), size, "r");
         if (stream != nullptr) {
-            qe::_qe_read_entry_source(stream, nullptr, 0, 0, nullptr);
+            qe::read_source_stream("fuzz", stream, qe::MAX_SOURCE_SIZE, false, qe::entry_hook{},
+                                   sink);
             fclose(stream);
         }
     } else {
-        qe::read_source_text(text, size);
+        qe::read_source_text("fuzz", text, size, sink);
     }
 
     std::vector<qe::resolved_entry> resolved;
@@ -61,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     qe::free_source_entries();
-    qe::set_diagnostic_sink(nullptr, nullptr);
     return 0;
 }

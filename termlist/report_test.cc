@@ -204,7 +204,7 @@ TEST_F(Reports, StreamedReportsMatchTheReportsOfTheWholeList) {
     }
     const std::string file = tmp.write_file("many.ti", text);
     qe::free_source_entries();
-    ASSERT_EQ(qe::read_source_text(text.data(), text.size()), 0);
+    ASSERT_EQ(qe::read_source_text("t.ti", text.data(), text.size(), {}).errors, 0);
     const std::string uses =
         testkit::captured_output([](FILE *out) { termlist::report_uses(qe::_qe_head, out); });
     const std::string users =

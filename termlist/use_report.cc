@@ -94,17 +94,15 @@ void write_uses_line(const qe::source_entry &entry, FILE *out) {
     putc('\n', out);
 }
 
-// The reader's per-entry hooks take no context: the report in progress.
-FILE *uses_out = nullptr;
-names_store *users_store = nullptr;
-
-int write_and_drop(qe::source_entry *entry) {
-    write_uses_line(*entry, uses_out);
+// The reader's per-entry hooks: the context is the report's stream, or the
+// store that -U fills.
+int write_and_drop(qe::source_entry *entry, void *out) {
+    write_uses_line(*entry, static_cast<FILE *>(out));
     return 0;
 }
 
-int store_and_drop(qe::source_entry *entry) {
-    add_to_store(*users_store, *entry);
+int store_and_drop(qe::source_entry *entry, void *store) {
+    add_to_store(*static_cast<names_store *>(store), *entry);
     return 0;
 }
 
@@ -176,20 +174,14 @@ report_outcome write_use_report(const char *source_file, bool uses, FILE *out) {
     struct stat info;
     if (fstat(fileno(stdin), &info) == 0 && S_ISDIR(info.st_mode))
         return report_outcome::cannot_open;
-    qe::_qe_set_source(qe::visible_string(source_file).c_str());  // the name the messages show
+    const std::string shown = qe::visible_string(source_file);  // the name the messages show
     names_store store;
-    if (uses) {
-        uses_out = out;
-        qe::_qe_read_entry_source(stdin, nullptr, 0, 0, write_and_drop);
-        uses_out = nullptr;
-    } else {
-        users_store = &store;
-        qe::_qe_read_entry_source(stdin, nullptr, 0, 0, store_and_drop);
-        users_store = nullptr;
-        report_users_in(store, out);
-    }
-    return qe::last_read_counts().errors != 0 ? report_outcome::source_errors
-                                              : report_outcome::done;
+    const qe::entry_hook hook =
+        uses ? qe::entry_hook{write_and_drop, out} : qe::entry_hook{store_and_drop, &store};
+    const qe::source_counts counts = qe::read_source_stream(
+        shown.c_str(), stdin, qe::MAX_SOURCE_SIZE, false, hook, qe::diagnostic_sink{});
+    if (!uses) report_users_in(store, out);
+    return counts.errors != 0 ? report_outcome::source_errors : report_outcome::done;
 }
 
 }  // namespace termlist

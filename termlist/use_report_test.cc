@@ -197,7 +197,7 @@ TEST(UseReport, IndexedUsersMatchTheQuadraticReportOnReadSources) {
     for (unsigned seed = 100; seed < 104; ++seed) {
         std::string text = generated_source(seed, 1500);
         qe::free_source_entries();
-        ASSERT_EQ(qe::read_source_text(text.data(), text.size()), 0);
+        ASSERT_EQ(qe::read_source_text("t.ti", text.data(), text.size(), {}).errors, 0);
         std::string expected = capture(report_users_quadratic, qe::_qe_head);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(capture(report_users, qe::_qe_head), expected) << "seed " << seed;

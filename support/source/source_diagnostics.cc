@@ -1,8 +1,6 @@
 #include "source/source_diagnostics.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "text/caret_form.h"
 
@@ -12,77 +10,50 @@ unsigned _qe_tracing = 0;
 
 namespace {
 
-char *source_name = nullptr;  // from _qe_set_source, owned
-diagnostic_sink current_sink = nullptr;
-void *sink_context = nullptr;
-source_counts counts;      // of the read in progress, then of the last one
-bool silent_read = false;  // the read in progress drops its warnings
-
-const char *file_name() { return source_name != nullptr ? source_name : "-"; }
-
-void emit(const std::string &line) {
-    if (current_sink != nullptr) {
-        current_sink(line.data(), line.size(), sink_context);
+void emit(const source_report &report, const std::string &line) {
+    if (report.sink.write != nullptr) {
+        report.sink.write(line.data(), line.size(), report.sink.context);
     } else {
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
 }
 
-void report(int line, const char *kind, const std::string &message) {
-    emit(diagnostic_line(file_name(), line, kind, message));
+const char *file_name(const source_report &report) {
+    return report.file_name != nullptr ? report.file_name : "-";
+}
+
+void write_line(const source_report &report, int line, const char *kind,
+                const std::string &message) {
+    emit(report, diagnostic_line(file_name(report), line, kind, message));
 }
 
 }  // namespace
 
-void _qe_set_source(const char *name) {
-    std::free(source_name);
-    source_name = name != nullptr ? strdup(name) : nullptr;
+void source_warning(source_report &report, int line, const std::string &message) {
+    ++report.counts.warnings;
+    if (!report.silent) write_line(report, line, "warning", message);
 }
 
-const char *current_source() { return source_name; }
-
-void set_diagnostic_sink(diagnostic_sink sink, void *context) {
-    current_sink = sink;
-    sink_context = context;
+void source_error(source_report &report, int line, const std::string &message) {
+    ++report.counts.errors;
+    write_line(report, line, "error", message);
 }
 
-diagnostic_sink current_diagnostic_sink(void **context) {
-    *context = sink_context;
-    return current_sink;
-}
-
-source_counts last_read_counts() { return counts; }
-
-void start_source_read(bool silent) {
-    counts = source_counts{};
-    silent_read = silent;
-}
-
-void finish_source_read() { silent_read = false; }
-
-void source_warning(int line, const std::string &message) {
-    ++counts.warnings;
-    if (!silent_read) report(line, "warning", message);
-}
-
-void source_error(int line, const std::string &message) {
-    ++counts.errors;
-    report(line, "error", message);
-}
-
-void source_file_error(const std::string &message) {
-    ++counts.errors;
-    emit(std::string(file_name()) + ": error: " + message + "\n");
+void source_file_error(source_report &report, const std::string &message) {
+    ++report.counts.errors;
+    emit(report, std::string(file_name(report)) + ": error: " + message + "\n");
 }
 
 bool source_tracing(int level) {
     return static_cast<int>((_qe_tracing >> TRACE_SHIFT) & TRACE_MASK) >= level;
 }
 
-void source_trace(int line, const std::string &message) { report(line, "trace", message); }
+void source_trace(const source_report &report, int line, const std::string &message) {
+    write_line(report, line, "trace", message);
+}
 
-void source_file_trace(const std::string &message) {
-    emit(std::string(file_name()) + ": trace: " + message + "\n");
+void source_file_trace(const source_report &report, const std::string &message) {
+    emit(report, std::string(file_name(report)) + ": trace: " + message + "\n");
 }
 
 std::string diagnostic_line(const char *file_name, int line, const char *kind,

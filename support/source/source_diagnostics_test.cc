@@ -4,76 +4,70 @@
 
 #include <string>
 
+#include "captured_output.h"
+
 namespace {
 
 void collect(const char *line, size_t length, void *context) {
     static_cast<std::string *>(context)->append(line, length);
 }
 
-// Collects the lines of one test, naming `file`, at trace level `level`.
-class collected {
-public:
-    collected(const char *file, unsigned level) {
-        saved_tracing_ = qe::_qe_tracing;
-        qe::_qe_tracing = level << qe::TRACE_SHIFT;
-        qe::_qe_set_source(file);
-        qe::set_diagnostic_sink(collect, &lines);
-    }
-    ~collected() {
-        qe::set_diagnostic_sink(nullptr, nullptr);
-        qe::_qe_set_source(nullptr);
-        qe::_qe_tracing = saved_tracing_;
+// A read's report naming `file`, its lines collected in `lines`.
+struct collected {
+    explicit collected(const char *file, bool silent = false) {
+        report.file_name = file;
+        report.sink = qe::diagnostic_sink{collect, &lines};
+        report.silent = silent;
     }
     std::string lines;
-
-private:
-    unsigned saved_tracing_;
+    qe::source_report report;
 };
 
 TEST(SourceDiagnostics, EachKindOfLineAndItsCount) {
-    collected c("db.src", 0);
-    qe::start_source_read(false);
-    qe::source_warning(3, "a warning");
-    qe::source_error(12, "an error");
-    qe::source_file_error("read failed: Is a directory");
-    qe::source_trace(4, "boolean am");
-    qe::source_file_trace("1 entries, 2 errors, 1 warnings");
-    qe::finish_source_read();
+    collected c("db.src");
+    qe::source_warning(c.report, 3, "a warning");
+    qe::source_error(c.report, 12, "an error");
+    qe::source_file_error(c.report, "read failed: Is a directory");
+    qe::source_trace(c.report, 4, "boolean am");
+    qe::source_file_trace(c.report, "1 entries, 2 errors, 1 warnings");
     EXPECT_EQ(c.lines,
               "db.src:3: warning: a warning\n"
               "db.src:12: error: an error\n"
               "db.src: error: read failed: Is a directory\n"
               "db.src:4: trace: boolean am\n"
               "db.src: trace: 1 entries, 2 errors, 1 warnings\n");
-    EXPECT_EQ(qe::last_read_counts().warnings, 1);
-    EXPECT_EQ(qe::last_read_counts().errors, 2);
+    EXPECT_EQ(c.report.counts.warnings, 1);
+    EXPECT_EQ(c.report.counts.errors, 2);
 }
 
 TEST(SourceDiagnostics, WithoutAFileNameTheLinesNameDash) {
-    collected c(nullptr, 0);
-    EXPECT_EQ(qe::current_source(), nullptr);
-    qe::start_source_read(false);
-    qe::source_error(1, "entry without names");
-    qe::source_file_error("no file to read");
+    collected c(nullptr);
+    qe::source_error(c.report, 1, "entry without names");
+    qe::source_file_error(c.report, "no file to read");
     EXPECT_EQ(c.lines, "-:1: error: entry without names\n-: error: no file to read\n");
 }
 
+TEST(SourceDiagnostics, WithoutASinkTheLinesGoToStandardError) {
+    qe::source_report report;
+    report.file_name = "e.src";
+    const std::string err =
+        testkit::capture_stderr([&] { qe::source_warning(report, 2, "to the terminal"); });
+    EXPECT_EQ(err, "e.src:2: warning: to the terminal\n");
+}
+
 TEST(SourceDiagnostics, ASilentReadCountsItsWarningsButDropsThem) {
-    collected c("s", 0);
-    qe::start_source_read(true);
-    qe::source_warning(1, "dropped");
-    qe::source_error(2, "kept");
-    qe::finish_source_read();
+    collected c("s", true);
+    qe::source_warning(c.report, 1, "dropped");
+    qe::source_error(c.report, 2, "kept");
     EXPECT_EQ(c.lines, "s:2: error: kept\n");
-    EXPECT_EQ(qe::last_read_counts().warnings, 1);
-    EXPECT_EQ(qe::last_read_counts().errors, 1);
-    // The next read is not silent, and counts from zero.
-    qe::start_source_read(false);
-    qe::source_warning(5, "shown");
-    EXPECT_EQ(c.lines, "s:2: error: kept\ns:5: warning: shown\n");
-    EXPECT_EQ(qe::last_read_counts().warnings, 1);
-    EXPECT_EQ(qe::last_read_counts().errors, 0);
-    qe::finish_source_read();
+    EXPECT_EQ(c.report.counts.warnings, 1);
+    EXPECT_EQ(c.report.counts.errors, 1);
+    // Another read is not silent, and counts from zero.
+    collected next("s");
+    qe::source_warning(next.report, 5, "shown");
+    EXPECT_EQ(next.lines, "s:5: warning: shown\n");
+    EXPECT_EQ(next.report.counts.warnings, 1);
+    EXPECT_EQ(next.report.counts.errors, 0);
 }
 
 TEST(SourceDiagnostics, TheTraceLevelIsBits13To16) {

@@ -29,19 +29,19 @@ bool valid_terminal_name(const std::string &name) {
     return true;
 }
 
-bool check_names(int line, const std::string &names) {
+bool check_names(source_report &report, int line, const std::string &names) {
     if (names.empty()) {
-        source_error(line, "entry without names");
+        source_error(report, line, "entry without names");
         return false;
     }
     if (names.size() > MAX_NAMES_LENGTH) {
-        source_error(line, "names field too long (" + std::to_string(names.size()) +
-                               " bytes, at most " + std::to_string(MAX_NAMES_LENGTH) + "): '" +
-                               quoted_source(names) + "'");
+        source_error(report, line,
+                     "names field too long (" + std::to_string(names.size()) + " bytes, at most " +
+                         std::to_string(MAX_NAMES_LENGTH) + "): '" + quoted_source(names) + "'");
         return false;
     }
     if (names.find('\0') != std::string::npos) {
-        source_error(line, "NUL byte in the names field '" + quoted_source(names) + "'");
+        source_error(report, line, "NUL byte in the names field '" + quoted_source(names) + "'");
         return false;
     }
     // Every field but the last of two or more is a name; the last describes.
@@ -52,21 +52,21 @@ bool check_names(int line, const std::string &names) {
             std::string last = names.substr(start);
             if (start == 0) {
                 if (!valid_terminal_name(last)) {
-                    source_error(line, "malformed name '" + quoted_source(last) + "'");
+                    source_error(report, line, "malformed name '" + quoted_source(last) + "'");
                     return false;
                 }
             } else if (last.empty()) {
-                source_warning(line, "empty description in '" + quoted_source(names) + "'");
+                source_warning(report, line, "empty description in '" + quoted_source(names) + "'");
             }
             return true;
         }
         std::string name = names.substr(start, bar - start);
         if (name.empty()) {
-            source_error(line, "empty name in '" + quoted_source(names) + "'");
+            source_error(report, line, "empty name in '" + quoted_source(names) + "'");
             return false;
         }
         if (!valid_terminal_name(name)) {
-            source_error(line, "malformed name '" + quoted_source(name) + "'");
+            source_error(report, line, "malformed name '" + quoted_source(name) + "'");
             return false;
         }
         start = bar + 1;
@@ -136,7 +136,8 @@ bool ends_capability_name(char c) {
 
 class entry_parser {
 public:
-    entry_parser(const entry_text &e, source_entry *out, parse_scratch &scratch)
+    entry_parser(const entry_text &e, source_entry *out, parse_scratch &scratch,
+                 source_report &report)
         : e_(e),
           t_(e.text.data()),
           n_(e.text.size()),
@@ -144,7 +145,8 @@ public:
           values_(scratch.values),
           written_(scratch.written),
           unknown_reported_(scratch.unknown_reported),
-          extended_names_(scratch.extended) {
+          extended_names_(scratch.extended),
+          report_(report) {
         values_.clear();
         written_.clear();
         if (extended_names_.used != 0) {
@@ -179,6 +181,7 @@ private:
     std::vector<written_capability> &written_;  // moved to the entry at the end
     std::set<std::string> &unknown_reported_;
     extended_names &extended_names_;
+    source_report &report_;
     std::vector<value_note> notes_;  // of the string value being read
     std::bitset<STANDARD_BOOLEANS + STANDARD_NUMBERS + STANDARD_STRINGS>
         seen_;  // by table_position
@@ -205,14 +208,15 @@ bool entry_parser::parse_names() {
     while (trimmed > 0 && is_blank(t_[trimmed - 1])) --trimmed;
     std::string names(t_, trimmed);
     int line = line_at(0);
-    if (!check_names(line, names)) return false;
+    if (!check_names(report_, line, names)) return false;
     out_->type.names = std::move(names);
     pos_ = end;
     if (end < n_ && t_[end] == ',') {
         ++pos_;
     } else {
         source_warning(
-            line, "missing separator after the names '" + quoted_source(out_->type.names) + "'");
+            report_, line,
+            "missing separator after the names '" + quoted_source(out_->type.names) + "'");
     }
     return true;
 }
@@ -221,7 +225,8 @@ bool entry_parser::parse_names() {
 void entry_parser::finish_field() {
     while (pos_ < n_ && is_blank(t_[pos_])) ++pos_;
     if (pos_ >= n_) {
-        source_warning(line_at(n_ == 0 ? 0 : n_ - 1), "missing separator at the end of the entry");
+        source_warning(report_, line_at(n_ == 0 ? 0 : n_ - 1),
+                       "missing separator at the end of the entry");
         return;
     }
     if (t_[pos_] == ',') {
@@ -229,7 +234,7 @@ void entry_parser::finish_field() {
         return;
     }
     if (t_[pos_] == SOURCE_JOIN) {
-        source_warning(line_at(pos_), "missing separator at the end of the line");
+        source_warning(report_, line_at(pos_), "missing separator at the end of the line");
         return;
     }
     // The message quotes at most MAX_QUOTED bytes of what follows: looking
@@ -238,7 +243,7 @@ void entry_parser::finish_field() {
     size_t end = pos_;
     const size_t limit = n_ - pos_ > MAX_QUOTED ? pos_ + MAX_QUOTED + 1 : n_;
     while (end < limit && t_[end] != ',' && t_[end] != SOURCE_JOIN) ++end;
-    source_warning(line_at(pos_),
+    source_warning(report_, line_at(pos_),
                    "missing separator before '" + quoted_source(t_ + pos_, end - pos_) + "'");
 }
 
@@ -265,7 +270,8 @@ bool entry_parser::parse_field() {
     if (syntax != ',') ++pos_;
 
     if (name.empty()) {
-        source_error(line, std::string("capability without a name before '") + syntax + "'");
+        source_error(report_, line,
+                     std::string("capability without a name before '") + syntax + "'");
         return false;
     }
     if (name[0] == '.') {  // commented out
@@ -276,30 +282,30 @@ bool entry_parser::parse_field() {
             skip_field_rest();
         }
         if (source_tracing(TRACE_CAPABILITIES))
-            source_trace(line, "skipped " + quoted_source(name));
+            source_trace(report_, line, "skipped " + quoted_source(name));
         finish_field();
         return true;
     }
     if (name.size() > MAX_CAPNAME_LENGTH) {
-        source_error(line, "capability name too long: '" + quoted_source(name) + "'");
+        source_error(report_, line, "capability name too long: '" + quoted_source(name) + "'");
         return false;
     }
     for (char c : name) {
         if (!valid_capability_char(static_cast<unsigned char>(c))) {
-            source_error(line, "malformed capability name '" + quoted_source(name) + "'");
+            source_error(report_, line, "malformed capability name '" + quoted_source(name) + "'");
             return false;
         }
     }
     if (name == "use") {
         if (syntax != '=') {
-            source_error(line, "use must be written use=NAME");
+            source_error(report_, line, "use must be written use=NAME");
             return false;
         }
         size_t value_start = pos_;
         while (pos_ < n_ && t_[pos_] != ',' && t_[pos_] != SOURCE_JOIN && !is_blank(t_[pos_]))
             ++pos_;
         if (pos_ == value_start) {
-            source_error(line, "use= without a name");
+            source_error(report_, line, "use= without a name");
             return false;
         }
         use_reference use;
@@ -307,7 +313,7 @@ bool entry_parser::parse_field() {
         use.line = line;
         use.position = written_.size();
         if (source_tracing(TRACE_CAPABILITIES))
-            source_trace(line, "use=" + quoted_source(use.name));
+            source_trace(report_, line, "use=" + quoted_source(use.name));
         out_->uses.push_back(std::move(use));
         finish_field();
         return true;
@@ -320,8 +326,9 @@ bool entry_parser::parse_field() {
                            : syntax == '=' ? cap_type::string
                                            : cap_type::boolean;
         if (written != id.type) {
-            source_error(line, "capability '" + name + "' is a " + type_word(id.type) + ", not a " +
-                                   type_word(written));
+            source_error(report_, line,
+                         "capability '" + name + "' is a " + type_word(id.type) + ", not a " +
+                             type_word(written));
             return false;
         }
     }
@@ -336,7 +343,7 @@ bool entry_parser::parse_field() {
         store_standard(id, name, syntax == '@', number, &text, line);
     } else {
         if (unknown_reported_.insert(name).second) {
-            source_warning(line, "unknown capability '" + name + "', stored as extended");
+            source_warning(report_, line, "unknown capability '" + name + "', stored as extended");
         }
         store_extended(name, syntax, number, &text, line);
     }
@@ -353,12 +360,13 @@ bool entry_parser::parse_number(size_t start, const std::string &name, int *valu
     switch (decode_number(digits.data(), digits.size(), value)) {
         case number_status::ok: return true;
         case number_status::out_of_range:
-            source_error(line, "number out of range in " + name + "#" + quoted_source(digits) +
-                                   " (at most " + std::to_string(MAX_NUMBER) + ")");
+            source_error(report_, line,
+                         "number out of range in " + name + "#" + quoted_source(digits) +
+                             " (at most " + std::to_string(MAX_NUMBER) + ")");
             return false;
         case number_status::malformed: break;
     }
-    source_error(line, "bad number in " + name + "#" + quoted_source(digits));
+    source_error(report_, line, "bad number in " + name + "#" + quoted_source(digits));
     return false;
 }
 
@@ -371,9 +379,9 @@ bool entry_parser::parse_string(size_t start, bool quiet, std::string *value) {
     bool ok = decode_string(t_, n_, start, quiet, value, &end, &notes_);
     for (const value_note &note : notes_) {
         if (note.error) {
-            source_error(line_at(note.offset), note.message);
+            source_error(report_, line_at(note.offset), note.message);
         } else {
-            source_warning(line_at(note.offset), note.message);
+            source_warning(report_, line_at(note.offset), note.message);
         }
     }
     if (ok) pos_ = end;
@@ -394,7 +402,7 @@ void entry_parser::store_standard(capability_id id, const std::string &name, boo
                                   int number, std::string *text, int line) {
     size_t position = table_position(id);
     if (seen_[position]) {
-        source_warning(line, "capability '" + name + "' given twice, the first is kept");
+        source_warning(report_, line, "capability '" + name + "' given twice, the first is kept");
         return;
     }
     seen_[position] = true;
@@ -410,7 +418,7 @@ void entry_parser::store_standard(capability_id id, const std::string &name, boo
     values_.push_back(std::move(v));
     written_.push_back(written_capability{false, id.type, id.index});
     if (source_tracing(TRACE_CAPABILITIES))
-        source_trace(line,
+        source_trace(report_, line,
                      std::string(cancel ? "cancelled " : "") + type_word(id.type) + " " + name);
 }
 
@@ -419,7 +427,7 @@ void entry_parser::store_extended(const std::string &name, char syntax, int numb
                                   std::string *text, int line) {
     termtype &type = out_->type;
     if (!add_extended_name(extended_names_, type.extended, name)) {
-        source_warning(line, "capability '" + name + "' given twice, the first is kept");
+        source_warning(report_, line, "capability '" + name + "' given twice, the first is kept");
         return;
     }
     ext_capability cap;
@@ -440,8 +448,9 @@ void entry_parser::store_extended(const std::string &name, char syntax, int numb
         cap.number = 1;
     }
     if (source_tracing(TRACE_CAPABILITIES)) {
-        source_trace(line, cancel ? "cancelled extended " + name
-                                  : std::string("extended ") + type_word(cap.type) + " " + name);
+        source_trace(report_, line,
+                     cancel ? "cancelled extended " + name
+                            : std::string("extended ") + type_word(cap.type) + " " + name);
     }
     type.extended.push_back(std::move(cap));
     written_.push_back(
@@ -489,8 +498,9 @@ int entry_text::line_at(size_t offset) const {
     return lines.empty() ? 0 : lines[low].line;
 }
 
-bool parse_entry(const entry_text &text, source_entry *out, parse_scratch &scratch) {
-    entry_parser parser(text, out, scratch);
+bool parse_entry(const entry_text &text, source_entry *out, parse_scratch &scratch,
+                 source_report &report) {
+    entry_parser parser(text, out, scratch, report);
     return parser.parse();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/terminfo.h"
+#include "source/source_diagnostics.h"
 #include "source/source_records.h"
 #include "source/source_values.h"
 
@@ -58,7 +59,9 @@ struct parse_scratch {
 };
 
 // Parses one entry's text into *out (names, capabilities, use= references,
-// source line). False after an error: the entry is to be dropped.
-bool parse_entry(const entry_text &text, source_entry *out, parse_scratch &scratch);
+// source line), its diagnostics to `report`. False after an error: the entry
+// is to be dropped.
+bool parse_entry(const entry_text &text, source_entry *out, parse_scratch &scratch,
+                 source_report &report);
 
 }  // namespace qe

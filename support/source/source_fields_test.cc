@@ -198,13 +198,13 @@ TEST(SourceFields, ParsesAJoinedEntryText) {
     qe::source_entry out;
     qe::parse_scratch scratch;
     std::string diagnostics;
-    qe::_qe_set_source("p");
-    qe::set_diagnostic_sink(testkit::append_diagnostic, &diagnostics);
-    ASSERT_TRUE(qe::parse_entry(e, &out, scratch));
-    qe::set_diagnostic_sink(nullptr, nullptr);
+    qe::source_report report;
+    report.file_name = "p";
+    report.sink = qe::diagnostic_sink{testkit::append_diagnostic, &diagnostics};
+    ASSERT_TRUE(qe::parse_entry(e, &out, scratch, report));
     EXPECT_EQ(testkit::describe(out), "0 x|d\n  is1=abcd\n  use=y @10\n  am\n");
     EXPECT_EQ(diagnostics, "p:12: warning: missing separator at the end of the entry\n");
-    qe::_qe_set_source(nullptr);
+    EXPECT_EQ(report.counts.warnings, 1);
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ const char *kind_word(line_kind kind) {
 // memory, or the chunks of a stream); a line may span pieces, and only the
 // entry's own text is kept.
 struct reader {
-    int (*hook)(source_entry *) = nullptr;
+    source_report report;
+    entry_hook hook;
     source_entry *tail = nullptr;
     int entries = 0;
 
@@ -135,15 +136,16 @@ void finish_entry(reader &r) {
     const bool too_long = r.entry_too_long;
     r.entry_too_long = false;
     if (too_long) {
-        source_error(e.lines[0].line, "entry too large (over " +
-                                          std::to_string(MAX_ENTRY_TEXT >> 20) + " MiB); skipped");
+        source_error(
+            r.report, e.lines[0].line,
+            "entry too large (over " + std::to_string(MAX_ENTRY_TEXT >> 20) + " MiB); skipped");
         e.text.clear();
         e.lines.clear();
         return;
     }
     auto *entry = new source_entry;
     entry->line = e.lines[0].line;
-    bool ok = parse_entry(e, entry, r.scratch);
+    bool ok = parse_entry(e, entry, r.scratch, r.report);
     e.text.clear();
     e.lines.clear();
     if (!ok) {
@@ -152,10 +154,11 @@ void finish_entry(reader &r) {
     }
     ++r.entries;
     if (source_tracing(TRACE_ENTRIES))
-        source_trace(entry->line, "entry '" + quoted_source(entry->type.names) + "': " +
-                                      std::to_string(entry->written.size()) + " capabilities, " +
-                                      std::to_string(entry->uses.size()) + " use=");
-    if (r.hook != nullptr && r.hook(entry) == 0) {
+        source_trace(r.report, entry->line,
+                     "entry '" + quoted_source(entry->type.names) +
+                         "': " + std::to_string(entry->written.size()) + " capabilities, " +
+                         std::to_string(entry->uses.size()) + " use=");
+    if (r.hook.call != nullptr && r.hook.call(entry, r.hook.context) == 0) {
         delete entry;
         return;
     }
@@ -207,7 +210,7 @@ void take_line_bytes(reader &r, const char *bytes, size_t length) {
             if (!r.entry_too_long) r.entry.lines.push_back(line_start{r.entry.text.size(), r.line});
         } else {
             r.kind = line_kind::outside;
-            if (!r.outside_reported) source_error(r.line, "text outside any entry");
+            if (!r.outside_reported) source_error(r.report, r.line, "text outside any entry");
             r.outside_reported = true;
         }
     }
@@ -217,8 +220,9 @@ void take_line_bytes(reader &r, const char *bytes, size_t length) {
 
 void end_line(reader &r) {
     if (source_tracing(TRACE_LINES))
-        source_trace(r.line, std::string(kind_word(r.kind)) + ", " + std::to_string(r.line_length) +
-                                 " bytes");
+        source_trace(
+            r.report, r.line,
+            std::string(kind_word(r.kind)) + ", " + std::to_string(r.line_length) + " bytes");
     r.kind = line_kind::undecided;
     r.line_length = 0;
 }
@@ -247,41 +251,59 @@ void take_text(reader &r, const char *text, size_t size) {
 }
 
 // After the last piece.
-int finish_text(reader &r) {
+void finish_text(reader &r) {
     r.pending_cr = false;  // a carriage return at the very end ends the line
     if (r.line_length > 0 || r.kind != line_kind::undecided) end_line(r);
     finish_entry(r);
-    source_counts counts = last_read_counts();
     if (source_tracing(TRACE_ENTRIES)) {
-        source_file_trace(std::to_string(r.entries) + " entries, " + std::to_string(counts.errors) +
-                          " errors, " + std::to_string(counts.warnings) + " warnings");
+        const source_counts &counts = r.report.counts;
+        source_file_trace(r.report, std::to_string(r.entries) + " entries, " +
+                                        std::to_string(counts.errors) + " errors, " +
+                                        std::to_string(counts.warnings) + " warnings");
     }
-    finish_source_read();
-    return counts.errors;
 }
 
-void start_text(reader &r, bool silent, int (*hook)(source_entry *)) {
-    start_source_read(silent);
+void start_text(reader &r, const char *name, bool silent, entry_hook hook, diagnostic_sink sink) {
+    r.report.file_name = name;
+    r.report.sink = sink;
+    r.report.silent = silent;
     r.hook = hook;
     for (source_entry *e = _qe_head; e != nullptr; e = e->next) r.tail = e;
 }
 
-}  // namespace
-
-int read_source_text(const char *text, size_t size) {
-    reader r;
-    start_text(r, false, nullptr);
-    take_text(r, text, size);
-    return finish_text(r);
+// A read that fails before its text: the one error, not silenced.
+source_counts refused_read(const char *name, diagnostic_sink sink, const std::string &message) {
+    source_report report;
+    report.file_name = name;
+    report.sink = sink;
+    source_file_error(report, message);
+    return report.counts;
 }
 
-int read_source_stream(FILE *stream, size_t limit, int silent, int (*hook)(source_entry *)) {
-    if (stream == nullptr) {
-        start_source_read(false);
-        source_file_error("no file to read");
-        finish_source_read();
-        return 1;
-    }
+// The library's calling convention keeps the file name, and the counts of
+// the last read, between calls.
+char *set_source_name = nullptr;  // from _qe_set_source, owned
+source_counts last_counts;
+
+// The plain hook of the library's convention, called through entry_hook.
+int call_plain_hook(source_entry *entry, void *hook) {
+    return (*static_cast<int (**)(source_entry *)>(hook))(entry);
+}
+
+}  // namespace
+
+source_counts read_source_text(const char *name, const char *text, size_t size,
+                               diagnostic_sink sink) {
+    reader r;
+    start_text(r, name, false, entry_hook{}, sink);
+    take_text(r, text, size);
+    finish_text(r);
+    return r.report.counts;
+}
+
+source_counts read_source_stream(const char *name, FILE *stream, size_t limit, bool silent,
+                                 entry_hook hook, diagnostic_sink sink) {
+    if (stream == nullptr) return refused_read(name, sink, "no file to read");
     auto too_large = [limit] {
         return "larger than " + std::to_string(limit >> 20) + " MiB; not read";
     };
@@ -292,13 +314,10 @@ int read_source_stream(FILE *stream, size_t limit, int silent, int (*hook)(sourc
     struct stat info;
     if (fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode) &&
         static_cast<unsigned long long>(info.st_size) > limit) {
-        start_source_read(false);
-        source_file_error(too_large());
-        finish_source_read();
-        return 1;
+        return refused_read(name, sink, too_large());
     }
     reader r;
-    start_text(r, silent != 0, hook);
+    start_text(r, name, silent, hook, sink);
     std::vector<char> chunk(READ_CHUNK);
     size_t total = 0;
     size_t got;
@@ -323,14 +342,26 @@ int read_source_stream(FILE *stream, size_t limit, int silent, int (*hook)(sourc
     }
     finish_text(r);
     // After the summary line: the counts of the read include these.
-    if (over) source_file_error(cut_short());
-    if (failed) source_file_error(std::string("read failed: ") + std::strerror(saved_errno));
-    return last_read_counts().errors;
+    if (over) source_file_error(r.report, cut_short());
+    if (failed)
+        source_file_error(r.report, std::string("read failed: ") + std::strerror(saved_errno));
+    return r.report.counts;
 }
 
-void _qe_read_entry_source(FILE *stream, char *, int, int silent, int (*hook)(source_entry *)) {
-    read_source_stream(stream, MAX_SOURCE_SIZE, silent, hook);
+void _qe_set_source(const char *name) {
+    std::free(set_source_name);
+    set_source_name = name != nullptr ? strdup(name) : nullptr;
 }
+
+const char *current_source() { return set_source_name; }
+
+void _qe_read_entry_source(FILE *stream, char *, int, int silent, int (*hook)(source_entry *)) {
+    const entry_hook plain{hook != nullptr ? call_plain_hook : nullptr, &hook};
+    last_counts = read_source_stream(set_source_name, stream, MAX_SOURCE_SIZE, silent != 0, plain,
+                                     diagnostic_sink{});
+}
+
+source_counts last_read_counts() { return last_counts; }
 
 void free_source_entries() {
     source_entry *entry = _qe_head;

@@ -45,8 +45,8 @@ TEST(SourceReader, EmptyAndCommentOnlyTextsHaveNoEntries) {
 TEST(SourceReader, ReadsAppendToTheList) {
     qe::free_source_entries();
     const std::string first = "a|d, am,\n", second = "b|d, bw,\nc|d, am,\n";
-    ASSERT_EQ(qe::read_source_text(first.data(), first.size()), 0);
-    ASSERT_EQ(qe::read_source_text(second.data(), second.size()), 0);
+    ASSERT_EQ(qe::read_source_text("t.ti", first.data(), first.size(), {}).errors, 0);
+    ASSERT_EQ(qe::read_source_text("t.ti", second.data(), second.size(), {}).errors, 0);
     std::string names;
     for (const qe::source_entry *e = qe::_qe_head; e != nullptr; e = e->next)
         names += e->type.names + ";";
@@ -62,11 +62,10 @@ TEST(SourceReader, UnknownNamesAreReportedAgainInTheNextRead) {
               "t.ti:1: warning: unknown capability 'XT', stored as extended\n");
 }
 
-TEST(SourceReader, CountsOfTheLastRead) {
+TEST(SourceReader, CountsOfTheRead) {
     read_result r = read("a|d, XT, cols#x,\nb|d, is1=\\q,\n");
     EXPECT_EQ(r.errors, 1);
-    EXPECT_EQ(qe::last_read_counts().errors, 1);
-    EXPECT_EQ(qe::last_read_counts().warnings, 2);
+    EXPECT_EQ(r.warnings, 2);
 }
 
 // --- The stream reader -------------------------------------------------------
@@ -144,19 +143,19 @@ TEST(SourceReader, AnEndlessStreamIsCutShortAtTheSizeBound) {
     qe::_qe_set_source(nullptr);
 }
 
-// Reads `stream` with the size bound `limit`; the entries' names and the
-// diagnostics, as text.
-std::string names_read(FILE *stream, size_t limit, std::string *diagnostics) {
+// Reads `stream` as the file "s" with the size bound `limit`; the entries'
+// names and the diagnostics, as text, and the counts.
+std::string names_read(FILE *stream, size_t limit, std::string *diagnostics,
+                       qe::source_counts *counts = nullptr) {
     qe::free_source_entries();
-    qe::_qe_set_source("s");
-    qe::set_diagnostic_sink(testkit::append_diagnostic, diagnostics);
-    qe::read_source_stream(stream, limit, 0, nullptr);
-    qe::set_diagnostic_sink(nullptr, nullptr);
+    const qe::source_counts got =
+        qe::read_source_stream("s", stream, limit, false, qe::entry_hook{},
+                               qe::diagnostic_sink{testkit::append_diagnostic, diagnostics});
+    if (counts != nullptr) *counts = got;
     std::string names;
     for (const qe::source_entry *e = qe::_qe_head; e != nullptr; e = e->next)
         names += e->type.names + ";";
     qe::free_source_entries();
-    qe::_qe_set_source(nullptr);
     return names;
 }
 
@@ -166,10 +165,11 @@ TEST(SourceReader, TheSizeBoundRefusesALargeFileUnreadAndCutsAStream) {
     FILE *file = stream_of("a|d, am,\n");
     ASSERT_EQ(ftruncate(fileno(file), LIMIT + 1), 0);
     std::string diagnostics;
-    EXPECT_EQ(names_read(file, LIMIT, &diagnostics), "");
+    qe::source_counts counts;
+    EXPECT_EQ(names_read(file, LIMIT, &diagnostics, &counts), "");
     std::fclose(file);
     EXPECT_EQ(diagnostics, "s: error: larger than 1 MiB; not read\n");
-    EXPECT_EQ(qe::last_read_counts().errors, 1);
+    EXPECT_EQ(counts.errors, 1);
     // Exactly at the bound is within it.
     file = stream_of("a|d, am,\n");
     ASSERT_EQ(ftruncate(fileno(file), LIMIT), 0);
@@ -197,20 +197,21 @@ TEST(SourceReader, TheSizeBoundRefusesALargeFileUnreadAndCutsAStream) {
     FILE *pipe = popen("printf 'a|d, am,\\nb|d, am,\\n'; head -c 2000000 /dev/zero", "r");
     ASSERT_NE(pipe, nullptr);
     diagnostics.clear();
-    EXPECT_EQ(names_read(pipe, LIMIT, &diagnostics), "a|d;b|d;");
+    EXPECT_EQ(names_read(pipe, LIMIT, &diagnostics, &counts), "a|d;b|d;");
     pclose(pipe);
     EXPECT_EQ(diagnostics, "s: error: larger than 1 MiB; the rest is not read\n");
-    EXPECT_EQ(qe::last_read_counts().errors, 1);
+    EXPECT_EQ(counts.errors, 1);
 }
 
 TEST(SourceReader, ProcSelfMemIsAReadError) {
     FILE *mem = std::fopen("/proc/self/mem", "r");
     if (mem == nullptr) GTEST_SKIP() << "no /proc/self/mem";
     std::string diagnostics;
-    EXPECT_EQ(names_read(mem, qe::MAX_SOURCE_SIZE, &diagnostics), "");
+    qe::source_counts counts;
+    EXPECT_EQ(names_read(mem, qe::MAX_SOURCE_SIZE, &diagnostics, &counts), "");
     std::fclose(mem);
     EXPECT_EQ(diagnostics.rfind("s: error: read failed: ", 0), 0u) << diagnostics;
-    EXPECT_EQ(qe::last_read_counts().errors, 1);
+    EXPECT_EQ(counts.errors, 1);
 }
 
 // The stream reader takes the text a chunk at a time: a line, a carriage
@@ -234,11 +235,9 @@ TEST(SourceReader, AStreamSplitAnywhereReadsAsTheTextInMemory) {
         ASSERT_NE(expected.entries, "");
         FILE *in = stream_of(text);
         qe::free_source_entries();
-        qe::_qe_set_source("t.ti");
         std::string diagnostics;
-        qe::set_diagnostic_sink(testkit::append_diagnostic, &diagnostics);
-        qe::read_source_stream(in, qe::MAX_SOURCE_SIZE, 0, nullptr);
-        qe::set_diagnostic_sink(nullptr, nullptr);
+        qe::read_source_stream("t.ti", in, qe::MAX_SOURCE_SIZE, false, qe::entry_hook{},
+                               qe::diagnostic_sink{testkit::append_diagnostic, &diagnostics});
         qe::_qe_tracing = 0;
         std::fclose(in);
         std::string entries;
@@ -344,7 +343,7 @@ TEST(SourceReader, ManyFieldsInOneLineOrEntryReadInLinearTime) {
     for (size_t i = 0; i < FIELDS; ++i) line += " x";
     read_result r = read(line + "\n");
     EXPECT_EQ(r.errors, 0);
-    EXPECT_EQ(qe::last_read_counts().warnings, static_cast<int>(2 * FIELDS));
+    EXPECT_EQ(r.warnings, static_cast<int>(2 * FIELDS));
     const std::string before =
         "t.ti:1: warning: missing separator before '" + line.substr(7, qe::MAX_QUOTED) + "...'\n";
     EXPECT_EQ(r.diagnostics.find("t.ti:1: warning: missing separator before"),
@@ -362,16 +361,17 @@ TEST(SourceReader, ManyFieldsInOneLineOrEntryReadInLinearTime) {
         entry += "\tU" + std::to_string(i) + "#" + std::to_string(i % 100) + ",\n";
     entry += "\tU7@, U299999,\n";
     qe::free_source_entries();
-    qe::set_diagnostic_sink([](const char *, size_t, void *) {}, nullptr);
-    ASSERT_EQ(qe::read_source_text(entry.data(), entry.size()), 0);
-    qe::set_diagnostic_sink(nullptr, nullptr);
+    const qe::source_counts counts =
+        qe::read_source_text("t.ti", entry.data(), entry.size(),
+                             qe::diagnostic_sink{[](const char *, size_t, void *) {}});
+    ASSERT_EQ(counts.errors, 0);
     ASSERT_NE(qe::_qe_head, nullptr);
     const qe::termtype &type = qe::_qe_head->type;
     ASSERT_EQ(type.extended.size(), static_cast<size_t>(CAPABILITIES));
     EXPECT_EQ(type.extended[123456].name, "U123456");
     EXPECT_EQ(type.extended[123456].number, 56);
     // Unknown once per name, and the two repeats.
-    EXPECT_EQ(qe::last_read_counts().warnings, CAPABILITIES + 2);
+    EXPECT_EQ(counts.warnings, CAPABILITIES + 2);
     qe::free_source_entries();
 }
 
@@ -386,9 +386,7 @@ TEST(SourceReader, EveryTruncationReadsCleanly) {
         read_result r = read(text.substr(0, length));
         size_t lines = 0;
         for (char ch : r.diagnostics) lines += ch == '\n';
-        EXPECT_EQ(lines, static_cast<size_t>(qe::last_read_counts().errors +
-                                             qe::last_read_counts().warnings))
-            << length;
+        EXPECT_EQ(lines, static_cast<size_t>(r.errors + r.warnings)) << length;
     }
 }
 
@@ -406,9 +404,7 @@ TEST(SourceReader, RandomTextNeverBreaksTheReader) {
         read_result r = read(text);
         size_t lines = 0;
         for (char ch : r.diagnostics) lines += ch == '\n';
-        ASSERT_EQ(lines, static_cast<size_t>(qe::last_read_counts().errors +
-                                             qe::last_read_counts().warnings))
-            << shown(text);
+        ASSERT_EQ(lines, static_cast<size_t>(r.errors + r.warnings)) << shown(text);
     }
 }
 

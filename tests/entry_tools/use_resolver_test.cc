@@ -64,9 +64,9 @@ void ignore(const char *, size_t, void *) {}
 
 outcome resolve(const std::string &text) {
     qe::free_source_entries();
-    qe::set_diagnostic_sink(ignore, nullptr);
-    int read_errors = qe::read_source_text(text.data(), text.size());
-    qe::set_diagnostic_sink(nullptr, nullptr);
+    const int read_errors = qe::read_source_text(nullptr, text.data(), text.size(),
+                                                 qe::diagnostic_sink{ignore, nullptr})
+                                .errors;
     EXPECT_EQ(read_errors, 0) << text;
     outcome o;
     std::vector<qe::resolved_entry> results;

@@ -47,22 +47,17 @@ int report_name_clashes(const qe::source_entry *head, std::string *messages) {
 }  // namespace
 
 bool compile_terminfo(const std::string &directory, const std::string &source, std::string *error) {
-    // The reader's list, sink and trace level are process-wide: set them
-    // aside so the caller's own reading is not disturbed.
+    // The reader's list and trace level are process-wide: set them aside so
+    // the caller's own reading is not disturbed.
     qe::source_entry *saved_head = qe::_qe_head;
     unsigned saved_tracing = qe::_qe_tracing;
-    void *saved_context = nullptr;
-    qe::diagnostic_sink saved_sink = qe::current_diagnostic_sink(&saved_context);
-    std::string saved_source = qe::current_source() != nullptr ? qe::current_source() : "";
-    bool had_source = qe::current_source() != nullptr;
     qe::_qe_head = nullptr;
     qe::_qe_tracing = 0;
 
     std::string messages;
-    qe::set_diagnostic_sink(collect, &messages);
-    qe::_qe_set_source(FIXTURE_NAME);
-    int errors = qe::read_source_text(source.data(), source.size());
-    qe::set_diagnostic_sink(saved_sink, saved_context);
+    int errors = qe::read_source_text(FIXTURE_NAME, source.data(), source.size(),
+                                      qe::diagnostic_sink{collect, &messages})
+                     .errors;
 
     errors += report_name_clashes(qe::_qe_head, &messages);
     std::vector<qe::resolved_entry> entries;
@@ -80,7 +75,6 @@ bool compile_terminfo(const std::string &directory, const std::string &source, s
     qe::free_source_entries();
     qe::_qe_head = saved_head;
     qe::_qe_tracing = saved_tracing;
-    qe::_qe_set_source(had_source ? saved_source.c_str() : nullptr);
     if (error != nullptr) *error = messages;
     return errors == 0;
 }

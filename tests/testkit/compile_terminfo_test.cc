@@ -115,12 +115,12 @@ TEST(FixtureDb, ErrorsFailWithTheirDiagnostics) {
     }
 }
 
-// The helper leaves the caller's list, level and sink as they were, and
+// The helper leaves the caller's list, level and source name as they were, and
 // frees its own entries (the sanitizer build checks the latter).
 TEST(FixtureDb, LeavesTheReaderStateAlone) {
     qe::free_source_entries();
     qe::_qe_set_source("mine");
-    ASSERT_EQ(qe::read_source_text("mine|desc, am,\n", 15), 0);
+    ASSERT_EQ(qe::read_source_text("mine", "mine|desc, am,\n", 15, {}).errors, 0);
     qe::source_entry *mine = qe::_qe_head;
     qe::_qe_tracing = 2u << 13;
     testkit::temp_dir dir;

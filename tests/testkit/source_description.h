@@ -95,16 +95,17 @@ struct read_result {
     std::string entries;      // every entry described, in list order
     std::string diagnostics;  // everything the reader wrote
     int errors = 0;
+    int warnings = 0;
 };
 
 // Reads `text` as the file "t.ti" into a fresh list.
 inline read_result read(const std::string &text) {
     read_result r;
     qe::free_source_entries();
-    qe::_qe_set_source("t.ti");
-    qe::set_diagnostic_sink(append_diagnostic, &r.diagnostics);
-    r.errors = qe::read_source_text(text.data(), text.size());
-    qe::set_diagnostic_sink(nullptr, nullptr);
+    const qe::source_counts counts = qe::read_source_text(
+        "t.ti", text.data(), text.size(), qe::diagnostic_sink{append_diagnostic, &r.diagnostics});
+    r.errors = counts.errors;
+    r.warnings = counts.warnings;
     for (const qe::source_entry *e = qe::_qe_head; e != nullptr; e = e->next)
         r.entries += describe(*e);
     qe::free_source_entries();
