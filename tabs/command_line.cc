@@ -52,11 +52,6 @@ const char *format_list(char letter, char digit) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-template <size_t N>
-void write_lines(FILE *out, const char *const (&lines)[N]) {
-    for (const char *line : lines) fprintf(out, "%s\n", line);
-}
-
 bool only_m_letters(const char *text) {
     for (; *text != '\0'; ++text) {
         if (*text != 'm') return false;
@@ -124,70 +119,6 @@ void release_operands(command_line *parsed) {
     if (parsed->list_text != nullptr && parsed->list_text == parsed->operands.text)
         parsed->list_text = nullptr;
     release_joined(&parsed->operands);
-}
-
-void write_usage(FILE *out) {
-    static const char *const LINES[] = {
-        "Usage: tabs [options] [tabstop-list]",
-        "",
-        "Options:",
-        "  -0       reset tabs",
-        "  -8       set tabs to standard interval",
-        "  -a       Assembler, IBM S/370, first format",
-        "  -a2      Assembler, IBM S/370, second format",
-        "  -c       COBOL, normal format",
-        "  -c2      COBOL compact format",
-        "  -c3      COBOL compact format extended",
-        "  -d       debug (show ruler with expected/actual tab positions)",
-        "  -f       FORTRAN",
-        "  -n       no-op (do not modify terminal settings)",
-        "  -p       PL/I",
-        "  -s       SNOBOL",
-        "  -u       UNIVAC 1100 Assembler",
-        "  -T name  use terminal type 'name'",
-        "",
-        "A tabstop-list is an ordered list of column numbers, e.g., 1,11,21",
-        "or 1,+10,+10 which is the same.",
-    };
-    write_lines(out, LINES);
-}
-
-void write_help(FILE *out) {
-    static const char *const LINES[] = {
-        "Usage: tabs [options] [tabstop-list ...]",
-        "",
-        "Clear the hardware tab stops of the terminal on standard output and set new",
-        "ones from a list of columns, a repeat interval or a predefined format.",
-        "",
-        "Options:",
-        "  -0         clear the tab stops and set none",
-        "  -N         a stop every N columns from column 1: 1, N+1, 2N+1, ...",
-        "             (-8 is the standard interval, the stops 1,9,17,...)",
-        "  -N,M,...   a digit option followed by a list is that list (-12,24)",
-        "  -a         Assembler, IBM S/370, first format: 1,10,16,36,72",
-        "  -a2        Assembler, IBM S/370, second format: 1,10,16,40,72",
-        "  -c         COBOL, normal format: 1,8,12,16,20,55",
-        "  -c2        COBOL compact format: 1,6,10,14,49",
-        "  -c3        COBOL compact format extended: 1,6,10,14,18,...,62,67",
-        "  -f         FORTRAN: 1,7,11,15,19,23",
-        "  -p         PL/I: 1,5,9,...,57,61",
-        "  -s         SNOBOL: 1,10,55",
-        "  -u         UNIVAC 1100 Assembler: 1,12,20,44",
-        "  -d         debug: show a ruler with the expected and the actual stops",
-        "  -n         no-op: send nothing to the terminal (with -d, the ruler only)",
-        "  -T name    use terminal type 'name' instead of TERM (default ansi+tabs)",
-        "  +m         accepted and ignored",
-        "  --help     show this help and exit",
-        "  --version  show the version and exit",
-        "",
-        "A tabstop-list is an increasing list of column numbers, e.g., 1,11,21,",
-        "or 1,+10,+10 which is the same: +N is N columns after the stop before.",
-        "Blanks separate numbers as commas do, and several operands join into",
-        "one list. A single number N is an interval, as -N is. Columns count",
-        "from 1; stops beyond the width of the window are not set. Option",
-        "letters may be grouped (-dn), and the last list given wins.",
-    };
-    write_lines(out, LINES);
 }
 
 }  // namespace tabs

@@ -44,10 +44,4 @@ parse_status parse_command_line(int argc, char **argv, command_line *parsed);
 // Frees the joined operands; list_text is left alone unless it pointed there.
 void release_operands(command_line *parsed);
 
-// The usage text of a usage error, 20 lines.
-void write_usage(FILE *out);
-
-// The help text of --help: what tabs does, every option and the operands.
-void write_help(FILE *out);
-
 }  // namespace tabs

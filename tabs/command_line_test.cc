@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "captured_output.h"
-#include "tabs_usage.h"
-
 namespace {
 
 using namespace tabs;
@@ -171,8 +168,6 @@ TEST(ParseCommandLine, OptionListLeavesOperandsForTheNextOperandToDrop) {
     EXPECT_STREQ(parsed.list_text, "1,10,55");
 }
 
-TEST(Usage, TheWholeText) { EXPECT_EQ(testkit::captured_output(write_usage), testkit::TABS_USAGE); }
-
 // Many operands, each joined onto the list before it, in order.
 TEST(ParseCommandLine, ManyOperandsMakeOneList) {
     std::vector<std::string> operands;
@@ -187,29 +182,6 @@ TEST(ParseCommandLine, ManyOperandsMakeOneList) {
     EXPECT_EQ(parsed.list_text, parsed.operands.text);
     EXPECT_EQ(std::string(parsed.list_text), expected);
     release_operands(&parsed);
-}
-
-// --help names every option the parser accepts and the list forms, on one
-// text that is not the usage text of an error.
-TEST(Help, NamesEveryOption) {
-    const std::string help = testkit::captured_output(write_help);
-    EXPECT_NE(help, testkit::TABS_USAGE);
-    EXPECT_EQ(help.rfind("Usage: tabs ", 0), 0u) << help;
-    for (const char *option : {"-0", "-N", "-a", "-a2", "-c", "-c2", "-c3", "-d", "-f", "-n", "-p",
-                               "-s", "-u", "-T name", "+m", "--help", "--version"}) {
-        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos)
-            << option << "\n"
-            << help;
-    }
-    for (const char *text : {"1,+10,+10", "tabstop-list", "1, N+1, 2N+1", "1,10,16,36,72",
-                             "1,10,16,40,72", "1,8,12,16,20,55", "1,6,10,14,49"}) {
-        EXPECT_NE(help.find(text), std::string::npos) << text;
-    }
-    // Every line fits an 80-column terminal.
-    size_t start = 0;
-    for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
-        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
-    }
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // sets new ones from a list of columns, a repeat interval or a predefined
 // format; -d prints a ruler of the expected and the actual stops.
 //
-// The usage text is write_usage's (command_line.h), 20 lines; --help or
-// --version as the only argument prints the help text or the version lines
-// on standard output instead. The command line is read by hand, not with
+// The usage text of an error is USAGE below, 20 lines; --help or --version
+// as the only argument prints HELP or the version lines on standard output
+// instead. The command line is read by hand, not with
 // getopt. Statuses: 0 for a finished run, 1 for a usage error, a terminal
 // that cannot clear or set tabs, or a bad list (nothing is sent then).
 #include <cstdio>
@@ -30,9 +30,67 @@ namespace {
 
 using namespace tabs;
 
+// The usage text of a usage error, on standard error.
+const char USAGE[] =
+    "Usage: tabs [options] [tabstop-list]\n"
+    "\n"
+    "Options:\n"
+    "  -0       reset tabs\n"
+    "  -8       set tabs to standard interval\n"
+    "  -a       Assembler, IBM S/370, first format\n"
+    "  -a2      Assembler, IBM S/370, second format\n"
+    "  -c       COBOL, normal format\n"
+    "  -c2      COBOL compact format\n"
+    "  -c3      COBOL compact format extended\n"
+    "  -d       debug (show ruler with expected/actual tab positions)\n"
+    "  -f       FORTRAN\n"
+    "  -n       no-op (do not modify terminal settings)\n"
+    "  -p       PL/I\n"
+    "  -s       SNOBOL\n"
+    "  -u       UNIVAC 1100 Assembler\n"
+    "  -T name  use terminal type 'name'\n"
+    "\n"
+    "A tabstop-list is an ordered list of column numbers, e.g., 1,11,21\n"
+    "or 1,+10,+10 which is the same.\n";
+
+// --help: what tabs does, every option and the operands.
+const char HELP[] =
+    "Usage: tabs [options] [tabstop-list ...]\n"
+    "\n"
+    "Clear the hardware tab stops of the terminal on standard output and set new\n"
+    "ones from a list of columns, a repeat interval or a predefined format.\n"
+    "\n"
+    "Options:\n"
+    "  -0         clear the tab stops and set none\n"
+    "  -N         a stop every N columns from column 1: 1, N+1, 2N+1, ...\n"
+    "             (-8 is the standard interval, the stops 1,9,17,...)\n"
+    "  -N,M,...   a digit option followed by a list is that list (-12,24)\n"
+    "  -a         Assembler, IBM S/370, first format: 1,10,16,36,72\n"
+    "  -a2        Assembler, IBM S/370, second format: 1,10,16,40,72\n"
+    "  -c         COBOL, normal format: 1,8,12,16,20,55\n"
+    "  -c2        COBOL compact format: 1,6,10,14,49\n"
+    "  -c3        COBOL compact format extended: 1,6,10,14,18,...,62,67\n"
+    "  -f         FORTRAN: 1,7,11,15,19,23\n"
+    "  -p         PL/I: 1,5,9,...,57,61\n"
+    "  -s         SNOBOL: 1,10,55\n"
+    "  -u         UNIVAC 1100 Assembler: 1,12,20,44\n"
+    "  -d         debug: show a ruler with the expected and the actual stops\n"
+    "  -n         no-op: send nothing to the terminal (with -d, the ruler only)\n"
+    "  -T name    use terminal type 'name' instead of TERM (default ansi+tabs)\n"
+    "  +m         accepted and ignored\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "A tabstop-list is an increasing list of column numbers, e.g., 1,11,21,\n"
+    "or 1,+10,+10 which is the same: +N is N columns after the stop before.\n"
+    "Blanks separate numbers as commas do, and several operands join into\n"
+    "one list. A single number N is an interval, as -N is. Columns count\n"
+    "from 1; stops beyond the width of the window are not set. Option\n"
+    "letters may be grouped (-dn), and the last list given wins.\n";
+
 [[noreturn]] void print_usage() {
     fflush(stdout);
-    write_usage(stderr);
+    fputs(USAGE, stderr);
     qe::exit_failure(1);
 }
 
@@ -40,7 +98,7 @@ using namespace tabs;
 // could not be written.
 [[noreturn]] void answer_help_request(qe::help_request request) {
     if (request == qe::help_request::HELP) {
-        write_help(stdout);
+        fputs(HELP, stdout);
     } else {
         qe::write_version(stdout);
     }

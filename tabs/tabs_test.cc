@@ -341,11 +341,38 @@ TEST_F(Tabs, ManyOperandsMakeOneList) {
     expect_rows({{"1 2 ... 100000", args, Q25, "", 0, expected + "\n", ""}});
 }
 
+// --help names every option the parser accepts and the list forms, on one
+// text that is not the usage text of an error.
+TEST_F(Tabs, HelpNamesEveryOption) {
+    const testkit::run_result result = run({"--help"}, Q25);
+    ASSERT_TRUE(testkit::exited_with(result, 0));
+    const std::string &help = result.out;
+    EXPECT_NE(help, TABS_USAGE);
+    EXPECT_EQ(help.rfind("Usage: tabs ", 0), 0u) << help;
+    for (const char *option : {"-0", "-N", "-a", "-a2", "-c", "-c2", "-c3", "-d", "-f", "-n", "-p",
+                               "-s", "-u", "-T name", "+m", "--help", "--version"}) {
+        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos)
+            << option << "\n"
+            << help;
+    }
+    for (const char *text : {"1,+10,+10", "tabstop-list", "1, N+1, 2N+1", "1,10,16,36,72",
+                             "1,10,16,40,72", "1,8,12,16,20,55", "1,6,10,14,49"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+    // Every line fits an 80-column terminal.
+    size_t start = 0;
+    for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    }
+}
+
 // --help and --version alone answer on standard output with status 0, even
 // where no description loads; with anything else they are usage errors,
 // whose text stays as it was.
 TEST_F(Tabs, HelpAndVersion) {
-    const std::string help = testkit::captured_output(tabs::write_help);
+    // The help text as a plain run writes it (checked above).
+    const std::string help = run({"--help"}, Q25).out;
+    ASSERT_NE(help, "");
     const std::string version = testkit::captured_output(qe::write_version);
     ASSERT_NE(version.find("qeterm "), std::string::npos) << version;
     expect_rows({

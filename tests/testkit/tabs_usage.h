@@ -1,5 +1,5 @@
-// The usage text of tabs, checked both where it is written
-// and on the program's standard error.
+// The usage text of tabs, as the program writes it on standard error after
+// a usage error.
 #pragma once
 
 namespace testkit {
