@@ -170,6 +170,10 @@ int set_tabs(const command_line &parsed, bool type_given) {
         fputs(NOT_INCREASING_MESSAGE, stderr);
         return 1;
     }
+    if (built.status == stop_list_status::zero_first_stop) {
+        qe::warn("%s", ZERO_FIRST_STOP_MESSAGE);
+        return 1;
+    }
     if (built.status == stop_list_status::no_memory) {
         qe::warn("no memory for the tab stops");
         return 1;

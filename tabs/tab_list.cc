@@ -12,6 +12,8 @@
 namespace tabs {
 
 const char NOT_INCREASING_MESSAGE[] = "tab-stops are not in increasing order\n";
+const char ZERO_FIRST_STOP_MESSAGE[] =
+    "a tab-stop list cannot begin at column 0: columns count from 1 (a lone 0 clears every stop)";
 
 namespace {
 
@@ -128,29 +130,42 @@ stop_list_result build_stop_list(const char *list_text, int screen_width) {
     size_t count = 0;
     int number = 0;
     int base = 0;
-    auto end_field = [&]() {
+    stop_list_status failure = stop_list_status::built;
+    // At a comma (`more_fields`) or at the end of the text.
+    auto end_field = [&](bool more_fields) {
         const int stop = saturating_add(base, number);
-        if (count > 0 && stop <= stops[count - 1]) return false;
+        if (count == 0 && stop == 0 && more_fields) {
+            failure = stop_list_status::zero_first_stop;
+            return false;
+        }
+        if (count > 0 && stop <= stops[count - 1]) {
+            failure = stop_list_status::not_increasing;
+            return false;
+        }
         stops[count++] = stop;
         number = 0;
         base = 0;
         return true;
     };
 
-    for (const char *p = list_text; *p != '\0'; ++p) {
+    // A leading empty field, typed (",5,10") or left by joining operands, is
+    // no field at all; the comma still makes the text a list of columns.
+    const bool has_comma = strchr(list_text, ',') != nullptr;
+    const char *p = list_text[0] == ',' ? list_text + 1 : list_text;
+    for (; *p != '\0'; ++p) {
         if (is_digit(*p)) {
             number = saturating_times_ten_plus(number, *p - '0');
         } else if (*p == '+') {
             if (count > 0) base = stops[count - 1];
         } else if (*p == ',') {
-            if (!end_field()) {
+            if (!end_field(true)) {
                 free(stops);
-                return {stop_list_status::not_increasing, nullptr};
+                return {failure, nullptr};
             }
         }
     }
 
-    if (count == 0 && number > 0) {
+    if (count == 0 && number > 0 && !has_comma) {
         // One number N alone: a stop every N columns from column 1, where the
         // terminal's own stops are (1, 9, 17 ... for 8), up to the width and
         // then the first stop past it, so that the list does not end on the
@@ -161,9 +176,9 @@ stop_list_result build_stop_list(const char *list_text, int screen_width) {
             if (stop > static_cast<int>(width) || stop == INT_MAX) break;
             stop = saturating_add(stop, number);
         }
-    } else if (!end_field()) {
+    } else if (!end_field(false)) {
         free(stops);
-        return {stop_list_status::not_increasing, nullptr};
+        return {failure, nullptr};
     }
     return {stop_list_status::built, stops};
 }

@@ -67,7 +67,8 @@ void report_list_error(FILE *out, const char *program, const char *list_text,
 // any screen, and the increasing-order check runs on the saturated values.
 enum class stop_list_status {
     built,
-    not_increasing,  // a stop not greater than the one before it
+    not_increasing,   // a stop not greater than the one before it
+    zero_first_stop,  // a first stop of 0 with more fields after it ("0,10")
     no_memory,
 };
 
@@ -79,11 +80,15 @@ struct stop_list_result {
 // Builds the stop list of a text that passed check_list_syntax. A text of one
 // number N and no comma gives stops at columns 1, N+1, 2N+1, ... up to
 // screen_width and then the first one past it, the list going on beyond the
-// screen; N of 0 gives no stops. The array has room for
+// screen; N of 0 (a lone 0) gives no stops. A leading comma is skipped: ",5,10"
+// is 5 and 10, and ",5" the one stop 5. A first stop of 0 followed by more
+// fields ("0,10", "+0,10") is no column and fails. The array has room for
 // strlen(list_text) + screen_width + 1 entries and an ending zero.
 stop_list_result build_stop_list(const char *list_text, int screen_width);
 
-// The message that goes with stop_list_status::not_increasing.
+// The message that goes with stop_list_status::not_increasing, newline
+// included, and the one (without the newline) for zero_first_stop.
 extern const char NOT_INCREASING_MESSAGE[];
+extern const char ZERO_FIRST_STOP_MESSAGE[];
 
 }  // namespace tabs

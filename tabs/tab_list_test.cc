@@ -201,9 +201,10 @@ TEST(BuildStopList, ColumnsRelativeStopsAndIntervals) {
         {"100", 80, {1, 101, 0}},
         {"0", 80, {0}},
         {"00", 80, {0}},
-        // A first stop of 0 is stored unchecked and ends the list for every reader.
-        {",5", 80, {0, 5, 0}},
-        {"0,5", 80, {0, 5, 0}},
+        // A leading empty field is skipped; the comma keeps it a list of columns.
+        {",5,10", 80, {5, 10, 0}},
+        {",5", 80, {5, 0}},
+        {",+5,+5", 80, {5, 10, 0}},
         {"1,7,11,15,19,23", 80, {1, 7, 11, 15, 19, 23, 0}},
         {"200,300", 80, {200, 300, 0}},
     };
@@ -218,12 +219,22 @@ TEST(BuildStopList, ColumnsRelativeStopsAndIntervals) {
 
 TEST(BuildStopList, StopsThatDoNotIncreaseFail) {
     for (const char *list_text :
-         {"1,10,5", "1,5,5", "1,0", "5,,9", "10,9,20", "1,5,9,3", "5,+0", "0,0", ",,5"}) {
+         {"1,10,5", "1,5,5", "1,0", "5,,9", "10,9,20", "1,5,9,3", "5,+0", ",5,5"}) {
         const stop_list_result result = build_stop_list(list_text, 80);
         EXPECT_EQ(result.status, stop_list_status::not_increasing) << list_text;
         EXPECT_EQ(result.stops, nullptr) << list_text;
     }
     EXPECT_STREQ(NOT_INCREASING_MESSAGE, "tab-stops are not in increasing order\n");
+}
+
+// Column 0 is no column: a list that begins there and goes on fails (a lone
+// 0 clears every stop, above).
+TEST(BuildStopList, AFirstStopOfZeroWithMoreFieldsFails) {
+    for (const char *list_text : {"0,10", "00,10", "+0,10", "0,0", ",0,10", ",,5", "0,"}) {
+        const stop_list_result result = build_stop_list(list_text, 80);
+        EXPECT_EQ(result.status, stop_list_status::zero_first_stop) << list_text;
+        EXPECT_EQ(result.stops, nullptr) << list_text;
+    }
 }
 
 TEST(BuildStopList, NumbersBeyondIntSaturate) {

@@ -147,7 +147,13 @@ TEST_F(Tabs, CommandLinesChooseTheList) {
         {{"-c2", "1,5"}, "1,5", "*---*--------------------", "*\t*\t+"},
         {{"-a2", "-8"}, "8", "*-------*-------*-------*", "*\t*\t*\t*"},
         {{"-0"}, "0", "-------------------------", "\t+"},
-        {{",5"}, ",5", "-------------------------", "\t+"},
+        // A leading empty field is skipped, typed or from joining; a
+        // trailing comma of an operand is dropped.
+        {{",5"}, ",5", "----*--------------------", "\t*\t+"},
+        {{",5,10"}, ",5,10", "----*----*---------------", "\t*\t*\t+"},
+        {{",5", "10"}, ",5,10", "----*----*---------------", "\t*\t*\t+"},
+        {{" , 5 10"}, ",5,10", "----*----*---------------", "\t*\t*\t+"},
+        {{"1,10,"}, "1,10", "*--------*---------------", "*\t*\t+"},
         {{"1,+10,+10"}, "1,+10,+10", "*---------*---------*----", "*\t*\t*\t+"},
         {{"10,+5"}, "10,+5", "---------*----*----------", "\t*\t*\t+"},
         {{"1 +10"}, "1,+10", "*---------*--------------", "*\t*\t+"},
@@ -459,11 +465,28 @@ TEST_F(Tabs, StopsNotIncreasingChangeNothing) {
     expect_rows(rows);
 }
 
+// A list that began at column 0 cleared every stop and set none: "0,10"
+// wiped the terminal's stops. Column 0 is no column: the list fails before
+// anything is sent. A lone 0 still clears every stop (below).
+TEST_F(Tabs, AListBeginningAtColumnZeroFails) {
+    const std::string message =
+        "tabs: a tab-stop list cannot begin at column 0: columns count from 1 (a lone 0 clears every stop)\n";
+    std::vector<run_case> rows;
+    for (const char *argument : {"0,10", "-0,10", " +0,10", "00,5", ",0,10"}) {
+        for (const char *options : {"", "-n", "-d"}) {
+            std::vector<std::string> args = {argument};
+            if (options[0] != '\0') args.insert(args.begin(), options);
+            rows.push_back({describe(args), args, Q25, "", 1, "", message});
+        }
+    }
+    rows.push_back({"0 10", {"0", "10"}, Q25, "", 1, "", message});
+    expect_rows(rows);
+}
+
 TEST_F(Tabs, ListsThatSetNoStops) {
     // clang-format off
     expect_rows({
         {"-0", {"-0"}, Q25, "", 0, TBC + "\r\n", ""},
-        {",5", {",5"}, Q25, "", 0, TBC + "\r\n", ""},
         // All beyond the width: blanks to the last column, no hts.
         {"30,40", {"30,40"}, Q25, "", 0, TBC + "\r" + blanks(24) + "\n", ""},
         // An interval starts at column 1: the next stop lies past any screen.
