@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "builtin_controls.h"
 #include "command_line.h"
 #include "text/diagnostics.h"
 #include "library/help_request.h"
@@ -124,6 +125,12 @@ int set_tabs(const command_line &parsed, bool type_given) {
     int setup_status = 0;
     const int loaded = ti::setup_terminal(parsed.term_type, 1, &setup_status);
     qe::withdraw_offered_size(offered);
+    const char *clear_all_tabs = BUILTIN_CLEAR_ALL_TABS;
+    const char *set_tab = BUILTIN_SET_TAB;
+    int screen_width = 0;
+    // With TERM unset and no -T the type is the built-in default, which a
+    // base database may not hold: its two controls are built in.
+    const bool default_type = !type_given && getenv("TERM") == nullptr;
     if (loaded != 0) {
         // A description our check refuses never reaches the library.
         const char *corrupt = ti::refused_description();
@@ -136,16 +143,22 @@ int set_tabs(const command_line &parsed, bool type_given) {
             qe::warn("terminal type '%s' is a hardcopy terminal", name.c_str());
             return 1;
         }
-        qe::warn("unknown terminal type '%s'", name.c_str());
-        qe::warn_search_list();
-        return 1;
+        if (!default_type) {
+            qe::warn("unknown terminal type '%s'", name.c_str());
+            qe::warn_search_list();
+            return 1;
+        }
+        int window_columns = qe::terminal_window_size(1).columns;
+        if (window_columns <= 0) window_columns = qe::terminal_window_size(2).columns;
+        if (window_columns <= 0) window_columns = qe::redirected_window_size().columns;
+        screen_width = builtin_screen_width(getenv("COLUMNS"), window_columns);
+    } else {
+        const int columns = ti::number(ti::number_cap::columns);
+        screen_width = columns > 0 ? columns : 80;
+        clear_all_tabs = ti::string(ti::string_cap::clear_all_tabs);
+        set_tab = ti::string(ti::string_cap::set_tab);
     }
 
-    const int columns = ti::number(ti::number_cap::columns);
-    const int screen_width = columns > 0 ? columns : 80;
-
-    const char *clear_all_tabs = ti::string(ti::string_cap::clear_all_tabs);
-    const char *set_tab = ti::string(ti::string_cap::set_tab);
     if (clear_all_tabs == nullptr) {
         qe::warn("terminal type '%s' cannot reset tabs",
                  qe::visible_string(loaded_type_name(parsed)).c_str());

@@ -470,7 +470,8 @@ TEST_F(Tabs, StopsNotIncreasingChangeNothing) {
 // anything is sent. A lone 0 still clears every stop (below).
 TEST_F(Tabs, AListBeginningAtColumnZeroFails) {
     const std::string message =
-        "tabs: a tab-stop list cannot begin at column 0: columns count from 1 (a lone 0 clears every stop)\n";
+        "tabs: a tab-stop list cannot begin at column 0: columns count from 1 (a lone 0 clears "
+        "every stop)\n";
     std::vector<run_case> rows;
     for (const char *argument : {"0,10", "-0,10", " +0,10", "00,5", ",0,10"}) {
         for (const char *options : {"", "-n", "-d"}) {
@@ -537,6 +538,40 @@ TEST_F(Tabs, DefaultTypeWhenTermIsUnset) {
                   "*---*-------\n"
                   "*\t*\t+\n",
                   ""}});
+}
+
+// A base database has no ansi+tabs: with TERM unset, its two ECMA-48
+// controls are built in, and the width is COLUMNS, the window's, or 80.
+// Only the default falls back: a type the user names must load.
+TEST(TabsWithoutTheDefaultType, UseTheBuiltInControls) {
+    for (const char *dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        for (const char *sub : {"/a/ansi+tabs", "/61/ansi+tabs"}) {
+            struct stat info;
+            if (stat((std::string(dir) + sub).c_str(), &info) == 0)
+                GTEST_SKIP() << "this system's database holds ansi+tabs: " << dir << sub;
+        }
+    }
+    const testkit::fixture_db db(
+        "qe25|tab test terminal 25 columns,\n\tcols#25, tbc=\\E[3g, hts=\\EH,\n");
+    // clang-format off
+    testkit::expect_cases(db, "tabs", {
+        {"TERM unset", {"-d", "1,5"}, {"COLUMNS=12"}, "", 0,
+         TBC + "\r" + HTS + blanks(4) + HTS + "\n"
+         "tabs 1,5\n"
+         "----+----1--\n"
+         "*---*-------\n"
+         "*\t*\t+\n", ""},
+        {"TERM unset, -8 on 80 columns", {"-8"}, {}, "", 0,
+         TBC + "\r" + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(8) + HTS +
+             blanks(8) + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(8) + HTS + blanks(8) + HTS +
+             blanks(7) + "\n", ""},
+        {"TERM unset, a bad list", {"1,a"}, {}, "", 1, "", "tabs: unexpected character found 'a'\n"},
+        {"-T ansi+tabs must load", {"-T", "ansi+tabs", "1,5"}, {}, "", 1, "",
+         "tabs: unknown terminal type 'ansi+tabs'\n" + testkit::searched_line("tabs", db, {})},
+        {"TERM=ansi+tabs must load", {"1,5"}, {"TERM=ansi+tabs"}, "", 1, "",
+         "tabs: unknown terminal type 'ansi+tabs'\n" + testkit::searched_line("tabs", db, {})},
+    }, as_tabs);
+    // clang-format on
 }
 
 TEST_F(Tabs, EmptyTermIsATypeNameNotTheDefault) {
