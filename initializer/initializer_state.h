@@ -51,7 +51,8 @@ struct initializer_state {
     bool reset_invoked = false;
 
     // The -F argument: comma-separated types tried in order when the type
-    // does not load, before the user is asked (argument storage, or null).
+    // does not load, before the user is asked; the word auto stands for the
+    // family rules (type_families.h). Argument storage, or null.
     // Written by the option parsing (main).
     const char *fallback_types = nullptr;
 

@@ -14,6 +14,7 @@
 #include "port_mapping.h"
 #include "library/terminfo.h"
 #include "text/visible_text.h"
+#include "type_families.h"
 
 extern char **environ;
 
@@ -39,21 +40,57 @@ bool load_answer(const prompt_answer &answer, int &error) {
     return answer.kind == answer_kind::name && load_type(answer.name, error);
 }
 
-// Tries the names of `list` in order. The first that loads is named in one
-// warning together with `failure`, the type it stands in for; when none
-// loads, the failure and the list are told, and the user will be asked.
-bool load_fallback(const char *list, const std::string &failure) {
-    std::string name;
-    for (const char *cursor = list; next_list_name(cursor, name);) {
+// The family rules' fallbacks for `failed` (type_families.h), tried in
+// order: true when one loaded, `chosen` then names it and the rule that
+// chose it. `tried` collects the names that did not load.
+bool load_family_fallback(const char *failed, std::string &chosen, std::string &tried) {
+    for (const family_fallback &fallback : family_fallbacks(failed)) {
         int error = 0;
-        if (load_type(name.c_str(), error)) {
-            qe::warn("%s; using the fallback %s", failure.c_str(),
-                     qe::visible_string(name.c_str()).c_str());
+        if (load_type(fallback.name.c_str(), error)) {
+            chosen = qe::visible_string(fallback.name.c_str()) + " (family rule " +
+                     rule_text(FAMILY_RULES[fallback.rule]);
+            if (fallback.replaces != failed)
+                chosen += " for " + qe::visible_string(fallback.replaces.c_str());
+            chosen += ")";
             return true;
         }
+        tried += tried.empty() ? "" : ", ";
+        tried += qe::visible_string(fallback.name.c_str());
+    }
+    return false;
+}
+
+// Tries the names of `list` in order; the word auto stands for the family
+// rules' fallbacks for `failed` (null when the answer was no name). The
+// first that loads is named in one warning together with `failure`, the
+// type it stands in for; when none loads, the failure and the list are
+// told, with what the rules tried, and the user will be asked.
+bool load_fallback(const char *list, const char *failed, const std::string &failure) {
+    std::string name;
+    std::string chosen;
+    std::string tried;
+    bool rules_asked = false;
+    for (const char *cursor = list; next_list_name(cursor, name);) {
+        int error = 0;
+        if (name == FAMILY_RULES_WORD) {
+            if (rules_asked || failed == nullptr) continue;
+            rules_asked = true;
+            if (!load_family_fallback(failed, chosen, tried)) continue;
+        } else if (load_type(name.c_str(), error)) {
+            chosen = qe::visible_string(name.c_str());
+        } else {
+            continue;
+        }
+        qe::warn("%s; using the fallback %s", failure.c_str(), chosen.c_str());
+        return true;
     }
     qe::warn("%s", failure.c_str());
-    qe::warn("no fallback type loads: %s", qe::visible_string(list).c_str());
+    std::string rules;
+    if (rules_asked && tried.empty())
+        rules = "; no family rule for " + qe::visible_string(failed);
+    else if (rules_asked)
+        rules = "; the family rules tried " + tried;
+    qe::warn("no fallback type loads: %s%s", qe::visible_string(list).c_str(), rules.c_str());
     return false;
 }
 
@@ -220,7 +257,8 @@ std::string select_terminal_type(const char *user_type) {
         if (load_answer(answer, error)) return qe::_qe_first_name(ti::term_names());
         const std::string failure = load_failure_text(answer, error);
         if (first && state.fallback_types != nullptr) {
-            if (load_fallback(state.fallback_types, failure))
+            const char *failed = answer.kind == answer_kind::name ? answer.name : nullptr;
+            if (load_fallback(state.fallback_types, failed, failure))
                 return qe::_qe_first_name(ti::term_names());
         } else {
             qe::warn("%s", failure.c_str());

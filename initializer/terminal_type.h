@@ -29,9 +29,11 @@ constexpr size_t ANSWER_SIZE = 256;
 // it: the first name of the description that loaded, whichever of its names
 // was asked for. user_type is the operand or null. When the type does not
 // load, the names of the fallback list (-F, state.fallback_types) are tried
-// in order before the user is asked; one that loads is named in one warning
-// with the type it replaces. Ends the run through fail_exit when the input
-// ends at a prompt without a default.
+// in order before the user is asked, the word auto standing for the family
+// rules (type_families.h); one that loads is named in one warning with the
+// type it replaces and, for a family fallback, the rule that chose it.
+// Ends the run through fail_exit when the input ends at a prompt without a
+// default.
 std::string select_terminal_type(const char *user_type);
 
 // The next name of a comma-separated list, from `cursor` on: empty names

@@ -257,6 +257,8 @@ expect_exactly varn -e -Q v -- vt100 vt220
 expect_exactly varn -m dialup:vt100 v -- vt100 vt220
 expect_exactly varn -m v --
 expect_exactly varn -F v -- # a list of fallback types
+expect_exactly varn -F '' -- auto # or the family rules
+expect_exactly varn -F a -- auto
 expect_exactly varn -F vt100,vt52 v -- vt100 vt220
 expect_exactly reset v -- vt100 vt220
 expect_exactly capquery -T vt2 -- vt220
