@@ -31,11 +31,17 @@ void write_meta_form(FILE *out, unsigned char c) {
     }
 }
 
-bool ends_in_csh(const char *shell) {
-    if (shell == nullptr) return false;
+// The shell SHELL names, by its base name: a C shell when it ends in
+// "csh", fish when it is "fish", else a Bourne-style shell.
+enum class shell_kind { bourne, csh, fish };
+
+shell_kind kind_of_shell(const char *shell) {
+    if (shell == nullptr) return shell_kind::bourne;
     const char *name = qe::_qe_basename(shell);
     const size_t length = strlen(name);
-    return length >= 3 && strcmp(name + length - 3, "csh") == 0;
+    if (length >= 3 && strcmp(name + length - 3, "csh") == 0) return shell_kind::csh;
+    if (strcmp(name, "fish") == 0) return shell_kind::fish;
+    return shell_kind::bourne;
 }
 
 // Single quotes keep every character but the quote itself, which is written
@@ -49,6 +55,24 @@ void write_quoted(FILE *out, const char *name, bool csh) {
         } else if (csh && (*at == '!' || *at == '\n')) {
             putc('\\', out);
             putc(*at, out);
+        } else {
+            putc(*at, out);
+        }
+    }
+    putc('\'', out);
+}
+
+// fish's single quotes: a backslash escapes only a quote or a backslash.
+// `eval (varn -s)` splits the output at newlines, so a newline is written
+// outside the quotes as \n, which fish reads as one.
+void write_fish_quoted(FILE *out, const char *name) {
+    putc('\'', out);
+    for (const char *at = name; *at != '\0'; ++at) {
+        if (*at == '\'' || *at == '\\') {
+            putc('\\', out);
+            putc(*at, out);
+        } else if (*at == '\n') {
+            fputs("'\\n'", out);
         } else {
             putc(*at, out);
         }
@@ -113,10 +137,23 @@ bool is_plain_type_name(const char *name) {
 }
 
 void write_term_command(FILE *out, const char *shell, const char *name) {
-    const bool csh = ends_in_csh(shell);
-    fputs(csh ? "set noglob;\nsetenv TERM " : "TERM=", out);
-    write_type_word(out, name, csh);
-    fputs(csh ? ";\nunset noglob;\n" : ";\n", out);
+    switch (kind_of_shell(shell)) {
+        case shell_kind::csh:
+            fputs("set noglob;\nsetenv TERM ", out);
+            write_type_word(out, name, true);
+            fputs(";\nunset noglob;\n", out);
+            return;
+        case shell_kind::fish:
+            fputs("set -gx TERM ", out);
+            write_fish_quoted(out, name);
+            fputs(";\n", out);
+            return;
+        case shell_kind::bourne:
+            fputs("TERM=", out);
+            write_type_word(out, name, false);
+            fputs(";\n", out);
+            return;
+    }
 }
 
 void print_term_command() { write_term_command(stdout, getenv("SHELL"), state.type_name.c_str()); }

@@ -25,8 +25,9 @@ void report_control_chars();
 bool is_plain_type_name(const char *name);
 
 // The command that sets TERM to `name`, for a C shell when the base name of
-// `shell` ends in "csh", else for a Bourne-style shell. A name that is not
-// plain is quoted so that eval takes it as one word and runs nothing of it.
+// `shell` ends in "csh", for fish when it is "fish" (set -gx TERM 'name';,
+// always quoted), else for a Bourne-style shell. A name that is not plain
+// is quoted so that eval takes it as one word and runs nothing of it.
 void write_term_command(FILE *out, const char *shell, const char *name);
 
 // write_term_command for SHELL and type_name on standard output.

@@ -80,6 +80,13 @@ TEST(TermCommand, ShellForms) {
         {"csh", "vt100", "set noglob;\nsetenv TERM vt100;\nunset noglob;\n"},
         {"/opt/csh/", "vt100", "TERM=vt100;\n"},  // the base name is empty
         {"/bin/sh", "a.b_c+d-E9", "TERM=a.b_c+d-E9;\n"},
+        // fish: always quoted, as fish reads single quotes.
+        {"/usr/bin/fish", "vt100", "set -gx TERM 'vt100';\n"},
+        {"fish", "xterm-256color", "set -gx TERM 'xterm-256color';\n"},
+        {"/usr/local/bin/fish", "", "set -gx TERM '';\n"},
+        {"/bin/fishy", "vt100", "TERM=vt100;\n"},
+        {"/bin/Fish", "vt100", "TERM=vt100;\n"},
+        {"/opt/fish/", "vt100", "TERM=vt100;\n"},
     };
     for (const command_case &c : cases) {
         std::string command =
@@ -102,6 +109,12 @@ TEST(TermCommand, NamesWithShellCharactersAreQuoted) {
         {"/bin/csh", "it's", "set noglob;\nsetenv TERM 'it'\\''s';\nunset noglob;\n"},
         {"/bin/tcsh", "a!b", "set noglob;\nsetenv TERM 'a\\!b';\nunset noglob;\n"},
         {"/bin/tcsh", "a\nb", "set noglob;\nsetenv TERM 'a\\\nb';\nunset noglob;\n"},
+        {"/usr/bin/fish", "it's", "set -gx TERM 'it\\'s';\n"},
+        {"/usr/bin/fish", "a\\b", "set -gx TERM 'a\\\\b';\n"},
+        {"/usr/bin/fish", "a\\'", "set -gx TERM 'a\\\\\\'';\n"},
+        {"/usr/bin/fish", "a\nb", "set -gx TERM 'a'\\n'b';\n"},
+        {"/usr/bin/fish", "$(id);*{a,b}", "set -gx TERM '$(id);*{a,b}';\n"},
+        {"/usr/bin/fish", "a\\nb", "set -gx TERM 'a\\\\nb';\n"},
     };
     for (const command_case &c : cases) {
         std::string command =

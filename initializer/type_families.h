@@ -36,7 +36,7 @@ constexpr size_t MAX_RULE_FALLBACKS = 2;
 constexpr size_t MAX_FAMILY_FALLBACKS = 8;
 
 struct family_rule {
-    const char *pattern;                       // a type name, or "*" and a suffix
+    const char *pattern;                        // a type name, or "*" and a suffix
     const char *fallbacks[MAX_RULE_FALLBACKS];  // "*" stands for the stem; null ends
 };
 
