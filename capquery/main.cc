@@ -70,11 +70,11 @@ void write_help(FILE *out) {
 // run ends with, with its message and 4 plus the error number, as for a
 // file that cannot be opened. The number is that of the first failure, also
 // when a flush between the steps of a sequence met it.
+[[noreturn]] void lost_output(int error) { qe::fail_lost_output(status_for_error(error), error); }
+
 void report_lost_output() {
     qe::set_failure_hook(nullptr);
-    const int error = qe::finish_stdout();
-    if (error != 0)
-        qe::fatal(status_for_error(error), "standard output: %s", qe::error_text(error));
+    qe::finish_standard_output(lost_output);
 }
 
 [[noreturn]] void finish(int status) {

@@ -16,7 +16,6 @@
 #include "char_option.h"
 #include "fuzz_words.h"
 #include "legacy_args.h"
-#include "line_modes.h"
 
 using namespace varn;
 

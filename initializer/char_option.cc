@@ -5,6 +5,7 @@ namespace varn {
 namespace {
 
 constexpr unsigned char ASCII_LIMIT = 0x80;
+constexpr int DEL = 127;
 
 // The characters a caret turns into a control: @ A-Z [ \ ] ^ _, their lower
 // case letters, and ? for DEL.
@@ -20,6 +21,14 @@ bool is_char_option(const char *text) {
     if (bytes[0] >= ASCII_LIMIT) return false;
     if (bytes[0] != '^' || bytes[1] == '\0') return bytes[1] == '\0';
     return has_control_form(bytes[1]) && bytes[2] == '\0';
+}
+
+int parse_char_option(const char *text) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    if (bytes[0] != '^') return bytes[0];
+    if (bytes[1] == '\0') return '^';
+    if (bytes[1] == '?') return DEL;
+    return bytes[1] & 0x1F;
 }
 
 }  // namespace varn

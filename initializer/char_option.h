@@ -11,4 +11,9 @@ namespace varn {
 // True when `text` names one character as above.
 bool is_char_option(const char *text);
 
+// The character an -e, -i or -k argument names: "^x" is control-x, "^?" is
+// DEL, a lone "^" is itself, anything else its first byte (0 when empty).
+// Bytes above 127 count as themselves, never as "not given".
+int parse_char_option(const char *text);
+
 }  // namespace varn

@@ -47,14 +47,6 @@ void change_flags(T &flags, T clear, T set) {
 
 }  // namespace
 
-int parse_char_option(const char *text) {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-    if (bytes[0] != '^') return bytes[0];
-    if (bytes[1] == '\0') return '^';
-    if (bytes[1] == '?') return DEL;
-    return bytes[1] & 0x1F;
-}
-
 void reset_line_settings(termios &modes) {
     for (const default_char &entry : reset_defaults) {
         if (modes.c_cc[entry.index] == 0) modes.c_cc[entry.index] = entry.value;

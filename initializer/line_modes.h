@@ -9,11 +9,6 @@
 
 namespace varn {
 
-// The character an -e, -i or -k argument names: "^x" is control-x, "^?" is
-// DEL, a lone "^" is itself, anything else its first byte (0 when empty).
-// Bytes above 127 count as themselves, never as "not given".
-int parse_char_option(const char *text);
-
 // Turns `modes` into the reset state: zero control characters get their
 // usual values, and the flags a sane line needs are set or cleared. IEXTEN
 // is set (^V, ^W and ^R work again after a raw mode that cleared it);

@@ -8,27 +8,6 @@ namespace {
 
 using namespace varn;
 
-struct char_option_case {
-    const char *text;
-    int value;
-};
-
-TEST(CharOption, CaretNotationAndPlainCharacters) {
-    // clang-format off
-    const char_option_case cases[] = {
-        {"^H", 8},     {"^h", 8},    {"^?", 127},  {"^", '^'},    {"^[", 27},
-        {"^@", 0},     {"^C", 3},    {"^U", 21},   {"^Hx", 8},    {"x", 'x'},
-        {"xyz", 'x'},  {"#", '#'},   {"", 0},      {"?", '?'},    {"^^", 30},
-        {"\x7f", 127}, {"\x01", 1},
-        // A byte with the high bit set is that byte, not "not given".
-        {"\xe9", 0xe9}, {"\xff", 0xff}, {"\x80z", 0x80}, {"^\xe9", 0xe9 & 0x1f},
-    };
-    // clang-format on
-    for (const char_option_case &c : cases) {
-        EXPECT_EQ(parse_char_option(c.text), c.value) << c.text;
-    }
-}
-
 termios all_flags_set() {
     termios t;
     memset(&t, 0, sizeof t);

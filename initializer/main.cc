@@ -121,12 +121,12 @@ struct run_flags {
 // The type name, the TERM command, the version and the help are what a
 // shell captures: a write that failed is a failure like any other, through
 // the failure exit, which puts back the line settings once they were saved.
-void finish_standard_output() {
-    if (const int error = qe::finish_stdout(); error != 0) {
-        errno = error;
-        fail_with_errno("standard output");
-    }
+[[noreturn]] void lost_output(int error) {
+    errno = error;
+    fail_with_errno("standard output");
 }
+
+void finish_standard_output() { qe::finish_standard_output(lost_output); }
 
 // What is buffered for the terminal goes out before the message of a
 // failure ends and before the line settings are put back.

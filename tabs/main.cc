@@ -103,8 +103,7 @@ const char HELP[] =
     } else {
         qe::write_version(stdout);
     }
-    const int error = qe::finish_stdout();
-    if (error != 0) qe::fatal(1, "standard output: %s", qe::error_text(error));
+    qe::finish_standard_output(nullptr);
     exit(0);
 }
 
@@ -222,5 +221,10 @@ int main(int argc, char **argv) {
     // -T replaces the pointer (with an argument's, or null at the very end).
     const int status = set_tabs(parsed, parsed.term_type != default_type);
     release_operands(&parsed);
+    // Deliberately not finish_standard_output: the stops and the ruler go to
+    // the terminal, and a write that fails there (a terminal hung up, a
+    // closed descriptor) is not the user's command failing. The status says
+    // whether the list and the description were good, as it always has for
+    // tabs, and scripts that test it keep working.
     exit(status);
 }

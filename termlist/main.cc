@@ -175,8 +175,7 @@ int run_search_list(int argc, char **argv, int first_operand) {
 // The run's status once the listing or report has reached standard output:
 // a failed write (a full disk, a closed stream) is a fatal error, status 1.
 int finish(int status) {
-    const int error = qe::finish_stdout();
-    if (error != 0) qe::fatal(1, "standard output: %s", qe::error_text(error));
+    qe::finish_standard_output(nullptr);
     return status;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "text/diagnostics.h"
+
 namespace qe {
 
 int flush_error(FILE *stream) {
@@ -35,5 +37,16 @@ int finish_output(FILE *stream, int first_error) {
 int flush_stdout() { return flush_keeping_error(stdout, &stdout_first_error); }
 
 int finish_stdout() { return finish_output(stdout, stdout_first_error); }
+
+void fail_lost_output(int status, int error) {
+    fatal(status, "standard output: %s", error_text(error));
+}
+
+void finish_standard_output(lost_output lost) {
+    const int error = finish_stdout();
+    if (error == 0) return;
+    if (lost != nullptr) lost(error);
+    fail_lost_output(1, error);
+}
 
 }  // namespace qe

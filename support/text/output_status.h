@@ -30,4 +30,19 @@ int finish_output(FILE *stream, int first_error);
 int flush_stdout();
 int finish_stdout();
 
+// A program's exit after its output was lost: the report of `error`, then
+// the end of the process. Never returns.
+using lost_output = void (*)(int error);
+
+// "standard output: <error text>" as a fatal message, and exit_failure
+// with `status` (the failure hook runs).
+[[noreturn]] void fail_lost_output(int status, int error);
+
+// The last step of every program that writes to standard output: it is
+// flushed and closed (finish_stdout), and when a write to it failed, now
+// or at an earlier flush_stdout, `lost` gets the error number, or, for a
+// null `lost`, fail_lost_output(1, error) ends the run. Returns when every
+// write reached it.
+void finish_standard_output(lost_output lost);
+
 }  // namespace qe

@@ -11,6 +11,8 @@
 
 #include "temp_dir.h"
 
+#include "text/program_name.h"
+
 namespace qe {
 namespace {
 
@@ -101,6 +103,43 @@ TEST(FinishOutput, AClosedDescriptorFailsOnlyWhenSomethingWasWritten) {
     ASSERT_NE(written, nullptr);
     fputs("80\n", written);
     EXPECT_EQ(finish_output(written, 0), EBADF);
+}
+
+// What a program's own lost-output exit leaves: its status, its message.
+[[noreturn]] void lost_with_status_9(int error) {
+    fprintf(stderr, "lost: %d\n", error);
+    exit(9);
+}
+
+// Standard output on a full device: the last step reports it and fails, the
+// program's own way or the common one; written output that arrives returns.
+TEST(FinishStandardOutputDeathTest, ALostWriteEndsTheRun) {
+    EXPECT_EXIT(
+        {
+            if (freopen("/dev/null", "w", stdout) == nullptr) exit(3);
+            fputs("text\n", stdout);
+            finish_standard_output(nullptr);
+            exit(0);
+        },
+        testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(
+        {
+            program_name = "output_status_test";
+            if (freopen("/dev/full", "w", stdout) == nullptr) exit(3);
+            fputs("text\n", stdout);
+            finish_standard_output(nullptr);
+            exit(0);
+        },
+        testing::ExitedWithCode(1),
+        "^output_status_test: standard output: No space left on device\n$");
+    EXPECT_EXIT(
+        {
+            if (freopen("/dev/full", "w", stdout) == nullptr) exit(3);
+            fputs("text\n", stdout);
+            finish_standard_output(lost_with_status_9);
+            exit(0);
+        },
+        testing::ExitedWithCode(9), "^lost: 28\n$");
 }
 
 }  // namespace
