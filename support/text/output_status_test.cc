@@ -111,35 +111,23 @@ TEST(FinishOutput, AClosedDescriptorFailsOnlyWhenSomethingWasWritten) {
     exit(9);
 }
 
-// Standard output on a full device: the last step reports it and fails, the
-// program's own way or the common one; written output that arrives returns.
+// A line written to standard output on `device`, then the last step.
+void write_and_finish(const char *device, lost_output lost) {
+    program_name = "output_status_test";
+    if (freopen(device, "w", stdout) == nullptr) exit(3);
+    fputs("text\n", stdout);
+    finish_standard_output(lost);
+    exit(0);
+}
+
+// Output that arrives returns; on a full device the last step reports it
+// and fails, the common way or the program's own.
 TEST(FinishStandardOutputDeathTest, ALostWriteEndsTheRun) {
-    EXPECT_EXIT(
-        {
-            if (freopen("/dev/null", "w", stdout) == nullptr) exit(3);
-            fputs("text\n", stdout);
-            finish_standard_output(nullptr);
-            exit(0);
-        },
-        testing::ExitedWithCode(0), "^$");
-    EXPECT_EXIT(
-        {
-            program_name = "output_status_test";
-            if (freopen("/dev/full", "w", stdout) == nullptr) exit(3);
-            fputs("text\n", stdout);
-            finish_standard_output(nullptr);
-            exit(0);
-        },
-        testing::ExitedWithCode(1),
-        "^output_status_test: standard output: No space left on device\n$");
-    EXPECT_EXIT(
-        {
-            if (freopen("/dev/full", "w", stdout) == nullptr) exit(3);
-            fputs("text\n", stdout);
-            finish_standard_output(lost_with_status_9);
-            exit(0);
-        },
-        testing::ExitedWithCode(9), "^lost: 28\n$");
+    EXPECT_EXIT(write_and_finish("/dev/null", nullptr), testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(write_and_finish("/dev/full", nullptr), testing::ExitedWithCode(1),
+                "^output_status_test: standard output: No space left on device\n$");
+    EXPECT_EXIT(write_and_finish("/dev/full", lost_with_status_9), testing::ExitedWithCode(9),
+                "^lost: 28\n$");
 }
 
 }  // namespace
