@@ -7,12 +7,6 @@ namespace {
 constexpr unsigned char ASCII_LIMIT = 0x80;
 constexpr int DEL = 127;
 
-// The characters a caret turns into a control: @ A-Z [ \ ] ^ _, their lower
-// case letters, and ? for DEL.
-bool has_control_form(unsigned char c) {
-    return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z') || c == '?';
-}
-
 }  // namespace
 
 bool is_char_option(const char *text) {
@@ -20,7 +14,9 @@ bool is_char_option(const char *text) {
     if (bytes[0] == '\0') return true;
     if (bytes[0] >= ASCII_LIMIT) return false;
     if (bytes[0] != '^' || bytes[1] == '\0') return bytes[1] == '\0';
-    return has_control_form(bytes[1]) && bytes[2] == '\0';
+    // A caret and any ASCII character: that character's low five bits, or
+    // DEL for "^?".
+    return bytes[1] < ASCII_LIMIT && bytes[2] == '\0';
 }
 
 int parse_char_option(const char *text) {

@@ -1,8 +1,9 @@
 // The argument of -e, -i and -k. It names one character: one ASCII
-// character as itself, or the caret form of one ("^H" for control-H, "^?"
-// for DEL, "^@" for NUL, a lone "^" for the caret). An empty argument
-// leaves the character undefined. Anything else (a word, a byte of 128 or
-// more, a caret before something that has no control character) names no
+// character as itself, or a caret and any ASCII character, which stands for
+// that character's low five bits ("^H" and "^h" for control-H, "^@" for
+// NUL, "^1" for control-Q) or, for "^?", DEL; a lone "^" is the caret. An
+// empty argument leaves the character undefined. Anything else (a word, a
+// byte of 128 or more, a caret and more than one character) names no
 // character and is refused.
 #pragma once
 

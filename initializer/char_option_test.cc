@@ -37,6 +37,9 @@ TEST(CharOption, OneCharacterOrItsCaretForm) {
         {"x", 'x'},     {"#", '#'},    {"^", '^'},       {"^H", 8},     {"^h", 8},
         {"^?", 127},    {"^@", 0},     {"^[", 27},       {"^_", 31},    {"^^", 30},
         {"", 0},        {"\b", 8},     {"\x7f", 127},    {" ", ' '},    {"\x01", 1},
+        // A caret and any ASCII character: its low five bits.
+        {"^~", 30},     {"^1", 17},    {"^ ", 0},        {"^!", 1},     {"^\x7f", 31},
+        {"^\x01", 1},   {"^`", 0},     {"^{", 27},
     };
     // clang-format on
     for (const accepted &c : cases) {
@@ -53,11 +56,8 @@ TEST(CharOption, AnythingElseIsRefused) {
              "xy",
              "^Hx",
              "^^^",
-             "^1",
-             "^!",
-             "^ ",
-             "^~",
-             "^\x7f",
+             "^11",
+             "^ x",
              "\xc3\xa9",  // é in UTF-8: its lead byte is no character
              "\xe9",      // é in Latin-1
              "\x9b",      // an 8-bit control

@@ -236,7 +236,7 @@ TEST(VarnCharOptions, OnlyOneAsciiCharacterOrItsCaretForm) {
                  "2J"},
                 'i', "M-^[2J"),
         refused("an escape, shown", {"-e", "\x1b]2;X\a"}, 'e', "^[]2;X^G"),
-        refused("a caret and a digit", {"-k", "^1"}, 'k', "^1"),
+        refused("a caret and two characters", {"-k", "^12"}, 'k', "^12"),
         refused("a caret form and more", {"-e", "^Hx"}, 'e', "^Hx"),
         refused("joined to the option", {"-exy"}, 'e', "xy"),
         refused("after good ones", {"-e", "^H", "-i", "^C", "-k", "ab"}, 'k', "ab"),
@@ -250,6 +250,21 @@ TEST(VarnCharOptions, OnlyOneAsciiCharacterOrItsCaretForm) {
     EXPECT_EQ(r.exit_status, 1);
     expect_modes(r.final_modes, broken_modes(), "reset -i vt100");
     EXPECT_EQ(r.tty.find("Interrupt"), std::string::npos) << printable(r.tty);
+}
+
+// A caret and any ASCII character is a caret form: its low five bits.
+TEST(VarnCharOptions, EveryCaretFormOfAnAsciiCharacterIsTaken) {
+    varn_database db;
+    const struct {
+        const char *text;
+        cc_t value;
+    } cases[] = {{"^~", 30}, {"^1", 17}, {"^!", 1}, {"^{", 27}, {"^h", 8}};
+    for (const auto &c : cases) {
+        run_options options = varn_run_options("varn", db, {"-Q", "-e", c.text});
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << c.text << ": " << r.err;
+        EXPECT_EQ(r.final_modes.c_cc[VERASE], c.value) << c.text;
+    }
 }
 
 TEST(VarnCharOptions, TheReportShowsHighBytesVisibly) {
