@@ -13,6 +13,7 @@
 
 #include "text/diagnostics.h"
 #include "library/help_request.h"
+#include "library/padding.h"
 #include "init_sequence.h"
 #include "text/option_scan.h"
 #include "text/output_status.h"
@@ -110,6 +111,8 @@ int run_script(int window_columns) {
         if (line[0] == '\0') continue;
         const int count = split_script_line(line, words);
         if (count == 0) continue;
+        // Each request has the whole of the delay limits (padding.h).
+        qe::start_delay_request();
         if (run_request(count, words, window_columns) != 0) status = add_script_failure(status);
     }
 }

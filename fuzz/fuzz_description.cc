@@ -57,7 +57,7 @@ void set_up() {
     setvbuf(pipe_stream, nullptr, _IONBF, 0);
     // No delay is carried out: each is left out as one past the budget is,
     // so an input full of them tries that path instead of sleeping.
-    qe::set_delay_budget(0);
+    qe::set_delay_limits({0, 0, 0});
 }
 
 // Index in the library's string table of each string the odd mode sets.

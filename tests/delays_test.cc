@@ -57,7 +57,7 @@ TEST(HostileDelays, EveryProgramFinishesWithTheTextSent) {
     run_result r = testkit::run_program(options);
     testkit::expect_result(r, "capquery flash", 0, without_delays("ab"), "");
 
-    // A script: one budget for the whole run; these delays never fit it.
+    // A script: each request has its own bounds, which these delays never fit.
     options = db.options("capquery", {"-S"}, stall, "flash\nflash\n");
     options.timeout_ms = SOON_MS;
     r = testkit::run_program(options);
@@ -88,6 +88,31 @@ TEST(HostileDelays, ARealDelayIsStillCarriedOut) {
     EXPECT_EQ(r.out.substr(0, 4), "<on>") << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - 5), "<off>") << r.out;
     EXPECT_GE(r.elapsed_seconds, 0.3) << "the library waits 300 ms between the two";
+}
+
+// Each request of a script has the bounds again: a long script of real
+// delays loses none of them. At 38400 baud the library writes a delay
+// without npc as pad characters (NULs), 38400 / 9000 of them a
+// millisecond, so every one can be counted without waiting for it.
+TEST(RealDelays, EveryRequestOfALongScriptKeepsItsDelays) {
+    testkit::fixture_db db(
+        "qe-pads|pads its delays,\n"
+        "\tcols#80, smacs=\\E(0$<2>, flash=<on>$<200/><off>,\n");
+    const int SMACS = 5000;  // 10 seconds of delays in all, 8 pad characters each
+    std::string script;
+    for (int k = 0; k < SMACS; ++k) script += "smacs\n";
+    script += "flash\nflash\n";
+    run_options options = db.options("capquery", {"-S"}, {"TERM=qe-pads"}, script);
+    options.tty_stdout = true;
+    run_result r = testkit::run_program(options);
+    EXPECT_TRUE(testkit::exited_with(r, 0)) << r.err;
+    const std::string flash = "<on>" + std::string(200 * 38400 / 9000, '\0') + "<off>";
+    const std::string smacs = "\033(0" + std::string(2 * 38400 / 9000, '\0');
+    std::string expected;
+    for (int k = 0; k < SMACS; ++k) expected += smacs;
+    expected += flash + flash;
+    EXPECT_EQ(r.tty.size(), expected.size());
+    EXPECT_TRUE(r.tty == expected) << "a delay lost its pad characters";
 }
 
 }  // namespace

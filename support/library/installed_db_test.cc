@@ -5,8 +5,10 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "entry_writer.h"
 #include "text/names_and_paths.h"
 #include "loaded_entry.h"
+#include "library/padding.h"
 #include "library/preload_check.h"
 #include "temp_dir.h"
 #include "library/terminfo.h"
@@ -218,6 +221,46 @@ TEST(InstalledDatabase, TheTparmGuardPassesEveryInstalledString) {
         }
     }
     printf("[ checked  ] %zu strings of the installed entries pass the tparm guard\n", strings);
+}
+
+// No installed description loses a delay: all its strings together, sent
+// in one request, fit the bounds of padding.h, waited out or written as pad
+// characters at the highest speed, and so does any number of requests.
+TEST(InstalledDatabase, EveryInstalledDescriptionKeepsAllItsDelays) {
+    std::string searched;
+    const std::vector<entry_file> files = installed_entry_files(searched);
+    if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
+    const qe::delay_form forms[] = {{true, 0}, {false, qe::speed_baud(B4000000)}};
+    long most_ms = 0;
+    std::string most;
+    for (const entry_file &file : files) {
+        if (file.link) continue;
+        qe::termtype record;
+        if (qe::read_entry_file(file.path.c_str(), &record) <= 0) continue;
+        for (const qe::delay_form &form : forms) {
+            for (int request = 0; request < 3; ++request) {
+                qe::start_delay_request();
+                for (const qe::string_value &value : record.strings) {
+                    if (value.state != qe::value_state::present) continue;
+                    std::string storage;
+                    EXPECT_EQ(qe::within_delay_budget(value.text.c_str(), 1, form, storage),
+                              value.text.c_str())
+                        << file.path << ": " << value.text;
+                }
+            }
+        }
+        long ms = 0;
+        for (const qe::string_value &value : record.strings) {
+            size_t length = 0;
+            for (const char *at = qe::find_padding(value.text.c_str(), &length); at != nullptr;
+                 at = qe::find_padding(at + length, &length))
+                ms += atol(at + 2);
+        }
+        if (ms > most_ms) most_ms = ms, most = file.path;
+    }
+    qe::start_delay_request();
+    printf("[ checked  ] the most delay in one installed description: %ld ms, %s\n", most_ms,
+           most.c_str());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "library/padding.h"
 
+#include <termios.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -43,14 +45,24 @@ const char *next_delay(const char *from, const char *last_close, size_t *length)
     return nullptr;
 }
 
-// What is left of the delay budget, in tenths of a millisecond (the
-// library's finest step): process-wide, set by set_delay_budget and used
-// up by within_delay_budget.
-long budget_left = DELAY_BUDGET_MS * 10;
+// The limits, and what is left of them in the request under way: the
+// time in tenths of a millisecond (the library's finest step), the pad
+// characters in bytes. Process-wide, set by set_delay_limits and
+// start_delay_request, used up by within_delay_budget.
+struct delay_budget {
+    delay_limits limits = DELAY_LIMITS;
+    long wait_left = DELAY_LIMITS.request_wait_ms * 10;
+    long pad_left = DELAY_LIMITS.request_pad_bytes;
+};
+delay_budget budget;
 
 // Larger than any budget: a delay's value is counted up to it, so that no
-// number of digits overflows.
+// number of digits overflows; the pad characters of one that large at the
+// highest speed still fit in a long.
 constexpr long HUGE_DELAY = 1L << 40;
+
+// A limit as the budget counts it: none below 0, none past HUGE_DELAY.
+long clamped(long limit) { return limit < 0 ? 0 : limit > HUGE_DELAY ? HUGE_DELAY : limit; }
 
 // The time a delay of `length` bytes at `at` asks for, in tenths of a
 // millisecond: the number with its one decimal place, times the affected
@@ -95,9 +107,37 @@ void write_without_padding(FILE *out, const char *text) {
     fputs(from, out);
 }
 
-void set_delay_budget(long ms) { budget_left = ms > 0 ? ms * 10 : 0; }
+long speed_baud(unsigned speed_code) {
+    static const struct {
+        speed_t code;
+        long baud;
+    } SPEEDS[] = {
+        {B50, 50},           {B75, 75},           {B110, 110},         {B134, 134},
+        {B150, 150},         {B200, 200},         {B300, 300},         {B600, 600},
+        {B1200, 1200},       {B1800, 1800},       {B2400, 2400},       {B4800, 4800},
+        {B9600, 9600},       {B19200, 19200},     {B38400, 38400},     {B57600, 57600},
+        {B115200, 115200},   {B230400, 230400},   {B460800, 460800},   {B500000, 500000},
+        {B576000, 576000},   {B921600, 921600},   {B1000000, 1000000}, {B1152000, 1152000},
+        {B1500000, 1500000}, {B2000000, 2000000}, {B2500000, 2500000}, {B3000000, 3000000},
+        {B3500000, 3500000}, {B4000000, 4000000},
+    };
+    for (const auto &speed : SPEEDS)
+        if (speed.code == speed_code) return speed.baud;
+    return 0;
+}
 
-const char *within_delay_budget(const char *text, int affected_lines, std::string &storage) {
+void start_delay_request() {
+    budget.wait_left = clamped(budget.limits.request_wait_ms) * 10;
+    budget.pad_left = clamped(budget.limits.request_pad_bytes);
+}
+
+void set_delay_limits(const delay_limits &limits) {
+    budget.limits = limits;
+    start_delay_request();
+}
+
+const char *within_delay_budget(const char *text, int affected_lines, delay_form form,
+                                std::string &storage) {
     if (text == nullptr) return nullptr;
     const char *last_close = strrchr(text, '>');
     size_t length = 0;
@@ -108,13 +148,22 @@ const char *within_delay_budget(const char *text, int affected_lines, std::strin
     // than nothing: the library then reads the rest of the copy as it would
     // have read the string, where leaving the delay out could join the text
     // around it into a new one.
-    long left = budget_left;
+    long string_left = clamped(budget.limits.string_ms) * 10;
+    long wait_left = budget.wait_left;
+    long pad_left = budget.pad_left;
     const char *from = text;
     bool copying = false;
     for (; at != nullptr; at = next_delay(from, last_close, &length)) {
         const long tenths = delay_tenths(at, length, affected_lines);
-        const bool fits = tenths <= left;
-        if (fits) left -= tenths;
+        // The library counts pad characters from whole milliseconds.
+        const long pads = form.waits ? 0 : tenths / 10 * form.baud / 9000;
+        const bool fits =
+            tenths <= string_left && (form.waits ? tenths <= wait_left : pads <= pad_left);
+        if (fits) {
+            string_left -= tenths;
+            if (form.waits) wait_left -= tenths;
+            pad_left -= pads;
+        }
         if (!fits && !copying) {
             storage.assign(text, static_cast<size_t>(at - text));
             copying = true;
@@ -124,7 +173,8 @@ const char *within_delay_budget(const char *text, int affected_lines, std::strin
         if (copying) storage.append(fits ? std::string_view(at, length) : "$<0>");
         from = at + length;
     }
-    budget_left = left;
+    budget.wait_left = wait_left;
+    budget.pad_left = pad_left;
     if (!copying) return text;
     storage.append(from);
     return storage.c_str();

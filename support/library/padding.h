@@ -31,23 +31,47 @@ bool has_padding(const char *text);
 // writes nothing.
 void write_without_padding(FILE *out, const char *text);
 
-// The delays one run may have the library carry out add up to at most
-// this many milliseconds; the later ones take no time. No installed
-// description asks for more than 5.3 seconds in all its strings together;
-// a hostile one could ask for hours (a 4 KiB string holds 400 delays of
-// 99 seconds, tabs sends its set_tab once a stop, and a capquery script
-// asks as often as it likes).
-constexpr long DELAY_BUDGET_MS = 10000;
+// Of a description's delays, the library carries out at most these; the
+// rest take no time. A hostile description could ask for hours (a 4 KiB
+// string holds 400 delays of 99 seconds, tabs sends its set_tab once a
+// stop, a capquery script asks as often as it likes); no installed one
+// asks for more than 5.3 seconds in all its strings together. The bounds
+// hold for one request: a capquery request (each line of a script is one),
+// a whole run of the other programs.
+struct delay_limits {
+    long string_ms;          // one string's delays together, however carried out
+    long request_wait_ms;    // the waiting in one request
+    long request_pad_bytes;  // the pad characters written in one request
+};
+constexpr delay_limits DELAY_LIMITS = {3000, 6000, 1L << 20};
 
-// Makes the budget `ms` milliseconds from now on (DELAY_BUDGET_MS at
-// start); the fuzz targets use 0, under which nothing waits.
-void set_delay_budget(long ms);
+// How the library carries out a delay, found by handing it delays under
+// each setting and timing and counting what it writes: with no_pad_char it
+// waits; else it writes pad characters and does not wait, ms * baud / 9000
+// of them for a delay of ms milliseconds at `baud` bits a second (none at
+// speed 0).
+struct delay_form {
+    bool waits;  // no_pad_char
+    long baud;   // of the output speed
+};
+
+// The bits a second of a termios speed code (B9600 is 9600); 0 for B0 and
+// for a code it does not know.
+long speed_baud(unsigned speed_code);
+
+// Starts a request: the whole of the limits is left for it.
+void start_delay_request();
+
+// Makes the limits `limits` from now on (DELAY_LIMITS at start) and starts
+// a request; the fuzz targets use zeros, under which nothing waits.
+void set_delay_limits(const delay_limits &limits);
 
 // `text` as it may go to the library's output: itself when its delays fit
-// in what is left of the budget, which they use up; else a copy in
-// `storage` where each delay that no longer fits is "$<0>", no time. A delay marked '*'
-// counts `affected_lines` times (once at least), as the library multiplies
-// it. A null text stays null.
-const char *within_delay_budget(const char *text, int affected_lines, std::string &storage);
+// in what is left of the string's and the request's bounds, which they
+// use up; else a copy in `storage` where each delay that no longer fits is
+// "$<0>", no time. A delay marked '*' counts `affected_lines` times (once
+// at least), as the library multiplies it. A null text stays null.
+const char *within_delay_budget(const char *text, int affected_lines, delay_form form,
+                                std::string &storage);
 
 }  // namespace qe

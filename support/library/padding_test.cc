@@ -1,6 +1,7 @@
 #include "library/padding.h"
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <string>
 
@@ -91,12 +92,12 @@ TEST(FindPadding, DelaysFoundWhereTheLibraryWaits) {
 }  // namespace
 
 // What the library may carry out of a string's delays: all of them while
-// they fit in the budget; one that would go past it becomes "$<0>", so
+// they fit in the bounds; one that would go past one becomes "$<0>", so
 // that the text around it stays as the library reads it.
 TEST(DelayBudget, DelaysPastTheBudgetAreLeftOut) {
     struct budget_case {
         const char *what;
-        long budget_ms;
+        long budget_ms;  // the request's waiting; the string's bound is larger
         const char *text;
         int affected_lines;
         const char *sent;
@@ -122,10 +123,11 @@ TEST(DelayBudget, DelaysPastTheBudgetAreLeftOut) {
         {"no budget", 0, "a$<1>b", 1, "a$<0>b", 0},
     };
     // clang-format on
+    const qe::delay_form waits = {true, 38400};
     for (const budget_case &c : cases) {
-        qe::set_delay_budget(c.budget_ms);
+        qe::set_delay_limits({1L << 30, c.budget_ms, 0});
         std::string storage;
-        const char *sent = qe::within_delay_budget(c.text, c.affected_lines, storage);
+        const char *sent = qe::within_delay_budget(c.text, c.affected_lines, waits, storage);
         EXPECT_STREQ(sent, c.sent) << c.what;
         // What is left: of one more delay of 1 ms than that, the last
         // takes no time.
@@ -134,21 +136,56 @@ TEST(DelayBudget, DelaysPastTheBudgetAreLeftOut) {
         kept = ones + "$<0>";
         ones += "$<1>";
         std::string rest_storage;
-        EXPECT_STREQ(qe::within_delay_budget(ones.c_str(), 1, rest_storage), kept.c_str())
+        EXPECT_STREQ(qe::within_delay_budget(ones.c_str(), 1, waits, rest_storage), kept.c_str())
             << c.what << ": what is left";
     }
-    qe::set_delay_budget(qe::DELAY_BUDGET_MS);
+    qe::set_delay_limits(qe::DELAY_LIMITS);
 }
 
-TEST(DelayBudget, TheBudgetSpansStrings) {
-    qe::set_delay_budget(8000);
+// The three bounds: one string's delays, the waiting in a request, the pad
+// characters in a request; a new request has them all again.
+TEST(DelayBudget, EachRequestHasTheBoundsAgain) {
+    struct step {
+        const char *what;
+        bool new_request;
+        qe::delay_form form;
+        const char *text;
+        const char *sent;
+    };
+    constexpr qe::delay_form WAITS = {true, 9600};
+    constexpr qe::delay_form PADS = {false, 9000};  // one pad character a millisecond
+    constexpr qe::delay_form NO_SPEED = {false, 0};
+    // clang-format off
+    const step steps[] = {
+        {"a string within its bound", true, WAITS, "a$<300/>b$<200>", "a$<300/>b$<200>"},
+        {"a string past its bound", false, WAITS, "a$<300/>b$<300>", "a$<300/>b$<0>"},
+        {"the request's waiting used up", false, WAITS, "c$<400/>d$<200>", "c$<0>d$<200>"},
+        {"nothing waits once it is gone", false, WAITS, "$<1>", "$<0>"},
+        {"pad characters have their own bound", false, PADS, "p$<400/>q$<100>", "p$<400/>q$<100>"},
+        {"a pad string past its bound", false, PADS, "$<550>", "$<0>"},
+        {"the request's pad characters used up", false, PADS, "$<200>$<100>$<1>", "$<0>$<100>$<0>"},
+        {"no speed: no pad characters, only the string's bound", false, NO_SPEED, "$<500>$<1>", "$<500>$<0>"},
+        {"the next request waits again", true, WAITS, "e$<500/>f", "e$<500/>f"},
+        {"and pads again", false, PADS, "$<500>", "$<500>"},
+    };
+    // clang-format on
+    qe::set_delay_limits({500, 1000, 600});
+    for (const step &s : steps) {
+        if (s.new_request) qe::start_delay_request();
+        std::string storage;
+        EXPECT_STREQ(qe::within_delay_budget(s.text, 1, s.form, storage), s.sent) << s.what;
+    }
     std::string storage;
-    EXPECT_STREQ(qe::within_delay_budget("\033H$<5000/>", 1, storage), "\033H$<5000/>");
-    EXPECT_STREQ(qe::within_delay_budget("\033H$<5000/>", 1, storage), "\033H$<0>");
-    EXPECT_STREQ(qe::within_delay_budget("\033H$<3000/>", 1, storage), "\033H$<3000/>");
-    EXPECT_STREQ(qe::within_delay_budget("\033H$<1/>", 1, storage), "\033H$<0>");
-    EXPECT_EQ(qe::within_delay_budget(nullptr, 1, storage), nullptr);
-    qe::set_delay_budget(qe::DELAY_BUDGET_MS);
+    EXPECT_EQ(qe::within_delay_budget(nullptr, 1, WAITS, storage), nullptr);
+    qe::set_delay_limits(qe::DELAY_LIMITS);
+}
+
+TEST(DelayBudget, SpeedCodesInBitsASecond) {
+    EXPECT_EQ(qe::speed_baud(B0), 0);
+    EXPECT_EQ(qe::speed_baud(B9600), 9600);
+    EXPECT_EQ(qe::speed_baud(B38400), 38400);
+    EXPECT_EQ(qe::speed_baud(B4000000), 4000000);
+    EXPECT_EQ(qe::speed_baud(0xffff), 0);
 }
 
 // Our reading of the delays against the library's own: with a budget no
@@ -157,6 +194,7 @@ TEST(DelayBudget, TheBudgetSpansStrings) {
 // at an unknown speed: the library neither waits nor pads). Strings of the characters that matter,
 // every one up to six long and random longer ones.
 std::string library_output = "";
+constexpr qe::delay_limits UNBOUNDED = {1L << 40, 1L << 40, 1L << 40};
 int collect(int c) {
     library_output += static_cast<char>(c);
     return c;
@@ -167,7 +205,7 @@ TEST(DelayGrammar, OursIsTheLibrarys) {
     setenv("TERMINFO", db.path().c_str(), 1);
     int status = 0;
     ASSERT_EQ(ti::setup_terminal("qe-delays", 1, &status), 0);
-    qe::set_delay_budget(1L << 40);
+    qe::set_delay_limits(UNBOUNDED);
     const char alphabet[] = "$<>5.*/x";
     const size_t letters = sizeof alphabet - 1;
     std::vector<std::string> probes;
@@ -198,16 +236,52 @@ TEST(DelayGrammar, OursIsTheLibrarys) {
                           << "\", we leave \"" << ours << "\"";
         // With no budget every delay is "$<0>", and the text is the same.
         const std::string whole = library_output;
-        qe::set_delay_budget(0);
+        qe::set_delay_limits({0, 0, 0});
         library_output.clear();
         ti::put_string(text.c_str(), 1, collect);
-        qe::set_delay_budget(1L << 40);
+        qe::set_delay_limits(UNBOUNDED);
         if (library_output != whole && ++mismatches <= 20)
             ADD_FAILURE() << "\"" << text << "\" without its delays' time: the library writes \""
                           << library_output << "\", not \"" << whole << "\"";
     }
     EXPECT_EQ(mismatches, 0) << "of " << probes.size();
-    qe::set_delay_budget(qe::DELAY_BUDGET_MS);
+    qe::set_delay_limits(qe::DELAY_LIMITS);
+    ti::release_terminal();
+    unsetenv("TERMINFO");
+}
+
+// The pad characters counted as the library writes them: at each speed,
+// a pad bound of exactly what it writes for a delay keeps the delay, and
+// one byte less takes it away.
+TEST(DelayGrammar, PadCharactersAreCountedAsTheLibraryWritesThem) {
+    testkit::fixture_db db("qe-pads|pads,\n\tcols#80,\n");
+    setenv("TERMINFO", db.path().c_str(), 1);
+    int status = 0;
+    ASSERT_EQ(ti::setup_terminal("qe-pads", 1, &status), 0);
+    const short saved_speed = ti::output_speed();
+    const speed_t speeds[] = {B300, B9600, B38400, B115200, B4000000};
+    const char *const delays[] = {"x$<1>", "x$<7.5/>", "x$<100>", "x$<333/>"};
+    for (speed_t speed : speeds) {
+        ti::set_output_speed(static_cast<short>(speed));
+        for (const char *delay : delays) {
+            qe::set_delay_limits(UNBOUNDED);
+            library_output.clear();
+            ti::put_string(delay, 1, collect);
+            const long pads = static_cast<long>(library_output.size()) - 1;
+            qe::set_delay_limits({1L << 40, 1L << 40, pads});
+            library_output.clear();
+            ti::put_string(delay, 1, collect);
+            EXPECT_EQ(static_cast<long>(library_output.size()), pads + 1)
+                << delay << " at " << speed;
+            if (pads == 0) continue;
+            qe::set_delay_limits({1L << 40, 1L << 40, pads - 1});
+            library_output.clear();
+            ti::put_string(delay, 1, collect);
+            EXPECT_EQ(library_output, "x") << delay << " at " << speed;
+        }
+    }
+    ti::set_output_speed(saved_speed);
+    qe::set_delay_limits(qe::DELAY_LIMITS);
     ti::release_terminal();
     unsetenv("TERMINFO");
 }

@@ -107,16 +107,26 @@ char *tparm_numbers(const char *str, long p1, long p2) {
     return expand9(str, params);
 }
 
+namespace {
+
+// How the library carries out the loaded description's delays now.
+qe::delay_form delay_form_now() {
+    return {no_pad_char != 0, qe::speed_baud(static_cast<unsigned short>(ospeed))};
+}
+
+}  // namespace
+
 // Every string the programs send goes through these two, and so through
 // the delay budget (padding.h).
 int put_string(const char *str, int affected_lines, int (*put)(int)) {
     std::string storage;
-    return tputs(qe::within_delay_budget(str, affected_lines, storage), affected_lines, put);
+    return tputs(qe::within_delay_budget(str, affected_lines, delay_form_now(), storage),
+                 affected_lines, put);
 }
 
 int put_to_terminal(const char *str) {
     std::string storage;
-    return putp(qe::within_delay_budget(str, 1, storage));
+    return putp(qe::within_delay_budget(str, 1, delay_form_now(), storage));
 }
 
 const char *long_name() { return longname(); }
