@@ -109,8 +109,10 @@ char *tparm_numbers(const char *str, long p1, long p2) {
 
 namespace {
 
-// How the library carries out the loaded description's delays now.
+// How the library carries out the loaded description's delays now; with
+// none loaded they count as waiting.
 qe::delay_form delay_form_now() {
+    if (cur_term == nullptr) return {true, 0};
     return {no_pad_char != 0, qe::speed_baud(static_cast<unsigned short>(ospeed))};
 }
 
