@@ -8,6 +8,7 @@
 #include "library/padding.h"
 #include "library/terminfo.h"
 #include "text/visible_text.h"
+#include "text/window_size.h"
 
 namespace capquery {
 
@@ -131,7 +132,8 @@ int send_init_or_reset(sequence_request which, int columns) {
     write_text(stdout, reset_or_init(which, string_cap::reset_2string, string_cap::init_2string));
     qe::flush_stdout();
 
-    const int width = columns > 0 ? columns : ti::number(ti::number_cap::columns);
+    const int width =
+        qe::bounded_width(columns > 0 ? columns : ti::number(ti::number_cap::columns));
     const int right = width - 1;
     write_margins(right);
     qe::flush_stdout();

@@ -15,6 +15,7 @@
 #include "library/padding.h"
 #include "library/terminfo.h"
 #include "text/visible_text.h"
+#include "text/window_size.h"
 
 namespace varn {
 
@@ -116,7 +117,8 @@ bool program_tab_stops() {
     if (set_tab == nullptr || clear_all_tabs == nullptr) return false;
     putc('\r', stderr);
     send_string(clear_all_tabs);
-    for (int column = TAB_WIDTH; column < state.term_columns; column += TAB_WIDTH) {
+    const int width = qe::bounded_width(state.term_columns);
+    for (int column = TAB_WIDTH; column < width; column += TAB_WIDTH) {
         fputs("        ", stderr);
         send_string(set_tab);
     }

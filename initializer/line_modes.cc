@@ -7,6 +7,7 @@
 
 #include "initializer_state.h"
 #include "library/terminfo.h"
+#include "text/window_size.h"
 
 namespace varn {
 
@@ -94,8 +95,8 @@ void output_processing_off() {
 
 bool window_size_from_description(winsize &size, int lines, int columns) {
     if (size.ws_row != 0 || size.ws_col != 0 || lines <= 0 || columns <= 0) return false;
-    size.ws_row = static_cast<unsigned short>(lines);
-    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(qe::bounded_width(lines));
+    size.ws_col = static_cast<unsigned short>(qe::bounded_width(columns));
     return true;
 }
 

@@ -142,6 +142,9 @@ TEST(WindowSize, OnlyAnUnknownSizeIsSet) {
         {0, 0, 24, -1, false, 0, 0},
         {0, 0, 0, 80, false, 0, 0},
         {0, 0, 32767, 32767, true, 32767, 32767},
+        // full-width numbers: the widest a window holds, never wrapped
+        {0, 0, 40000, 65535, true, 40000, 65535},
+        {0, 0, 100000, 1000000, true, 65535, 65535},
     };
     for (const window_case &c : cases) {
         winsize size{c.rows, c.cols, 640, 480};

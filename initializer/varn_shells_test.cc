@@ -46,10 +46,8 @@ TEST(VarnShells, EvalTheTermCommand) {
         const char *term;
     };
     const name_case names[] = {
-        {"qe-plain", "qe-plain"},
-        {"qe-long-alias", "qe-alias"},
-        {"qe-shell-chars", "qe;x'y"},
-        {"qe-subst", "qe$(touch${IFS}pwned)"},
+        {"qe-plain", "qe-plain"},     {"qe-long-alias", "qe-alias"},
+        {"qe-shell-chars", "qe;x'y"}, {"qe-subst", "qe$(touch${IFS}pwned)"},
         {"qe-glob", "qe*[ab]{x}~"},
     };
     for (const shell_form &shell : SHELLS) {

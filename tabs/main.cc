@@ -150,10 +150,10 @@ int set_tabs(const command_line &parsed, bool type_given) {
         int window_columns = qe::terminal_window_size(1).columns;
         if (window_columns <= 0) window_columns = qe::terminal_window_size(2).columns;
         if (window_columns <= 0) window_columns = qe::redirected_window_size().columns;
-        screen_width = builtin_screen_width(getenv("COLUMNS"), window_columns);
+        screen_width = qe::bounded_width(builtin_screen_width(getenv("COLUMNS"), window_columns));
     } else {
         const int columns = ti::number(ti::number_cap::columns);
-        screen_width = columns > 0 ? columns : 80;
+        screen_width = columns > 0 ? qe::bounded_width(columns) : 80;
         clear_all_tabs = ti::string(ti::string_cap::clear_all_tabs);
         set_tab = ti::string(ti::string_cap::set_tab);
     }

@@ -36,6 +36,10 @@ const char FIXTURES[] =
     "\tcols#80, use=qe25,\n"
     "qe-wide|tab test terminal 2600 columns,\n"
     "\tcols#2600, use=qe25,\n"
+    "qe-40000|tab test terminal wider than 16-bit numbers hold,\n"
+    "\tcols#40000, use=qe25,\n"
+    "qe-100000|tab test terminal wider than any window,\n"
+    "\tcols#100000, use=qe25,\n"
     "qe-nocols|tab test terminal without a width,\n"
     "\ttbc=\\E[3g, hts=\\EH,\n"
     "qe-cols0|tab test terminal of width 0,\n"
@@ -746,6 +750,29 @@ TEST_F(Tabs, BothStreamsRedirectedTheWidthIsTheControllingTerminals) {
         // The list line, then the ruler line, as wide as the screen.
         const size_t ruler = result.out.find('\n') + 1;
         EXPECT_EQ(result.out.find('\n', ruler) - ruler, c.width) << c.what << ": " << result.out;
+    }
+}
+
+// Widths past 32767 are read whole, from the description or COLUMNS, and
+// the widest screen is MAX_SCREEN_WIDTH: the ruler is as wide as that.
+TEST_F(Tabs, WidthsPastSixteenBitsAreReadWholeUpToTheWidest) {
+    const struct {
+        const char *what;
+        std::vector<std::string> env;
+        size_t width;
+    } cases[] = {
+        {"cols#40000", {"TERM=qe-40000"}, 40000},
+        {"cols#100000", {"TERM=qe-100000"}, 65535},
+        {"COLUMNS=40000", {"TERM=qe25", "COLUMNS=40000"}, 40000},
+        {"COLUMNS=1000000", {"TERM=qe25", "COLUMNS=1000000"}, 65535},
+        {"COLUMNS=1000000 and no TERM", {"COLUMNS=1000000"}, 65535},
+    };
+    for (const auto &c : cases) {
+        const testkit::run_result result = db_.run("tabs", {"-n", "-d", "8"}, c.env);
+        EXPECT_TRUE(testkit::exited_with(result, 0)) << c.what << ": " << result.err;
+        // The list line, then the ruler line, as wide as the screen.
+        const size_t ruler = result.out.find('\n') + 1;
+        EXPECT_EQ(result.out.find('\n', ruler) - ruler, c.width) << c.what;
     }
 }
 

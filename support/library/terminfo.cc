@@ -59,7 +59,9 @@ const char *term_names() { return loaded().term_names; }
 
 bool flag(boolean_cap cap) { return loaded().Booleans[static_cast<int>(cap)] > 0; }
 
-int number(number_cap cap) { return loaded().Numbers[static_cast<int>(cap)]; }
+// tigetnum holds the full width of a number (cols#100000); the Numbers of
+// the description record are the 16-bit legacy copies, 100000 read as -31072.
+int number(number_cap cap) { return tigetnum(numnames[static_cast<int>(cap)]); }
 
 const char *string(string_cap cap) {
     const char *value = loaded().Strings[static_cast<int>(cap)];

@@ -75,7 +75,7 @@ void release_terminal();
 
 const char *term_names();            // "primary|alias|...|description"
 bool flag(boolean_cap cap);          // true only for a set boolean
-int number(number_cap cap);          // the 16-bit value; negative when absent or cancelled
+int number(number_cap cap);          // the full value; negative when absent or cancelled
 const char *string(string_cap cap);  // null when absent or cancelled
 
 // A string capability is present when it is neither null nor the cancelled marker.

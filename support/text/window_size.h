@@ -7,6 +7,13 @@
 
 namespace qe {
 
+// The widest screen the programs work on, the widest window a terminal can
+// report (its size holds 16 bits): tab stops, rulers and margins go no
+// further, and a wider width from a description or COLUMNS is taken as
+// this one.
+constexpr int MAX_SCREEN_WIDTH = 65535;
+inline int bounded_width(int width) { return width < MAX_SCREEN_WIDTH ? width : MAX_SCREEN_WIDTH; }
+
 // A size in character cells; 0 for a dimension that is not known.
 struct window_size {
     int columns = 0;
