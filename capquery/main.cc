@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "colour_verdict.h"
 #include "text/diagnostics.h"
 #include "library/help_request.h"
 #include "library/padding.h"
@@ -32,7 +33,7 @@ namespace {
 using namespace capquery;
 
 [[noreturn]] void print_usage() {
-    fprintf(stderr, "usage: %s [-V] [-S] [-T term] capname\n", program_name);
+    fprintf(stderr, "usage: %s [-V] [-S] [-C] [-v] [-T term] capname\n", program_name);
     qe::exit_failure(1);
 }
 
@@ -40,6 +41,7 @@ using namespace capquery;
 void write_help(FILE *out) {
     fprintf(out,
             "usage: %s [-V] [-S] [-T term] capname [parameters...]\n"
+            "       %s -C [-v] [-T term]\n"
             "       %s --help | --version\n"
             "Answers a request about the terminal's terminfo description: prints a\n"
             "number, answers a boolean by the exit status, or sends a string expanded\n"
@@ -50,6 +52,10 @@ void write_help(FILE *out) {
             "              longname     print the description's long name\n"
             "  parameters  for a string: numbers (31, 0x1f, 037), or words where the\n"
             "              string takes a parameter as a string; nine at most\n"
+            "  -C          the colour verdict: the number of colours or 24-bit, from\n"
+            "              COLORTERM, the description's RGB, Tc, setrgbf and\n"
+            "              setrgbb, and colors\n"
+            "  -v          with -C, what decided it, on a second line\n"
             "  -S          script mode: one request a line from standard input; the\n"
             "              operands are ignored\n"
             "  -T term     the terminal type in place of $TERM; the screen size then\n"
@@ -63,7 +69,7 @@ void write_help(FILE *out) {
             "boolean or an absent string; 2 no terminal type; 3 unknown terminal;\n"
             "4 unknown capability; 4 + errno when a file, standard input or standard\n"
             "output fails; with -S, 5 and one more for each further failed request.\n",
-            program_name, program_name);
+            program_name, program_name, program_name);
 }
 
 // Every exit, a failure's included, goes through here: a write to standard
@@ -135,14 +141,17 @@ int main(int argc, char **argv) {
         case qe::help_request::VERSION: qe::write_version(stdout); finish(0);
         case qe::help_request::NONE: break;
     }
-    const bool named_request = sequence_named(program_name) != sequence_request::none;
+    bool named_request = sequence_named(program_name) != sequence_request::none;
     const char *terminal_type = getenv("TERM");
     bool one_request = true;
     bool type_given = false;
+    bool verdict = false;
+    bool verbose = false;
 
     int option;
-    while ((option = qe::next_option(argc, argv, "ST:V")) != -1) {
+    while ((option = qe::next_option(argc, argv, "CST:Vv")) != -1) {
         switch (option) {
+            case 'C': verdict = true; break;
             case 'S': one_request = false; break;
             case 'T':
                 ti::use_environment(false);
@@ -150,6 +159,7 @@ int main(int argc, char **argv) {
                 type_given = true;
                 break;
             case 'V': puts(ti::library_version()); finish(0);
+            case 'v': verbose = true; break;
             default: print_usage();
         }
     }
@@ -159,7 +169,12 @@ int main(int argc, char **argv) {
     const int first = optind;
     const char *const *request = argv + first;
     int count = argc > first ? argc - first : 0;
-    if (named_request) {
+    // The verdict is a request of its own: no operands, no script.
+    if (verdict && (count > 0 || !one_request)) print_usage();
+    if (verbose && !verdict) print_usage();
+    if (verdict) {
+        named_request = false;
+    } else if (named_request) {
         if (count > 0) {
             argv[first - 1] = const_cast<char *>(program_name);
             request = argv + first - 1;
@@ -194,6 +209,10 @@ int main(int argc, char **argv) {
     // of init and reset are for the window the user looks at.
     const int window_columns = type_given ? qe::terminal_window_size(STDOUT_FILENO).columns : 0;
 
+    if (verdict) {
+        write_colour_verdict(stdout, judge_colours(described_colours()), verbose);
+        finish(0);
+    }
     if (one_request) {
         if (count > 0 || named_request) finish(run_request(count, request, window_columns));
         print_usage();

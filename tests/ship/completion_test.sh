@@ -171,7 +171,8 @@ esac
 
 # --- capquery: options, then request names --------------------------------
 completion_path=$empty_dir
-expect_exactly capquery - -- -S -T -V
+expect_exactly capquery - -- -C -S -T -V -v
+expect_exactly capquery -C co -- # the colour verdict takes no request
 expect_exactly capquery -T -- -T
 expect_exactly capquery lon -- longname
 # Capnames only: capquery looks requests up with tigetflag, tigetnum and
