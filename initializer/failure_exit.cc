@@ -21,7 +21,14 @@ namespace {
 // Names at least this long (plus ": ") give way to the built-in name.
 constexpr size_t LONGEST_PREFIX = 1012;
 
-const int failure_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
+// Every catchable signal that ends a process by default and comes from
+// outside it (kill, a timer, a limit, the terminal): not the program's own
+// faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), nor
+// the job-control and ignored ones. The real-time signals are added in
+// catch_failure_signals, as their numbers are known only at run time.
+const int failure_signals[] = {SIGINT,    SIGQUIT, SIGTERM, SIGHUP,    SIGPIPE,
+                               SIGALRM,   SIGUSR1, SIGUSR2, SIGPOLL,   SIGPROF,
+                               SIGVTALRM, SIGXCPU, SIGXFSZ, SIGSTKFLT, SIGPWR};
 
 // Only async-signal-safe calls: the handler may interrupt stdio or the pause.
 extern "C" void restore_and_exit(int) {
@@ -88,16 +95,25 @@ void fail_with_errno(const char *what) {
     fail_exit();
 }
 
+namespace {
+
+// The failure handler for `sig`, unless the caller ignored it.
+void catch_unless_ignored(int sig, const struct sigaction &action) {
+    struct sigaction previous {};
+    if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
+    sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
 void catch_failure_signals() {
     struct sigaction action {};
     action.sa_handler = restore_and_exit;
     sigemptyset(&action.sa_mask);
     for (int sig : failure_signals) sigaddset(&action.sa_mask, sig);
-    for (int sig : failure_signals) {
-        struct sigaction previous {};
-        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-        sigaction(sig, &action, nullptr);
-    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&action.sa_mask, sig);
+    for (int sig : failure_signals) catch_unless_ignored(sig, action);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catch_unless_ignored(sig, action);
 }
 
 }  // namespace varn

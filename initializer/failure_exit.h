@@ -30,10 +30,12 @@ void restore_line();
 // perror("program_name: what"), then fail_exit: an empty line follows.
 [[noreturn]] void fail_with_errno(const char *what);
 
-// From the moment the settings are saved, SIGINT, SIGQUIT, SIGTERM and SIGHUP
-// end the run as a failure does: failure_modes() written, a newline, status 1.
-// So does SIGPIPE, when the reader of -q or -s output has gone away.
-// A signal the caller already ignored stays ignored.
+// From the moment the settings are saved, every catchable signal that would
+// end the process from outside (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGALRM,
+// SIGUSR1, the real-time signals ...) ends the run as a failure does:
+// failure_modes() written, a newline, status 1. So does SIGPIPE, when the
+// reader of -q or -s output has gone away. A signal the caller already
+// ignored stays ignored.
 void catch_failure_signals();
 
 // The text handed to perror: "name: what" in a buffer of ERRNO_MESSAGE_SIZE

@@ -202,6 +202,12 @@ TEST(VarnRun, EveryFailureAfterSavingLeavesAWorkingLine) {
         {"reset", "SIGQUIT", {}, "qe-tabs", SIGQUIT, tabs_sent + "\r\n"},
         {"reset", "SIGTERM", {}, "qe-tabs", SIGTERM, tabs_sent + "\r\n"},
         {"reset", "SIGHUP", {}, "qe-tabs", SIGHUP, tabs_sent + "\r\n"},
+        {"reset", "SIGALRM", {}, "qe-tabs", SIGALRM, tabs_sent + "\r\n"},
+        {"reset", "SIGUSR1", {}, "qe-tabs", SIGUSR1, tabs_sent + "\r\n"},
+        {"reset", "SIGUSR2", {}, "qe-tabs", SIGUSR2, tabs_sent + "\r\n"},
+        {"reset", "SIGVTALRM", {}, "qe-tabs", SIGVTALRM, tabs_sent + "\r\n"},
+        {"reset", "SIGXCPU", {}, "qe-tabs", SIGXCPU, tabs_sent + "\r\n"},
+        {"reset", "a real-time signal", {}, "qe-tabs", SIGRTMIN + 3, tabs_sent + "\r\n"},
         {"reset", "SIGINT at the prompt", {}, "qe-nosuch", SIGINT,
          "reset" + unknown + "\r\nTerminal type? \r\n", false, false, true},
         // Output suspended and non-blocking: the copy of the reset file fails.
@@ -210,6 +216,10 @@ TEST(VarnRun, EveryFailureAfterSavingLeavesAWorkingLine) {
          "varn" + unknown + "\nTerminal type? \nvarn: no terminal type given: end of input\n"},
         {"varn", "SIGINT", {}, "qe-tabs", SIGINT, tabs_sent + "\n"},
         {"varn", "SIGTERM", {}, "qe-tabs", SIGTERM, tabs_sent + "\n"},
+        {"varn", "SIGALRM", {}, "qe-tabs", SIGALRM, tabs_sent + "\n"},
+        {"varn", "SIGUSR1", {}, "qe-tabs", SIGUSR1, tabs_sent + "\n"},
+        {"varn", "SIGPROF", {}, "qe-tabs", SIGPROF, tabs_sent + "\n"},
+        {"varn", "SIGRTMAX", {}, "qe-tabs", SIGRTMAX, tabs_sent + "\n"},
         {"varn", "SIGINT at the prompt", {}, "qe-nosuch", SIGINT,
          "varn" + unknown + "\nTerminal type? \n", false, false, true},
     };
