@@ -66,7 +66,8 @@ public:
     static constexpr uint32_t NOT_AN_ENTRY = UINT32_MAX;
 
     // What the table holds of a file: where its names are, or NOT_AN_ENTRY,
-    // and the length of its first name.
+    // and the length of its first name. For NOT_AN_ENTRY, `length` holds the
+    // error number of a file that could not be read, 0 for a malformed one.
     struct file_names {
         uint32_t offset;
         uint16_t length;  // names strings hold at most MAX_NAMES_SIZE bytes
@@ -129,12 +130,15 @@ private:
     std::string names_;
 };
 
-void report_unreadable_entry(const char *subdirectory, const char *name) {
+// `error`: why the file could not be read; 0 when it was read and is no
+// compiled entry.
+void report_unreadable_entry(const char *subdirectory, const char *name, int error) {
     flush_entry_lines();
     qe::flush_stdout();
-    qe::write_message("couldn't open terminfo file ");
+    qe::write_message(error != 0 ? "couldn't open terminfo file " : "malformed terminfo file ");
     qe::write_visible(stderr, subdirectory);
     qe::write_visible(stderr, name);
+    if (error != 0) fprintf(stderr, ": %s", qe::error_text(error));
     fputs(".\n", stderr);
 }
 
@@ -156,8 +160,10 @@ int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, 
         if (!found) {
             // Only the names are listed: the entry is checked whole but not decoded.
             qe::entry_names names;
-            if (qe::read_entry_file_names_sized(name, static_cast<size_t>(info.st_size), &buffer,
-                                                &names) > 0) {
+            errno = 0;
+            const int read = qe::read_entry_file_names_sized(name, static_cast<size_t>(info.st_size),
+                                                             &buffer, &names);
+            if (read > 0) {
                 held->offset = read_before.keep(names.names, names.length);
                 held->length = static_cast<uint16_t>(names.length);
                 const void *bar = memchr(names.names, '|', names.length);
@@ -165,10 +171,12 @@ int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, 
                     bar != nullptr ? static_cast<const char *>(bar) - names.names : names.length);
             } else {
                 held->offset = inode_table::NOT_AN_ENTRY;
+                const int error = read == qe::ENTRY_UNREADABLE && errno != 0 ? errno : 0;
+                held->length = static_cast<uint16_t>(error > 0 && error <= UINT16_MAX ? error : 0);
             }
         }
         if (held->offset == inode_table::NOT_AN_ENTRY) {
-            report_unreadable_entry(path, name);
+            report_unreadable_entry(path, name, held->length);
             status = 1;
             continue;
         }

@@ -163,9 +163,9 @@ TEST_F(Walk, NamesAFileItCannotReadByItsPathAndGoesOn) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(walk_terminfo_dirs(2, dirs, false, collect), WALK_BAD_ENTRIES);
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(": couldn't open terminfo file " + db + "/b/broken.\n"), std::string::npos)
+    EXPECT_NE(err.find(": malformed terminfo file " + db + "/b/broken.\n"), std::string::npos)
         << err;
-    EXPECT_NE(err.find(": couldn't open terminfo file " + db + "/b/broken-alias.\n"),
+    EXPECT_NE(err.find(": malformed terminfo file " + db + "/b/broken-alias.\n"),
               std::string::npos)
         << err;
     std::sort(seen.begin(), seen.end());

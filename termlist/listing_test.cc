@@ -166,7 +166,7 @@ TEST(Listing, C1ControlsAreShownNotSent) {
     for (const char *db : {"/bad", "/bad8"}) {
         run_result r = termlist({tmp.dir() + db});
         EXPECT_TRUE(testkit::exited_with(r, 1)) << db;
-        EXPECT_NE(r.err.find("couldn't open terminfo file "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("malformed terminfo file "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("xM-^[2J"), std::string::npos) << r.err;
         EXPECT_FALSE(has_raw_c1(r.err)) << r.err;
     }
@@ -223,7 +223,7 @@ TEST(Listing, LinesComeInTheDirectorysOrderWhateverTheirForm) {
         const std::string name = f->d_name;
         if (name == "." || name == "..") continue;
         if (name == "e300.bak") {
-            expected += "termlist: couldn't open terminfo file " + dir + "/e300.bak.\n";
+            expected += "termlist: malformed terminfo file " + dir + "/e300.bak.\n";
             continue;
         }
         const int i = std::stoi(name.substr(1));
@@ -493,6 +493,19 @@ TEST(Listing, UnreadableSubdirectoriesAreSkipped) {
     EXPECT_EQ(relative.err, "db/c/: Permission denied\n");
 }
 
+// An entry file that cannot be opened is told from a malformed one: its
+// message gives the system's reason.
+TEST(Listing, AnEntryFileThatCannotBeOpenedGivesTheReason) {
+    testkit::fixture_db tmp;
+    ASSERT_EQ(chmod(tmp.dir().c_str(), 0755), 0);
+    std::string db = tmp.add_database("db", "aa|kept,\n\tam,\nab|locked,\n\tam,\n");
+    ASSERT_EQ(chmod((db + "/a/ab").c_str(), 0), 0);
+    run_result r = termlist_as_nobody({db});
+    chmod((db + "/a/ab").c_str(), 0644);
+    expect_result(r, "a locked entry file", 1, "aa        \tkept\n",
+                  "termlist: couldn't open terminfo file " + db + "/a/ab: Permission denied.\n");
+}
+
 TEST(Listing, CorruptEntryIsNamedByItsPathTheWalkGoesOnAndTheStatusIsOne) {
     testkit::fixture_db tmp;
     std::string good =
@@ -514,7 +527,7 @@ TEST(Listing, CorruptEntryIsNamedByItsPathTheWalkGoesOnAndTheStatusIsOne) {
                   (std::vector<std::string>{"cc        \tbeside the corrupt file\n",
                                             "good      \ta good entry\n",
                                             "later     \tvisited after it\n"}));
-        EXPECT_EQ(r.err, "termlist: couldn't open terminfo file " + db + "/c/corrupt.\n");
+        EXPECT_EQ(r.err, "termlist: malformed terminfo file " + db + "/c/corrupt.\n");
     }
     testkit::fixture_db garbage;
     garbage.write_file(
@@ -526,8 +539,8 @@ TEST(Listing, CorruptEntryIsNamedByItsPathTheWalkGoesOnAndTheStatusIsOne) {
     EXPECT_EQ(r.out, "");
     const std::string db = garbage.dir() + "/db";
     const std::string garbage_line =
-        "termlist: couldn't open terminfo file " + db + "/g/garbage.\n";
-    const std::string text_line = "termlist: couldn't open terminfo file " + db + "/t/text.\n";
+        "termlist: malformed terminfo file " + db + "/g/garbage.\n";
+    const std::string text_line = "termlist: malformed terminfo file " + db + "/t/text.\n";
     EXPECT_TRUE(r.err == garbage_line + text_line || r.err == text_line + garbage_line) << r.err;
 }
 
@@ -545,7 +558,7 @@ TEST(Listing, AStrayFileInAHomeDatabaseEndsNothing) {
     std::vector<std::string> lines = sorted_lines(r.out);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ctab      \ttab terminal\n"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "zz        \tlast one\n"), 1);
-    EXPECT_EQ(r.err.find("termlist: couldn't open terminfo file " + home_db + "/c/ctab.bak.\n"), 0u)
+    EXPECT_EQ(r.err.find("termlist: malformed terminfo file " + home_db + "/c/ctab.bak.\n"), 0u)
         << r.err;
     // The installed locations after it are walked too: as many lines as a
     // listing of them alone.
@@ -577,7 +590,7 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
     EXPECT_EQ(corrupt.exit_status, 1);
     EXPECT_EQ(corrupt.out,
               header(good) + "good      \tlisted first\n" + header(tmp.dir() + "/bad") +
-                  "termlist: couldn't open terminfo file " + tmp.dir() + "/bad/c/corrupt.\n");
+                  "termlist: malformed terminfo file " + tmp.dir() + "/bad/c/corrupt.\n");
 
     std::string locked = tmp.add_database("locked", "locked|never listed,\n\tam,\n");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
@@ -598,7 +611,7 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
     // nothing after it is still told.
     run_result both = termlist_joined({"-h", tmp.dir() + "/bad", good, tmp.dir() + "/missing"});
     EXPECT_EQ(both.exit_status, 1);
-    EXPECT_EQ(both.out, header(tmp.dir() + "/bad") + "termlist: couldn't open terminfo file " +
+    EXPECT_EQ(both.out, header(tmp.dir() + "/bad") + "termlist: malformed terminfo file " +
                             tmp.dir() + "/bad/c/corrupt.\n" + header(good) +
                             "good      \tlisted first\n" +
                             "termlist: can't open terminfo directory " + tmp.dir() + "/missing\n");

@@ -109,8 +109,10 @@ int run_use_report(const termlist::settings &settings) {
         case termlist::report_outcome::source_errors: return 1;
         case termlist::report_outcome::cannot_open: break;
     }
+    const int error = errno;
     qe::flush_stdout();
-    qe::warn("can't open %s", qe::visible_string(settings.source_file).c_str());
+    qe::warn("can't open %s: %s", qe::visible_string(settings.source_file).c_str(),
+             qe::error_text(error));
     return 1;
 }
 

@@ -78,7 +78,7 @@ TEST_F(Reports, BothOptionsGiveTheUsesOfTheLastFile) {
     // "-uU two" reads "U" as -u's file, then "two" is an operand.
     run_result odd = termlist({"-uU", two}, tmp.dir());
     EXPECT_EQ(odd.exit_status, 1);
-    EXPECT_EQ(odd.err, "termlist: can't open U\n");
+    EXPECT_EQ(odd.err, "termlist: can't open U: No such file or directory\n");
 }
 
 TEST_F(Reports, OperandsAndListingOptionsHaveNoEffect) {
@@ -103,7 +103,7 @@ TEST_F(Reports, MissingOrUnreadableSourceFile) {
                         "",
                         1,
                         "",
-                        "termlist: can't open " + missing + "\n"});
+                        "termlist: can't open " + missing + ": No such file or directory\n"});
         // A directory opens for reading but holds no text: refused the same way.
         rows.push_back({std::string(option) + " a directory",
                         {option, tmp.dir()},
@@ -111,7 +111,7 @@ TEST_F(Reports, MissingOrUnreadableSourceFile) {
                         "",
                         1,
                         "",
-                        "termlist: can't open " + tmp.dir() + "\n"});
+                        "termlist: can't open " + tmp.dir() + ": Is a directory\n"});
     }
     expect_rows(rows);
 }
@@ -247,7 +247,7 @@ TEST_F(Reports, C1ControlsAreShownNotSent) {
         {"the file's name in the reader's messages", {"-u", named}, {}, "", 1, "a: bM-^[2J cM-^[2J d\xc3\xa9\n",
          shown + refused},
         {"a file that cannot be opened", {"-U", missing}, {}, "", 1, "",
-         "termlist: can't open " + tmp.dir() + "/goneM-^[2J.ti\n"},
+         "termlist: can't open " + tmp.dir() + "/goneM-^[2J.ti: No such file or directory\n"},
     });
     // clang-format on
 }
@@ -263,8 +263,12 @@ TEST_F(Reports, VerbosityLevelReachesTheSourceReader) {
         EXPECT_EQ(traced.exit_status, 0);
         EXPECT_EQ(traced.out, "a: b\n");
         EXPECT_NE(traced.err.find(file + ":1: trace: "), std::string::npos) << traced.err;
-        // Level 1 shows entries but not single capabilities.
+        // Level 1 shows entries but not single capabilities; a count of one
+        // is "1 capability".
         EXPECT_EQ(traced.err.find(file + ":2: trace: "), std::string::npos) << traced.err;
+        EXPECT_NE(traced.err.find(file + ":3: trace: entry 'b|b': 1 capability, 0 use=\n"),
+                  std::string::npos)
+            << traced.err;
     }
     run_result deeper = termlist({"-2", "-u", file});
     EXPECT_NE(deeper.err.find(file + ":2: trace: "), std::string::npos) << deeper.err;

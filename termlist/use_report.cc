@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstring>
 
@@ -172,8 +174,10 @@ report_outcome write_use_report(const char *source_file, bool uses, FILE *out) {
     // A directory opens for reading here but yields nothing: refuse it
     // rather than report an empty file.
     struct stat info;
-    if (fstat(fileno(stdin), &info) == 0 && S_ISDIR(info.st_mode))
+    if (fstat(fileno(stdin), &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
         return report_outcome::cannot_open;
+    }
     const std::string shown = qe::visible_string(source_file);  // the name the messages show
     names_store store;
     const qe::entry_hook hook =

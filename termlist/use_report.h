@@ -50,7 +50,7 @@ void report_users_in(const names_store &store, FILE *out);
 enum class report_outcome {
     done,
     source_errors,  // written, but the reader reported errors: entries were dropped
-    cannot_open,    // nothing read or written; the caller says so
+    cannot_open,    // nothing read or written, errno the reason; the caller says so
 };
 
 // Opens `source_file` as standard input, reads it and writes the -u report

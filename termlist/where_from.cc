@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "library/db_locations.h"
+#include "text/counted.h"
 #include "text/diagnostics.h"
 #include "entry/entry_reader.h"
 #include "text/output_status.h"
@@ -13,10 +14,6 @@
 namespace termlist {
 
 namespace {
-
-const char *plural(size_t count, const char *one, const char *many) {
-    return count == 1 ? one : many;
-}
 
 // Why our reader does not take the file as an entry, or "" when it does.
 const char *file_note(const std::string &path) {
@@ -48,10 +45,10 @@ void write_location_line(FILE *out, const char *location, const location_census 
         case location_kind::UNREADABLE: fputs("cannot be read\n", out); return;
         case location_kind::DATABASE: break;
     }
-    fprintf(out, "%zu %s", census.entries, plural(census.entries, "entry", "entries"));
+    fprintf(out, "%zu %s", census.entries, qe::plural(census.entries, "entry", "entries"));
     if (census.unreadable_files != 0) {
         fprintf(out, ", %zu %s", census.unreadable_files,
-                plural(census.unreadable_files, "unreadable file", "unreadable files"));
+                qe::plural(census.unreadable_files, "unreadable file", "unreadable files"));
     }
     putc('\n', out);
 }

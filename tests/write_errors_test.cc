@@ -126,7 +126,7 @@ TEST_F(WriteErrors, TermlistVersionAndAListingCutByABadEntry) {
                           {
                               {"the version", {"-V"}, OUT, "", 1, "", full},
                               {"a listing cut by a bad entry", {db_.path(), bad_dir}, OUT, "", 1, "",
-                               "termlist: couldn't open terminfo file " + bad + ".\n" + full},
+                               "termlist: malformed terminfo file " + bad + ".\n" + full},
                           },
                           // clang-format on
                           onto_full_device);

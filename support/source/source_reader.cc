@@ -72,6 +72,7 @@
 #include <cstring>
 #include <vector>
 
+#include "text/counted.h"
 #include "source/source_diagnostics.h"
 #include "source/source_fields.h"
 
@@ -156,7 +157,7 @@ void finish_entry(reader &r) {
     if (source_tracing(TRACE_ENTRIES))
         source_trace(r.report, entry->line,
                      "entry '" + quoted_source(entry->type.names) +
-                         "': " + std::to_string(entry->written.size()) + " capabilities, " +
+                         "': " + counted(entry->written.size(), "capability", "capabilities") + ", " +
                          std::to_string(entry->uses.size()) + " use=");
     if (r.hook.call != nullptr && r.hook.call(entry, r.hook.context) == 0) {
         delete entry;
@@ -257,9 +258,9 @@ void finish_text(reader &r) {
     finish_entry(r);
     if (source_tracing(TRACE_ENTRIES)) {
         const source_counts &counts = r.report.counts;
-        source_file_trace(r.report, std::to_string(r.entries) + " entries, " +
-                                        std::to_string(counts.errors) + " errors, " +
-                                        std::to_string(counts.warnings) + " warnings");
+        source_file_trace(r.report, counted(r.entries, "entry", "entries") + ", " +
+                                        counted(counts.errors, "error", "errors") + ", " +
+                                        counted(counts.warnings, "warning", "warnings"));
     }
 }
 

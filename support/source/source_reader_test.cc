@@ -268,8 +268,8 @@ TEST(SourceReader, HookChoosesTheEntriesKept) {
 TEST(SourceReader, EachTraceLevelAddsItsLines) {
     const std::string text = "a|d,\n\tam, .bw, use=b,\nb|d, cols#1, XT@,\n";
     const std::string warning = "t.ti:3: warning: unknown capability 'XT', stored as extended\n";
-    const std::string summary = "t.ti: trace: 2 entries, 0 errors, 1 warnings\n";
-    const std::string entry_a = "t.ti:1: trace: entry 'a|d': 1 capabilities, 1 use=\n";
+    const std::string summary = "t.ti: trace: 2 entries, 0 errors, 1 warning\n";
+    const std::string entry_a = "t.ti:1: trace: entry 'a|d': 1 capability, 1 use=\n";
     const std::string entry_b = "t.ti:3: trace: entry 'b|d': 2 capabilities, 0 use=\n";
     const std::string level1 = entry_a + warning + entry_b + summary;
     const std::string level2 =

@@ -156,7 +156,7 @@ std::string check_termlist(const std::string &db, const variant &v) {
         if (!listed && !r.out.empty()) return "listed an entry under another name: " + r.out;
         return "";
     }
-    const std::string message = "termlist: couldn't open terminfo file " + db + "/" +
+    const std::string message = "termlist: malformed terminfo file " + db + "/" +
                                 v.sample.substr(0, 1) + "/" + v.sample + ".\n";
     if (r.exit_status != 1 || r.err != message || !r.out.empty()) {
         return "status " + std::to_string(r.exit_status) + ", stderr " + r.err + ", stdout " +
@@ -342,7 +342,7 @@ TEST_P(ProgramBattery, EveryProgramEndsAsDocumented) {
         ++runs;
         EXPECT_EQ(ended_by_itself(r), "");
         EXPECT_EQ(r.out, "");  // every file is named unlike its entry
-        const std::string prefix = "termlist: couldn't open terminfo file " + all.path() + "/v/";
+        const std::string prefix = "termlist: malformed terminfo file " + all.path() + "/v/";
         std::map<std::string, bool> named;
         for (size_t start = 0; start < r.err.size();) {
             size_t end = r.err.find('\n', start);
