@@ -24,12 +24,17 @@
 #include "text/visible_text.h"
 #include "text/window_size.h"
 
-// Messages name the program as it was invoked: argv[0] as given.
+// Messages name the program by the last component of argv[0], as the other
+// programs' do.
 const char *program_name = "tabs";
 
 namespace {
 
 using namespace tabs;
+
+// The messages of the list checks and of a terminal that cannot clear or
+// set stops begin with argv[0] as given, as they always have.
+const char *invoked_as = "tabs";
 
 // The usage text of a usage error, on standard error.
 const char USAGE[] =
@@ -159,19 +164,19 @@ int set_tabs(const command_line &parsed, bool type_given) {
     }
 
     if (clear_all_tabs == nullptr) {
-        qe::warn("terminal type '%s' cannot reset tabs",
-                 qe::visible_string(loaded_type_name(parsed)).c_str());
+        fprintf(stderr, "%s: terminal type '%s' cannot reset tabs\n", invoked_as,
+                qe::visible_string(loaded_type_name(parsed)).c_str());
         return 1;
     }
     if (set_tab == nullptr) {
-        qe::warn("terminal type '%s' cannot set tabs",
-                 qe::visible_string(loaded_type_name(parsed)).c_str());
+        fprintf(stderr, "%s: terminal type '%s' cannot set tabs\n", invoked_as,
+                qe::visible_string(loaded_type_name(parsed)).c_str());
         return 1;
     }
 
     const list_check_result check = check_list_syntax(parsed.list_text);
     if (check.status != list_check::ok) {
-        report_list_error(stderr, program_name, parsed.list_text, check);
+        report_list_error(stderr, invoked_as, parsed.list_text, check);
         return 1;
     }
 
@@ -202,7 +207,8 @@ int set_tabs(const command_line &parsed, bool type_given) {
 
 int main(int argc, char **argv) {
     // A process started with no argv[0] at all still gets a name in messages.
-    if (argc > 0 && argv[0] != nullptr) program_name = shown_name(argv[0], "tabs");  // as invoked
+    if (argc > 0 && argv[0] != nullptr) invoked_as = shown_name(argv[0], "tabs");
+    take_program_name(argc, argv);
 
     const qe::help_request request = qe::find_help_request(argc, argv);
     if (request != qe::help_request::NONE) answer_help_request(request);

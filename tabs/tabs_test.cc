@@ -18,6 +18,7 @@
 #include "run_case.h"
 #include "searched_line.h"
 #include "run_program.h"
+#include "tab_list.h"
 #include "tabs_usage.h"
 #include "tmux_pane.h"
 
@@ -646,7 +647,8 @@ TEST_F(Tabs, TypeOptionAsTheLastArgumentWithoutTerm) {
 }
 
 TEST_F(Tabs, AnUnknownTypeGetsOurMessageAndTheLocationsSearched) {
-    const std::string tabs = testkit::program_path("tabs");
+    // Started by its full path, it names itself "tabs", as the others do.
+    const std::string tabs = "tabs";
     // The library loads a hardcopy description but will not work with it.
     db_.add("qe-hardcopy|qe hardcopy test terminal,\n\thc, cols#40, tbc=<T>, hts=<H>,\n");
     const std::vector<std::string> elsewhere = {"TERM=qe-no-such-type", "HOME=" + db_.dir(),
@@ -667,6 +669,8 @@ TEST_F(Tabs, AnUnknownTypeGetsOurMessageAndTheLocationsSearched) {
     // clang-format on
 }
 
+// The messages of the list checks and of a terminal without tab control
+// begin with argv[0] as given; tabs' other messages with its name.
 TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
     const std::string dir = db_.dir() + "/dir";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
@@ -685,6 +689,12 @@ TEST_F(Tabs, MessagesUseArgvZeroAsInvoked) {
             {"usage", {"-a3"}, Q25, "", 1, "", TABS_USAGE},
             // The increasing-order message has no name in front.
             {"not increasing", {"5,1"}, Q25, "", 1, "", "tab-stops are not in increasing order\n"},
+            // The other messages name the program as the other programs do:
+            // the last component of argv[0].
+            {"unknown type", {"-T", "qe-no-such", "1"}, Q25, "", 1, "",
+             "tabs: unknown terminal type 'qe-no-such'\n" + testkit::searched_line("tabs", db_, Q25)},
+            {"column 0", {"0,5"}, Q25, "", 1, "",
+             std::string("tabs: ") + tabs::ZERO_FIRST_STOP_MESSAGE + "\n"},
         },
         // clang-format on
         [&](testkit::run_options &options) {

@@ -161,8 +161,8 @@ int list_subdirectory(DIR *entries, const char *path, inode_table &read_before, 
             // Only the names are listed: the entry is checked whole but not decoded.
             qe::entry_names names;
             errno = 0;
-            const int read = qe::read_entry_file_names_sized(name, static_cast<size_t>(info.st_size),
-                                                             &buffer, &names);
+            const int read = qe::read_entry_file_names_sized(
+                name, static_cast<size_t>(info.st_size), &buffer, &names);
             if (read > 0) {
                 held->offset = read_before.keep(names.names, names.length);
                 held->length = static_cast<uint16_t>(names.length);

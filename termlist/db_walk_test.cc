@@ -165,8 +165,7 @@ TEST_F(Walk, NamesAFileItCannotReadByItsPathAndGoesOn) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(": malformed terminfo file " + db + "/b/broken.\n"), std::string::npos)
         << err;
-    EXPECT_NE(err.find(": malformed terminfo file " + db + "/b/broken-alias.\n"),
-              std::string::npos)
+    EXPECT_NE(err.find(": malformed terminfo file " + db + "/b/broken-alias.\n"), std::string::npos)
         << err;
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"bb", "bb|beside it"},

@@ -538,8 +538,7 @@ TEST(Listing, CorruptEntryIsNamedByItsPathTheWalkGoesOnAndTheStatusIsOne) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
     const std::string db = garbage.dir() + "/db";
-    const std::string garbage_line =
-        "termlist: malformed terminfo file " + db + "/g/garbage.\n";
+    const std::string garbage_line = "termlist: malformed terminfo file " + db + "/g/garbage.\n";
     const std::string text_line = "termlist: malformed terminfo file " + db + "/t/text.\n";
     EXPECT_TRUE(r.err == garbage_line + text_line || r.err == text_line + garbage_line) << r.err;
 }
@@ -588,9 +587,9 @@ TEST(Listing, MessagesFollowTheOutputWrittenBeforeThem) {
     tmp.write_file("bad/c/corrupt", "not an entry");
     run_result corrupt = termlist_joined({"-h", good, tmp.dir() + "/bad"});
     EXPECT_EQ(corrupt.exit_status, 1);
-    EXPECT_EQ(corrupt.out,
-              header(good) + "good      \tlisted first\n" + header(tmp.dir() + "/bad") +
-                  "termlist: malformed terminfo file " + tmp.dir() + "/bad/c/corrupt.\n");
+    EXPECT_EQ(corrupt.out, header(good) + "good      \tlisted first\n" +
+                               header(tmp.dir() + "/bad") + "termlist: malformed terminfo file " +
+                               tmp.dir() + "/bad/c/corrupt.\n");
 
     std::string locked = tmp.add_database("locked", "locked|never listed,\n\tam,\n");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);

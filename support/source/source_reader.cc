@@ -157,8 +157,8 @@ void finish_entry(reader &r) {
     if (source_tracing(TRACE_ENTRIES))
         source_trace(r.report, entry->line,
                      "entry '" + quoted_source(entry->type.names) +
-                         "': " + counted(entry->written.size(), "capability", "capabilities") + ", " +
-                         std::to_string(entry->uses.size()) + " use=");
+                         "': " + counted(entry->written.size(), "capability", "capabilities") +
+                         ", " + std::to_string(entry->uses.size()) + " use=");
     if (r.hook.call != nullptr && r.hook.call(entry, r.hook.context) == 0) {
         delete entry;
         return;

@@ -219,7 +219,10 @@ std::string check_capquery(const std::string &db, const variant &v) {
 }
 
 std::string check_tabs(const std::string &db, const variant &v) {
-    const std::string program = testkit::program_path("tabs");
+    // argv[0] as given begins the messages of a terminal without tab
+    // control; the others name the program.
+    const std::string invoked = testkit::program_path("tabs");
+    const std::string program = "tabs";
     testkit::run_result r =
         run_with("tabs", {"-d", "1,10,20"}, {"TERMINFO=" + db, "TERM=" + v.sample});
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
@@ -239,8 +242,8 @@ std::string check_tabs(const std::string &db, const variant &v) {
     if (r.exit_status != 1 || !r.out.empty())
         return "status " + std::to_string(r.exit_status) + ": " + r.err;
     const std::string type = "terminal type '" + v.sample + "' ";
-    if (r.err == program + ": " + type + "cannot reset tabs\n" ||
-        r.err == program + ": " + type + "cannot set tabs\n") {
+    if (r.err == invoked + ": " + type + "cannot reset tabs\n" ||
+        r.err == invoked + ": " + type + "cannot set tabs\n") {
         return "";
     }
     // A description the library will not load.
