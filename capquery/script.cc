@@ -2,14 +2,11 @@
 
 #include <cerrno>
 
+#include "text/char_tests.h"
+
 namespace capquery {
 
 namespace {
-
-// isspace in the C locale, which the program never leaves: blank, tab,
-// newline, vertical tab, form feed, carriage return. Inline, as it runs for
-// every byte of a script.
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The stream's failure as an error number, taken right after the failed read.
 script_read failed(int *error) {
@@ -48,7 +45,7 @@ int split_script_line(char *line, char *words[SCRIPT_MAX_WORDS + 1]) {
     // NUL: white space is the only thing the pass turns into NUL.
     bool in_word = false;
     for (char *at = line; *at != '\0'; ++at) {
-        if (is_space(*at)) {
+        if (qe::is_white_space(*at)) {
             *at = '\0';
             in_word = false;
         } else if (!in_word) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tab_list.h"
+#include "text/char_tests.h"
 
 namespace tabs {
 
@@ -50,8 +51,6 @@ const char *format_list(char letter, char digit) {
     return nullptr;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool only_m_letters(const char *text) {
     for (; *text != '\0'; ++text) {
         if (*text != 'm') return false;
@@ -90,7 +89,7 @@ parse_status parse_command_line(int argc, char **argv, command_line *parsed) {
             } else if (c == 'a' || c == 'c') {
                 // The digit after the letter is part of the option: -a2 is
                 // one format, not -a and then the list 2.
-                const char digit = is_digit(letter[1]) ? letter[1] : '\0';
+                const char digit = qe::is_decimal_digit(letter[1]) ? letter[1] : '\0';
                 const char *list = format_list(c, digit);
                 if (list == nullptr) return parse_status::usage;
                 parsed->list_text = list;
@@ -103,7 +102,7 @@ parse_status parse_command_line(int argc, char **argv, command_line *parsed) {
                     parsed->term_type = n < argc ? argv[n] : nullptr;
                 }
                 break;
-            } else if (is_digit(c)) {
+            } else if (qe::is_decimal_digit(c)) {
                 // The argument's own characters, unsqueezed: -8x is checked as 8x.
                 parsed->list_text = letter;
                 break;

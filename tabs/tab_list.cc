@@ -1,12 +1,12 @@
 #include "tab_list.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "text/char_tests.h"
 #include "text/visible_text.h"
 
 namespace tabs {
@@ -16,10 +16,6 @@ const char ZERO_FIRST_STOP_MESSAGE[] =
     "a tab-stop list cannot begin at column 0: columns count from 1 (a lone 0 clears every stop)";
 
 namespace {
-
-bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // a + b for non-negative values, held at INT_MAX instead of overflowing.
 int saturating_add(int a, int b) { return a > INT_MAX - b ? INT_MAX : a + b; }
@@ -39,7 +35,7 @@ void squeeze_operand(char *text) {
         const char c = *read;
         if (c == ',') {
             comma_pending = true;
-        } else if (is_blank(c)) {
+        } else if (qe::is_white_space(c)) {
             // A blank after a number separates it from the next one; any other
             // blank (leading ones included) is dropped.
             if (after_digit) comma_pending = true;
@@ -48,7 +44,7 @@ void squeeze_operand(char *text) {
             comma_pending = false;
             *write++ = c;
         }
-        after_digit = is_digit(c);
+        after_digit = qe::is_decimal_digit(c);
     }
     *write = '\0';
 }
@@ -93,7 +89,8 @@ list_check_result check_list_syntax(const char *list_text) {
     if (list_text == nullptr || list_text[0] == '\0') return {list_check::empty, '\0'};
     if (list_text[strlen(list_text) - 1] == ',') return {list_check::trailing_comma, '\0'};
     for (const char *p = list_text; *p != '\0'; ++p) {
-        if (!is_digit(*p) && *p != ',' && *p != '+') return {list_check::unexpected_character, *p};
+        if (!qe::is_decimal_digit(*p) && *p != ',' && *p != '+')
+            return {list_check::unexpected_character, *p};
     }
     return {list_check::ok, '\0'};
 }
@@ -153,7 +150,7 @@ stop_list_result build_stop_list(const char *list_text, int screen_width) {
     const bool has_comma = strchr(list_text, ',') != nullptr;
     const char *p = list_text[0] == ',' ? list_text + 1 : list_text;
     for (; *p != '\0'; ++p) {
-        if (is_digit(*p)) {
+        if (qe::is_decimal_digit(*p)) {
             number = saturating_times_ten_plus(number, *p - '0');
         } else if (*p == '+') {
             if (count > 0) base = stops[count - 1];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/name_set.h"
 #include "text/names_and_paths.h"
 #include "text/visible_text.h"
 
@@ -35,47 +36,46 @@ const char *store_text(names_store &store, const char *text) {
     return copy;
 }
 
-uint64_t name_hash(const char *name, size_t length) {
-    uint64_t hash = 1469598103934665603u;  // FNV-1a
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211u;
-    return hash;
-}
-
-// The referenced names, each once, in an open-addressing table: each slot
-// holds the first and the last of the uses that give its name, and the
-// uses of one name are chained in list order.
+// The referenced names, each once, in a name set of their numbers: each
+// name holds the first and the last of the uses that give it, and the uses
+// of one name are chained in list order.
 struct use_index {
+    const names_store &store;
+    qe::name_set names;
     std::vector<uint32_t> first, last, next_use;
-    size_t mask = 0;
 
-    explicit use_index(const names_store &store) {
-        size_t slots = 16;
-        while (slots < 2 * store.uses.size()) slots *= 2;
-        mask = slots - 1;
-        first.assign(slots, NONE);
-        last.assign(slots, NONE);
+    explicit use_index(const names_store &from) : store(from) {
+        qe::clear_for(names, store.uses.size());
+        first.reserve(store.uses.size());
+        last.reserve(store.uses.size());
         next_use.assign(store.uses.size(), NONE);
         for (size_t u = 0; u < store.uses.size(); ++u) {
             const char *name = store.uses[u];
-            const size_t slot = find(store, name, strlen(name));
-            if (first[slot] == NONE) {
-                first[slot] = static_cast<uint32_t>(u);
+            const size_t slot = find(name, strlen(name));
+            if (!qe::holds(names, slot)) {
+                qe::put(names, slot, static_cast<uint32_t>(first.size()));
+                first.push_back(static_cast<uint32_t>(u));
+                last.push_back(static_cast<uint32_t>(u));
             } else {
-                next_use[last[slot]] = static_cast<uint32_t>(u);
+                const uint32_t n = qe::number_at(names, slot);
+                next_use[last[n]] = static_cast<uint32_t>(u);
+                last[n] = static_cast<uint32_t>(u);
             }
-            last[slot] = static_cast<uint32_t>(u);
         }
     }
 
     // The slot of the name: the one holding it, or the free one it would take.
-    size_t find(const names_store &store, const char *name, size_t length) const {
-        size_t slot = name_hash(name, length) & mask;
-        for (; first[slot] != NONE; slot = (slot + 1) & mask) {
-            const char *held = store.uses[first[slot]];
-            if (strncmp(held, name, length) == 0 && held[length] == '\0') break;
-        }
-        return slot;
+    size_t find(const char *name, size_t length) const {
+        return qe::find_slot(names, qe::name_hash(name, length), [&](uint32_t n) {
+            const char *held = store.uses[first[n]];
+            return strncmp(held, name, length) == 0 && held[length] == '\0';
+        });
+    }
+
+    // The number of the name `length` bytes of `name` give, or NONE.
+    uint32_t number_of(const char *name, size_t length) const {
+        const size_t slot = find(name, length);
+        return qe::holds(names, slot) ? qe::number_at(names, slot) : NONE;
     }
 };
 
@@ -127,31 +127,30 @@ void add_to_store(names_store &store, const qe::source_entry &entry) {
 void report_users_in(const names_store &store, FILE *out) {
     const use_index index(store);
     // A reference names E when its name equals one of E's "|"-separated
-    // fields. Equal fields find the same slot, whose users count once.
-    std::vector<size_t> slots;
+    // fields. Equal fields find the same name, whose users count once.
+    std::vector<uint32_t> referenced;
     std::vector<uint32_t> users;
     for (const char *names : store.entries) {
-        slots.clear();
+        referenced.clear();
         for (const char *field = names;;) {
             const size_t length = strcspn(field, "|");
-            const size_t slot = index.find(store, field, length);
-            if (index.first[slot] != NONE &&
-                std::find(slots.begin(), slots.end(), slot) == slots.end())
-                slots.push_back(slot);
+            const uint32_t n = index.number_of(field, length);
+            if (n != NONE && std::find(referenced.begin(), referenced.end(), n) == referenced.end())
+                referenced.push_back(n);
             if (field[length] == '\0') break;
             field += length + 1;
         }
-        if (slots.empty()) continue;
+        if (referenced.empty()) continue;
         users.clear();
-        for (size_t slot : slots) {
-            for (uint32_t u = index.first[slot]; u != NONE; u = index.next_use[u])
+        for (uint32_t n : referenced) {
+            for (uint32_t u = index.first[n]; u != NONE; u = index.next_use[u])
                 users.push_back(store.use_owner[u]);
         }
         // Each name's users come in list order; those of several names are
         // merged into it. References of one user to several of E's names
         // print the same text, so their order among themselves does not
         // matter.
-        if (slots.size() > 1) std::sort(users.begin(), users.end());
+        if (referenced.size() > 1) std::sort(users.begin(), users.end());
         write_first_name(out, names);
         putc(':', out);
         for (uint32_t user : users) {

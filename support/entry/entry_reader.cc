@@ -4,6 +4,7 @@
 #include "entry/entry_reader.h"
 
 #include "entry/entry_format.h"
+#include "text/name_set.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,45 +141,19 @@ name_order sorted_names(const char *names, const unsigned char *offsets, const s
     }
 }
 
-// True when no name is given twice, by a hash set of name numbers, keyed by
-// the length and four of the characters; on the stack for the sizes real
-// entries have.
+// True when no name is given twice, by a set of name numbers. The set is
+// kept from read to read, so that a walk over a database reuses its memory.
 bool names_distinct(const char *names, const unsigned char *offsets, size_t count) {
-    constexpr size_t STACK_SLOTS = 1024;
-    size_t slot_count = 16;
-    int slot_bits = 4;
-    while (slot_count < 2 * count) {
-        slot_count *= 2;
-        ++slot_bits;
-    }
-    uint16_t stack_slots[STACK_SLOTS];
-    std::vector<uint16_t> heap_slots;
-    uint16_t *slots = stack_slots;  // name number + 1; 0 is a free slot
-    if (slot_count > STACK_SLOTS) {
-        heap_slots.assign(slot_count, 0);
-        slots = heap_slots.data();
-    } else {
-        memset(slots, 0, slot_count * sizeof *slots);
-    }
-    const size_t mask = slot_count - 1;
+    static name_set seen;
+    clear_for(seen, count);
+    const auto name = [&](size_t i) { return names + load16<uint16_t>(offsets + 2 * i); };
     for (size_t i = 0; i < count; ++i) {
-        const char *name = names + load16<uint16_t>(offsets + 2 * i);
-        const size_t length = strlen(name);  // not empty: checked before
-        const auto at = [&](size_t k) {
-            return static_cast<uint32_t>(static_cast<unsigned char>(name[k]));
-        };
-        uint32_t key = static_cast<uint32_t>(length);
-        key = key * 31 + at(0);
-        key = key * 31 + at(length / 2);
-        key = key * 31 + at(length - 1);
-        key = key * 31 + at(length > 1 ? length - 2 : 0);
-        size_t slot = (key * 2654435769u) >> (32 - slot_bits);  // the product's high bits
-        for (; slots[slot] != 0; slot = (slot + 1) & mask) {
-            const char *other =
-                names + load16<uint16_t>(offsets + 2 * static_cast<size_t>(slots[slot] - 1));
-            if (compare_names(other, name) == 0) return false;
-        }
-        slots[slot] = static_cast<uint16_t>(i + 1);
+        const char *candidate = name(i);
+        const size_t slot = find_slot(seen, name_hash(candidate), [&](uint32_t n) {
+            return compare_names(name(n), candidate) == 0;
+        });
+        if (holds(seen, slot)) return false;
+        put(seen, slot, static_cast<uint32_t>(i));
     }
     return true;
 }

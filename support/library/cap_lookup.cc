@@ -4,37 +4,33 @@
 #include <cstring>
 
 #include "entry/termtype.h"
+#include "text/name_set.h"
 
 namespace qe {
 
 namespace {
 
 constexpr int TOTAL_CAPABILITIES = STANDARD_BOOLEANS + STANDARD_NUMBERS + STANDARD_STRINGS;
-// Open addressing, at most half full: a probe or two per lookup.
-constexpr size_t TABLE_SIZE = 1024;
-static_assert(TABLE_SIZE >= 2 * TOTAL_CAPABILITIES && (TABLE_SIZE & (TABLE_SIZE - 1)) == 0);
-
-struct slot {
-    const char *name;  // null: empty
-    capability_id id;
-};
 
 // Every standard capability by name, built on first use: a source of tens
 // of thousands of entries looks names up hundreds of thousands of times.
-slot table[TABLE_SIZE];
-bool table_built = false;
+// The set holds numbers into the two lists.
+struct capability_table {
+    name_set set;
+    const char *names[TOTAL_CAPABILITIES];
+    capability_id ids[TOTAL_CAPABILITIES];
+    uint32_t count = 0;
+};
 
-uint32_t hash_name(const char *name) {
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (const char *p = name; *p != '\0'; ++p) {
-        h ^= static_cast<unsigned char>(*p);
-        h *= 16777619u;
-    }
-    return h;
+// The slot of `name`, or the free one it would take.
+size_t slot_of(const capability_table &table, const char *name) {
+    return find_slot(table.set, name_hash(name),
+                     [&](uint32_t n) { return std::strcmp(table.names[n], name) == 0; });
 }
 
-void build_table() {
-    size_t filled = 0;
+capability_table built_table() {
+    capability_table table;
+    clear_for(table.set, TOTAL_CAPABILITIES);
     // Only what the record can hold: a newer library's additions would be
     // unknown names, hence extended.
     const struct {
@@ -46,31 +42,30 @@ void build_table() {
     for (auto [type, count] : types) {
         for (int i = 0; i < count && i < ti::standard_count(type); ++i) {
             const char *name = ti::cap_name(type, i);
-            if (name == nullptr || *name == '\0' || filled >= TABLE_SIZE / 2) continue;
-            size_t at = hash_name(name) & (TABLE_SIZE - 1);
-            while (table[at].name != nullptr && std::strcmp(table[at].name, name) != 0)
-                at = (at + 1) & (TABLE_SIZE - 1);
-            if (table[at].name == nullptr) {
-                table[at] = slot{name, capability_id{type, i}};
-                ++filled;
-            }
+            if (name == nullptr || *name == '\0') continue;
+            const size_t slot = slot_of(table, name);
+            if (holds(table.set, slot)) continue;  // the first of a name stands
+            table.names[table.count] = name;
+            table.ids[table.count] = capability_id{type, i};
+            put(table.set, slot, table.count++);
         }
     }
-    table_built = true;
+    return table;
+}
+
+const capability_table &the_table() {
+    static const capability_table table = built_table();
+    return table;
 }
 
 }  // namespace
 
 bool find_capability(const char *name, capability_id *found) {
-    if (!table_built) build_table();
-    for (size_t at = hash_name(name) & (TABLE_SIZE - 1); table[at].name != nullptr;
-         at = (at + 1) & (TABLE_SIZE - 1)) {
-        if (std::strcmp(table[at].name, name) == 0) {
-            *found = table[at].id;
-            return true;
-        }
-    }
-    return false;
+    const capability_table &table = the_table();
+    const size_t slot = slot_of(table, name);
+    if (!holds(table.set, slot)) return false;
+    *found = table.ids[number_at(table.set, slot)];
+    return true;
 }
 
 }  // namespace qe

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/char_tests.h"
+
 namespace qe {
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The length of the delay at `at`, when one starts there and `closed` (a
 // '>' follows somewhere); else 0. The library's rule, found by handing it
@@ -19,12 +19,13 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // None of those before it is a '>', so with a '>' after "$<" that
 // character is never the string's end.
 size_t delay_length(const char *at, bool closed) {
-    if (at[0] != '$' || at[1] != '<' || !(is_digit(at[2]) || at[2] == '.') || !closed) return 0;
+    if (at[0] != '$' || at[1] != '<' || !(is_decimal_digit(at[2]) || at[2] == '.') || !closed)
+        return 0;
     size_t n = 2;
-    while (is_digit(at[n])) ++n;
+    while (is_decimal_digit(at[n])) ++n;
     if (at[n] == '.') {
         ++n;
-        while (is_digit(at[n])) ++n;  // only the first counts
+        while (is_decimal_digit(at[n])) ++n;  // only the first counts
     }
     while (at[n] == '*' || at[n] == '/') ++n;
     return n + 1;
@@ -70,10 +71,10 @@ long clamped(long limit) { return limit < 0 ? 0 : limit > HUGE_DELAY ? HUGE_DELA
 long delay_tenths(const char *at, size_t length, int affected_lines) {
     long tenths = 0;
     size_t n = 2;
-    for (; is_digit(at[n]); ++n)
+    for (; is_decimal_digit(at[n]); ++n)
         tenths = tenths < HUGE_DELAY ? tenths * 10 + (at[n] - '0') : tenths;
     tenths *= 10;
-    if (at[n] == '.' && is_digit(at[n + 1])) tenths += at[n + 1] - '0';
+    if (at[n] == '.' && is_decimal_digit(at[n + 1])) tenths += at[n + 1] - '0';
     if (memchr(at, '*', length - 1) != nullptr && affected_lines > 1)
         tenths = tenths > HUGE_DELAY / affected_lines ? HUGE_DELAY : tenths * affected_lines;
     return tenths;

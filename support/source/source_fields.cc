@@ -7,6 +7,7 @@
 #include "library/cap_lookup.h"
 #include "entry/entry_format.h"
 #include "source/source_diagnostics.h"
+#include "text/char_tests.h"
 
 namespace qe {
 
@@ -16,8 +17,6 @@ namespace {
 constexpr size_t MAX_NAMES_LENGTH = MAX_NAMES_SIZE - 1;
 // Standard names have at most 8 characters; user-defined ones are short too.
 constexpr size_t MAX_CAPNAME_LENGTH = 32;
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // --- The names field -------------------------------------------------------
 
 bool valid_terminal_name(const std::string &name) {
@@ -98,40 +97,23 @@ bool valid_capability_char(unsigned char c) {
     }
 }
 
-uint32_t name_hash(const std::string &name) {
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-}
+uint32_t hash_of_name(const std::string &name) { return name_hash(name.data(), name.size()); }
 
-// Enters `name`, about to become the next element of `list`, in the table.
+// Enters `name`, about to become the next element of `list`, in the set.
 // False when the list already holds a capability of that name.
-bool add_extended_name(extended_names &table, const std::vector<ext_capability> &list,
+bool add_extended_name(name_set &set, const std::vector<ext_capability> &list,
                        const std::string &name) {
-    constexpr size_t FIRST_SIZE = 64;
-    if (2 * (table.used + 1) > table.slots.size()) {  // at most half full
-        const size_t size = table.slots.empty() ? FIRST_SIZE : 2 * table.slots.size();
-        table.slots.assign(size, 0);
-        const size_t mask = size - 1;
-        for (size_t i = 0; i < table.used; ++i) {
-            size_t slot = name_hash(list[i].name) & mask;
-            while (table.slots[slot] != 0) slot = (slot + 1) & mask;
-            table.slots[slot] = static_cast<uint32_t>(i + 1);
-        }
-    }
-    const size_t mask = table.slots.size() - 1;
-    size_t slot = name_hash(name) & mask;
-    for (; table.slots[slot] != 0; slot = (slot + 1) & mask) {
-        if (list[table.slots[slot] - 1].name == name) return false;
-    }
-    table.slots[slot] = static_cast<uint32_t>(list.size() + 1);
-    ++table.used;
+    make_room(set, [&](uint32_t n) { return hash_of_name(list[n].name); });
+    const size_t slot =
+        find_slot(set, hash_of_name(name), [&](uint32_t n) { return list[n].name == name; });
+    if (holds(set, slot)) return false;
+    put(set, slot, static_cast<uint32_t>(list.size()));
     return true;
 }
 
 // Ends a capability name: a separator, a type character, a blank or a join.
 bool ends_capability_name(char c) {
-    return c == ',' || c == '=' || c == '#' || c == '@' || c == SOURCE_JOIN || is_blank(c);
+    return c == ',' || c == '=' || c == '#' || c == '@' || c == SOURCE_JOIN || is_space_or_tab(c);
 }
 
 class entry_parser {
@@ -149,10 +131,7 @@ public:
           report_(report) {
         values_.clear();
         written_.clear();
-        if (extended_names_.used != 0) {
-            std::fill(extended_names_.slots.begin(), extended_names_.slots.end(), 0);
-            extended_names_.used = 0;
-        }
+        if (extended_names_.used != 0) clear_for(extended_names_, 0);
     }
 
     bool parse();
@@ -180,7 +159,7 @@ private:
     std::vector<standard_value> &values_;
     std::vector<written_capability> &written_;  // moved to the entry at the end
     std::set<std::string> &unknown_reported_;
-    extended_names &extended_names_;
+    name_set &extended_names_;
     source_report &report_;
     std::vector<value_note> notes_;  // of the string value being read
     std::bitset<STANDARD_BOOLEANS + STANDARD_NUMBERS + STANDARD_STRINGS>
@@ -205,7 +184,7 @@ bool entry_parser::parse_names() {
     size_t end = comma != nullptr ? static_cast<size_t>(static_cast<const char *>(comma) - t_)
                                   : first_line_end;
     size_t trimmed = end;
-    while (trimmed > 0 && is_blank(t_[trimmed - 1])) --trimmed;
+    while (trimmed > 0 && is_space_or_tab(t_[trimmed - 1])) --trimmed;
     std::string names(t_, trimmed);
     int line = line_at(0);
     if (!check_names(report_, line, names)) return false;
@@ -223,7 +202,7 @@ bool entry_parser::parse_names() {
 
 // After a field's value: a comma, or a warning and the next field at once.
 void entry_parser::finish_field() {
-    while (pos_ < n_ && is_blank(t_[pos_])) ++pos_;
+    while (pos_ < n_ && is_space_or_tab(t_[pos_])) ++pos_;
     if (pos_ >= n_) {
         source_warning(report_, line_at(n_ == 0 ? 0 : n_ - 1),
                        "missing separator at the end of the entry");
@@ -253,7 +232,7 @@ void entry_parser::skip_field_rest() {
 }
 
 bool entry_parser::parse_field() {
-    while (pos_ < n_ && (is_blank(t_[pos_]) || t_[pos_] == SOURCE_JOIN)) ++pos_;
+    while (pos_ < n_ && (is_space_or_tab(t_[pos_]) || t_[pos_] == SOURCE_JOIN)) ++pos_;
     if (pos_ >= n_) return true;
     if (t_[pos_] == ',') {  // an empty field
         ++pos_;
@@ -302,7 +281,8 @@ bool entry_parser::parse_field() {
             return false;
         }
         size_t value_start = pos_;
-        while (pos_ < n_ && t_[pos_] != ',' && t_[pos_] != SOURCE_JOIN && !is_blank(t_[pos_]))
+        while (pos_ < n_ && t_[pos_] != ',' && t_[pos_] != SOURCE_JOIN &&
+               !is_space_or_tab(t_[pos_]))
             ++pos_;
         if (pos_ == value_start) {
             source_error(report_, line, "use= without a name");
@@ -353,7 +333,7 @@ bool entry_parser::parse_field() {
 
 bool entry_parser::parse_number(size_t start, const std::string &name, int *value) {
     size_t end = start;
-    while (end < n_ && t_[end] != ',' && t_[end] != SOURCE_JOIN && !is_blank(t_[end])) ++end;
+    while (end < n_ && t_[end] != ',' && t_[end] != SOURCE_JOIN && !is_space_or_tab(t_[end])) ++end;
     std::string digits(t_ + start, end - start);
     pos_ = end;
     int line = line_at(start);

@@ -16,6 +16,7 @@
 #include "source/source_diagnostics.h"
 #include "source/source_records.h"
 #include "source/source_values.h"
+#include "text/name_set.h"
 
 namespace qe {
 
@@ -41,21 +42,16 @@ struct standard_value {
     string_value str;
 };
 
-// The user-defined capabilities of the entry being parsed, by name: an
-// open-addressing table of their positions in the entry's list, so that the
-// check for a name given twice costs the same however many the entry has.
-struct extended_names {
-    std::vector<uint32_t> slots;  // position + 1; 0 is a free slot
-    size_t used = 0;
-};
-
 // What one read keeps from entry to entry: buffers, so that an entry costs
 // few allocations, and the unknown names already warned about.
 struct parse_scratch {
     std::vector<standard_value> values;
     std::vector<written_capability> written;
     std::set<std::string> unknown_reported;
-    extended_names extended;
+    // The user-defined capabilities of the entry being parsed, by their
+    // positions in its list, so that the check for a name given twice costs
+    // the same however many the entry has.
+    name_set extended;
 };
 
 // Parses one entry's text into *out (names, capabilities, use= references,

@@ -74,6 +74,7 @@
 
 #include "text/counted.h"
 #include "source/source_diagnostics.h"
+#include "text/char_tests.h"
 #include "source/source_fields.h"
 
 namespace qe {
@@ -84,8 +85,6 @@ namespace {
 
 // What the stream reader asks for at a time.
 constexpr size_t READ_CHUNK = 65536;
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // What a line turns out to be, once its first byte that is not a blank is
 // known (or its end, for a blank line).
@@ -194,7 +193,7 @@ void take_line_bytes(reader &r, const char *bytes, size_t length) {
     size_t skip = 0;
     if (r.kind == line_kind::undecided) {
         // Leading blanks; the first other byte says what the line is.
-        while (skip < length && is_blank(bytes[skip])) ++skip;
+        while (skip < length && is_space_or_tab(bytes[skip])) ++skip;
         if (skip == length) return;
         if (at == 0 && skip == 0) {
             if (bytes[0] == '#') {
