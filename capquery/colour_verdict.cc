@@ -5,7 +5,6 @@
 
 #include "library/terminfo.h"
 
-
 namespace capquery {
 
 namespace {
@@ -52,9 +51,8 @@ colour_facts described_colours() {
 }
 
 colour_verdict judge_colours(const colour_facts &facts) {
-    const long answered = facts.colors_answer == terminal_says::known
-                              ? decimal_value(facts.colors_value)
-                              : -1;
+    const long answered =
+        facts.colors_answer == terminal_says::known ? decimal_value(facts.colors_value) : -1;
     if (facts.rgb_answer == terminal_says::known) return direct("the terminal's answer for RGB");
     if (answered >= DIRECT_COLOURS)
         return direct("the terminal's answer for colors (" + std::to_string(answered) + ")");
@@ -76,4 +74,3 @@ void write_colour_verdict(FILE *out, const colour_verdict &verdict, bool verbose
 }
 
 }  // namespace capquery
-

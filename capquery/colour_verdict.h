@@ -33,10 +33,10 @@ enum class terminal_says {
 };
 
 struct colour_facts {
-    long colors = -1;           // the description's colors; negative when absent
-    bool rgb = false;           // the description has RGB, of any kind
-    bool tc = false;            // the description's Tc is set
-    bool setrgbf = false;       // present, not cancelled
+    long colors = -1;      // the description's colors; negative when absent
+    bool rgb = false;      // the description has RGB, of any kind
+    bool tc = false;       // the description's Tc is set
+    bool setrgbf = false;  // present, not cancelled
     bool setrgbb = false;
     const char *colorterm = nullptr;  // COLORTERM, or null when unset
     terminal_says rgb_answer = terminal_says::not_asked;

@@ -42,6 +42,62 @@ bool drain(int fd, std::string &into) {
     }
 }
 
+// The scripted terminal's state: where each rule's next search starts in
+// what the program wrote, and the answers due, each at its time.
+struct pending_answer {
+    double due = 0;
+    std::string bytes;
+};
+
+struct scripted_terminal {
+    std::vector<size_t> searched_to;
+    std::vector<pending_answer> pending;
+};
+
+// Queues the answers to the questions that have shown since the last look.
+void find_questions(const std::vector<terminal_reply> &replies, const std::string &shown,
+                    double now, scripted_terminal &script) {
+    script.searched_to.resize(replies.size(), 0);
+    for (size_t i = 0; i < replies.size(); ++i) {
+        const terminal_reply &reply = replies[i];
+        if (reply.question.empty()) continue;
+        size_t at;
+        while ((at = shown.find(reply.question, script.searched_to[i])) != std::string::npos) {
+            script.searched_to[i] = at + reply.question.size();
+            if (!reply.answer.empty())
+                script.pending.push_back({now + reply.delay_ms / 1000.0, reply.answer});
+        }
+    }
+}
+
+// Types the answers that are due, in the order they fell due.
+void type_due_answers(int master, double now, scripted_terminal &script) {
+    for (size_t i = 0; i < script.pending.size();) {
+        if (script.pending[i].due > now) {
+            ++i;
+            continue;
+        }
+        const std::string &bytes = script.pending[i].bytes;
+        ssize_t ignored = write(master, bytes.data(), bytes.size());
+        (void)ignored;
+        script.pending.erase(script.pending.begin() + static_cast<long>(i));
+    }
+}
+
+// What is left in the terminal's input queue, read raw without waiting.
+std::string unread_input(int slave) {
+    termios modes;
+    if (tcgetattr(slave, &modes) != 0) return "";
+    cfmakeraw(&modes);
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
+    if (tcsetattr(slave, TCSANOW, &modes) != 0) return "";
+    std::string left;
+    set_nonblocking(slave);
+    drain(slave, left);
+    return left;
+}
+
 struct terminal_pair {
     int master = -1;
     int slave = -1;
@@ -131,7 +187,8 @@ run_result run_program(const run_options &options) {
     signal(SIGPIPE, SIG_IGN);
 
     terminal_pair tty;
-    const bool wants_tty = options.tty_stdin || options.tty_stdout || options.tty_stderr;
+    const bool wants_tty =
+        options.tty_stdin || options.tty_stdout || options.tty_stderr || options.tty_controlling;
     if (wants_tty && !open_terminal(options, tty)) return result;
 
     int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -166,6 +223,7 @@ run_result run_program(const run_options &options) {
         }
     }
 
+    scripted_terminal script;
     size_t written = 0;
     bool out_open = reads_stdout, err_open = true, signalled = false, exited = false;
     int status = 0;
@@ -194,7 +252,12 @@ run_result run_program(const run_options &options) {
         }
         if (out_open) out_open = drain(out_pipe[0], result.out);
         if (err_open) err_open = drain(err_pipe[0], result.err);
-        if (tty.master >= 0) drain(tty.master, result.tty);
+        if (tty.master >= 0) {
+            drain(tty.master, result.tty);
+            const double now = now_seconds();
+            find_questions(options.tty_replies, result.tty, now, script);
+            type_due_answers(tty.master, now, script);
+        }
         if (!options.probe_after_tty.empty() && !result.probed &&
             result.tty.find(options.probe_after_tty) != std::string::npos) {
             result.probed = tcgetattr(tty.slave, &result.probed_modes) == 0;
@@ -230,6 +293,7 @@ run_result run_program(const run_options &options) {
         drain(tty.master, result.tty);
         result.has_tty = tcgetattr(tty.slave, &result.final_modes) == 0;
         ioctl(tty.slave, TIOCGWINSZ, &result.final_size);
+        result.tty_unread = unread_input(tty.slave);
         close(tty.slave);
         close(tty.master);
     }

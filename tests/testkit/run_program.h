@@ -19,6 +19,16 @@ std::string program_path(const std::string &name);
 // signals, output processing, 38400 baud, the usual control characters.
 termios sane_modes();
 
+// One answer of the scripted terminal: once the program has written
+// `question` to the terminal (every time it does, counted from after the
+// last match), `answer` is typed at the terminal `delay_ms` later. An
+// empty answer is silence, as for a question no rule names.
+struct terminal_reply {
+    std::string question;
+    std::string answer;
+    int delay_ms = 0;
+};
+
 struct run_options {
     std::string program;            // path of the executable
     std::string argv0;              // argv[0]; the program path when empty
@@ -42,6 +52,12 @@ struct run_options {
     speed_t tty_speed = B38400;        // output and input speed
     winsize tty_size = {24, 80, 0, 0};
     std::string tty_input;  // typed at the terminal after the start
+    // A pseudo-terminal as the controlling terminal even when no stream is
+    // on it, for programs that ask /dev/tty.
+    bool tty_controlling = false;
+    // The scripted terminal: answers typed when the program asks (any
+    // tty_* above gives the program its terminal).
+    std::vector<terminal_reply> tty_replies;
     // The line settings are read back once the terminal has shown this text
     // (into run_result::probed_modes), to see the line in the middle of a
     // run, such as during a pause that follows the text.
@@ -61,6 +77,9 @@ struct run_result {
     std::string err;  // bytes on standard error (pipe)
     std::string tty;  // bytes the program wrote to the terminal
     bool has_tty = false;
+    // What was typed at the terminal (tty_input, the scripted answers) and
+    // left unread when the program ended: what the shell would read next.
+    std::string tty_unread;
     termios final_modes{};  // the terminal's settings after the exit
     bool probed = false;    // probe_after_tty was seen and the settings read
     termios probed_modes{};

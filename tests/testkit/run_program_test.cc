@@ -103,6 +103,28 @@ TEST(RunProgram, TypedInputReachesATerminalOnStandardInput) {
     EXPECT_EQ(r.tty, "vt100\r\n");  // the terminal's echo
 }
 
+// The scripted terminal answers each question when it shows, after its
+// delay; what the program leaves unread is what the shell would read next.
+TEST(RunProgram, ScriptedTerminalAnswersQuestions) {
+    run_options options = probe({"ask:<a>", "ask:<b>", "ask:<a>"});
+    options.tty_controlling = true;
+    options.tty_replies = {{"<a>", "A!", 0}, {"<b>", "", 0}, {"<b>", "late", 1000}};
+    run_result r = run_program(options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(r.has_tty);
+    EXPECT_EQ(r.tty, "<a><b><a>");
+    // An empty answer is silence; <b>'s late answer is due after the
+    // program has ended, so it is never typed.
+    EXPECT_EQ(r.out, "A!A!");
+    EXPECT_EQ(r.tty_unread, "");
+
+    // Typed while the program sleeps, it is left for the shell.
+    options.args = {"ask:<b>", "sleep:1500"};
+    r = run_program(options);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.tty_unread, "late");
+}
+
 TEST(RunProgram, SignalAfterDelayAndElapsedTime) {
     run_options options = probe({"sleep:5000"});
     options.signal = SIGTERM;

@@ -1,4 +1,6 @@
 // A tiny program the runner's own tests start: each argument is one action.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +11,33 @@
 #include <cstring>
 
 extern char **environ;
+
+// Writes `question` to the controlling terminal and copies to standard
+// output what it answers within `wait_ms`, read raw without echo.
+void ask(const char *question, int wait_ms) {
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (fd < 0) {
+        fputs("no terminal", stdout);
+        return;
+    }
+    termios saved, raw;
+    tcgetattr(fd, &saved);
+    raw = saved;
+    cfmakeraw(&raw);
+    tcsetattr(fd, TCSANOW, &raw);
+    ssize_t ignored = write(fd, question, strlen(question));
+    (void)ignored;
+    pollfd p = {fd, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&p, 1, wait_ms) > 0) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        fwrite(buffer, 1, static_cast<size_t>(n), stdout);
+    }
+    fflush(stdout);
+    tcsetattr(fd, TCSANOW, &saved);
+    close(fd);
+}
 
 int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
@@ -42,6 +71,8 @@ int main(int argc, char **argv) {
             fflush(stdout);
         } else if (strncmp(action, "sleep:", 6) == 0) {
             usleep(static_cast<useconds_t>(atoi(action + 6)) * 1000);
+        } else if (strncmp(action, "ask:", 4) == 0) {
+            ask(action + 4, 300);
         } else if (strcmp(action, "cat") == 0) {
             int c;
             while ((c = getchar()) != EOF) putchar(c);
