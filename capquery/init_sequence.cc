@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "text/diagnostics.h"
 #include "text/output_status.h"
+#include "text/small_file.h"
 #include "library/padding.h"
 #include "library/terminfo.h"
 #include "text/visible_text.h"
@@ -100,22 +102,33 @@ bool write_tab_stops(int right) {
 }
 
 // The reset file when resetting and the description has one, else the init
-// file; no fall-back from a reset file that cannot be opened. Returns 0, or
-// the error number of the failed open, once its message is written.
+// file; no fall-back from a reset file that cannot be read. Only a regular
+// file of at most SMALL_FILE_LIMIT bytes is read (small_file.h), whole,
+// before any of it goes out. Returns 0, or the error number of the failure
+// (a file that is no regular one, too large, or that cannot be opened or
+// read), once its message is written.
 int copy_init_or_reset_file(sequence_request which) {
     const char *reset =
         which == sequence_request::reset ? present(string_cap::reset_file) : nullptr;
     const char *path = reset != nullptr ? reset : present(string_cap::init_file);
     if (path == nullptr) return 0;
-    FILE *file = fopen(path, "r");
-    if (file == nullptr) {
-        const int error = errno;
-        qe::warn("Can't open %s: '%s'", reset != nullptr ? "reset_file" : "init_file",
-                 qe::visible_string(path).c_str());
-        return error;
+    const char *cap = reset != nullptr ? "reset_file" : "init_file";
+    std::string bytes;
+    const qe::small_file file = qe::read_small_file(path, &bytes);
+    if (file.why != nullptr) {
+        qe::warn("Can't read %s: '%s': %s", cap, qe::visible_string(path).c_str(), file.why);
+        return file.error;
     }
-    for (int c = getc(file); c != EOF; c = getc(file)) putc(c, stdout);
-    fclose(file);
+    if (file.error != 0) {
+        if (file.opened) {
+            qe::warn("Can't read %s: '%s': %s", cap, qe::visible_string(path).c_str(),
+                     qe::error_text(file.error));
+        } else {
+            qe::warn("Can't open %s: '%s'", cap, qe::visible_string(path).c_str());
+        }
+        return file.error;
+    }
+    fwrite(bytes.data(), 1, bytes.size(), stdout);
     return 0;
 }
 

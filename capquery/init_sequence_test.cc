@@ -2,14 +2,17 @@
 #include "init_sequence.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "capquery_fixture.h"
 #include "captured_output.h"
+#include "text/small_file.h"
 
 namespace {
 
@@ -263,6 +266,44 @@ TEST_F(CapquerySequence, AFileThatCannotBeReadGivesItsErrno) {
     const testkit::run_result result = run_request("init");
     EXPECT_TRUE(exited_with(result, 4 + ENOTDIR));
     EXPECT_EQ(result.err, "capquery: Can't open init_file: '" + not_dir + "'\n");
+}
+
+// Only a small regular file is sent: anything else (endless zeros, a FIFO
+// that would block, a directory, a file that opens but cannot be read, one
+// too large) sends none of it and ends the run with 4 plus its error number.
+TEST_F(CapquerySequence, OnlyASmallRegularFileIsSent) {
+    testkit::temp_dir files;
+    const std::string fifo = files.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = files.write_file("large", std::string(qe::SMALL_FILE_LIMIT + 1, 'x'));
+    const std::string limit = files.write_file("limit", std::string(qe::SMALL_FILE_LIMIT, 'y'));
+    const struct {
+        std::string path;
+        int status;
+        std::string why;
+    } cases[] = {
+        {"/dev/zero", 4 + EINVAL, "not a regular file"},
+        {fifo, 4 + EINVAL, "not a regular file"},
+        {"/dev/tty", 4 + EINVAL, "not a regular file"},
+        {files.path(), 4 + EISDIR, "not a regular file"},
+        {"/proc/self/mem", 4 + EIO, strerror(EIO)},
+        {large, 4 + EFBIG, "larger than 65536 bytes"},
+    };
+    for (const auto &c : cases) {
+        for (const char *cap : {"rf", "if"}) {
+            compile_entry("\tis1=<is1>, is3=<is3>, " + std::string(cap) + "=" + c.path + ",\n");
+            const testkit::run_result result = run_request("reset");
+            EXPECT_TRUE(exited_with(result, c.status))
+                << c.path << " " << cap << ": " << result.err;
+            EXPECT_EQ(result.out, "<is1>") << c.path;
+            EXPECT_EQ(result.err, "capquery: Can't read " +
+                                      std::string(cap[0] == 'r' ? "reset_file" : "init_file") +
+                                      ": '" + c.path + "': " + c.why + "\n")
+                << c.path;
+        }
+    }
+    compile_entry("\tis1=<is1>, is3=<is3>, if=" + limit + ",\n");
+    expect_sequence("init", "<is1>" + std::string(qe::SMALL_FILE_LIMIT, 'y') + "<is3>");
 }
 
 TEST_F(CapquerySequence, TheInitProgramRunsBeforeAnythingIsWritten) {

@@ -12,6 +12,7 @@
 #include "initializer_state.h"
 #include "line_modes.h"
 #include "text/output_status.h"
+#include "text/small_file.h"
 #include "library/padding.h"
 #include "library/terminfo.h"
 #include "text/visible_text.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int TAB_WIDTH = 8;
 constexpr int SETTLE_MS = 1000;
-constexpr size_t COPY_BLOCK = 1024;
 
 // Room for a whole reset of any usual description, the tab stops of a
 // very wide window and the modes-off block: one write.
@@ -127,28 +127,21 @@ bool program_tab_stops() {
 }
 
 void copy_file_to_stderr(const char *path) {
-    FILE *file = fopen(path, "r");
+    // Read whole first: a file that is no small regular one, or that opens
+    // but cannot be read, sends nothing and must not pass for a success.
     // The path comes from the description: shown, never written raw.
-    if (file == nullptr) fail_with_errno(qe::visible_string(path).c_str());
-    char buffer[COPY_BLOCK];
-    for (;;) {
-        const size_t count = fread(buffer, 1, sizeof buffer, file);
-        // A file that opens but cannot be read (a directory, an I/O error)
-        // was not sent, so it must not pass for a success.
-        const bool read_failed = ferror(file) != 0;
-        const int read_errno = errno;
-        // Through the buffer: a write that failed while it emptied shows
-        // in the stream's error flag.
-        if (count > 0 && (fwrite(buffer, 1, count, stderr) < count || ferror(stderr))) {
-            fail_with_errno("write to stderr");
-        }
-        if (read_failed) {
-            errno = read_errno;
-            fail_with_errno(qe::visible_string(path).c_str());
-        }
-        if (count == 0) break;
+    std::string bytes;
+    const qe::small_file file = qe::read_small_file(path, &bytes);
+    if (file.why != nullptr) fail_message("%s: %s", qe::visible_string(path).c_str(), file.why);
+    if (file.error != 0) {
+        errno = file.error;
+        fail_with_errno(qe::visible_string(path).c_str());
     }
-    fclose(file);
+    // Through the buffer: a write that failed while it emptied shows in
+    // the stream's error flag.
+    if (fwrite(bytes.data(), 1, bytes.size(), stderr) < bytes.size() || ferror(stderr)) {
+        fail_with_errno("write to stderr");
+    }
 }
 
 void send_init_sequences(const sequence_choices &choices) {

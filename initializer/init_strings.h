@@ -55,8 +55,10 @@ bool send_modes_off();
 // false, sending nothing, when the description cannot set them.
 bool program_tab_stops();
 
-// Copies the file's bytes to standard error. A file that cannot be opened
-// or read ends the run through fail_with_errno(path); a failed write through
+// Copies the file's bytes to standard error: only a regular file of at most
+// SMALL_FILE_LIMIT bytes (small_file.h), read whole first. Any other file
+// ends the run through fail_message("path: why"), one that cannot be opened
+// or read through fail_with_errno(path); a failed write through
 // fail_with_errno("write to stderr").
 void copy_file_to_stderr(const char *path);
 

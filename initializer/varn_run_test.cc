@@ -1,6 +1,7 @@
 // End to end: the command line, the run sequence and every failure exit of
 // varn and reset.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,19 @@ TEST(VarnRun, EveryFailureAfterSavingLeavesAWorkingLine) {
         "qe-dirrf|reset file a directory,\n\tcols#80, rf=/,\n");
     const std::string reset_file = db.write_file("reset-file", std::string(4096, 'r'));
     db.add("qe-rf|reset file,\n\tcols#80, rf=" + reset_file + ",\n");
+    const std::string fifo = db.path() + "/reset-fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = db.write_file("large", std::string(65537, 'r'));
+    db.add(
+        "qe-zerorf|reset file of zeros,\n\tcols#80, rf=/dev/zero,\n"
+        "qe-fiforf|reset file a FIFO,\n\tcols#80, rf=" +
+        fifo +
+        ",\n"
+        "qe-ttyrf|reset file the terminal,\n\tcols#80, rf=/dev/tty,\n"
+        "qe-largerf|reset file too large,\n\tcols#80, rf=" +
+        large +
+        ",\n"
+        "qe-memrf|reset file that opens but cannot be read,\n\tcols#80, rf=/proc/self/mem,\n");
     // What qe-tabs is sent before the pause: the tab stops and a carriage return.
     std::string tabs_sent = "\r\x1b[3g";
     for (int stop = 0; stop < 9; ++stop) tabs_sent += "        \x1bH";
@@ -195,7 +209,14 @@ TEST(VarnRun, EveryFailureAfterSavingLeavesAWorkingLine) {
     const failure_case cases[] = {
         {"reset", "missing reset file", {}, "qe-norf", 0,
          "\x1b" "creset: /nonexistent/qe-reset-file: No such file or directory\r\n\r\n"},
-        {"reset", "unreadable reset file", {}, "qe-dirrf", 0, "reset: /: Is a directory\r\n\r\n"},
+        {"reset", "reset file a directory", {}, "qe-dirrf", 0, "reset: /: not a regular file\r\n"},
+        {"reset", "reset file endless", {}, "qe-zerorf", 0, "reset: /dev/zero: not a regular file\r\n"},
+        {"reset", "reset file a FIFO", {}, "qe-fiforf", 0, "reset: " + fifo + ": not a regular file\r\n"},
+        {"reset", "reset file the terminal", {}, "qe-ttyrf", 0, "reset: /dev/tty: not a regular file\r\n"},
+        {"reset", "reset file too large", {}, "qe-largerf", 0,
+         "reset: " + large + ": larger than 65536 bytes\r\n"},
+        {"reset", "reset file unreadable", {}, "qe-memrf", 0,
+         "reset: /proc/self/mem: Input/output error\r\n\r\n"},
         {"reset", "end of input at the prompt", {}, "qe-nosuch", 0,
          "reset" + unknown + "\r\nTerminal type? \r\nreset: no terminal type given: end of input\r\n"},
         {"reset", "SIGINT", {}, "qe-tabs", SIGINT, tabs_sent + "\r\n"},

@@ -17,6 +17,7 @@
 #include "text/names_and_paths.h"
 #include "loaded_entry.h"
 #include "library/padding.h"
+#include "text/small_file.h"
 #include "library/preload_check.h"
 #include "temp_dir.h"
 #include "library/terminfo.h"
@@ -261,6 +262,31 @@ TEST(InstalledDatabase, EveryInstalledDescriptionKeepsAllItsDelays) {
     qe::start_delay_request();
     printf("[ checked  ] the most delay in one installed description: %ld ms, %s\n", most_ms,
            most.c_str());
+}
+
+// Every init and reset file an installed description names, when it
+// exists, is one the programs send: a regular file within the limit.
+TEST(InstalledDatabase, EveryInstalledInitAndResetFileIsSmallAndRegular) {
+    std::string searched;
+    const std::vector<entry_file> files = installed_entry_files(searched);
+    if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
+    constexpr int INIT_FILE = 51, RESET_FILE = 125;  // if, rf
+    std::vector<std::string> named;
+    for (const entry_file &file : files) {
+        if (file.link) continue;
+        qe::termtype record;
+        if (qe::read_entry_file(file.path.c_str(), &record) <= 0) continue;
+        for (int slot : {INIT_FILE, RESET_FILE}) {
+            const qe::string_value &value = record.strings[slot];
+            if (value.state != qe::value_state::present) continue;
+            named.push_back(file.name + ": " + value.text);
+            struct stat info;
+            if (stat(value.text.c_str(), &info) != 0) continue;  // not installed here
+            EXPECT_TRUE(S_ISREG(info.st_mode)) << named.back();
+            EXPECT_LE(static_cast<size_t>(info.st_size), qe::SMALL_FILE_LIMIT) << named.back();
+        }
+    }
+    for (const std::string &line : named) printf("[ file     ] %s\n", line.c_str());
 }
 
 }  // namespace
