@@ -198,8 +198,8 @@ int main(int argc, char **argv) {
     if (loaded != 0 && setup_status <= 0) {
         const char *corrupt = ti::refused_description();
         if (corrupt != nullptr) {
-            qe::fatal(3, "terminal description \"%s\" is corrupt",
-                      qe::visible_string(corrupt).c_str());
+            qe::fatal(3, "terminal description \"%s\" is %s", qe::visible_string(corrupt).c_str(),
+                      ti::refusal_reason());
         }
         unknown_terminal(terminal_type);
     }

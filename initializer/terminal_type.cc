@@ -219,7 +219,8 @@ prompt_answer ask_terminal_type(const char *default_type) {
     fail_message("no terminal type given: end of input");
 }
 
-std::string load_failure_text(const prompt_answer &answer, int error) {
+std::string load_failure_text(const prompt_answer &answer, int error, const char *refused,
+                              const char *reason) {
     char limit[32];
     snprintf(limit, sizeof limit, "%zu", ANSWER_SIZE - 1);
     switch (answer.kind) {
@@ -230,6 +231,10 @@ std::string load_failure_text(const prompt_answer &answer, int error) {
         case answer_kind::name: break;
     }
     const std::string name = qe::visible_string(answer.name);
+    if (error == 0 && refused != nullptr) {
+        return "unknown terminal type " + name + " (description \"" + qe::visible_string(refused) +
+               "\" is " + reason + ")";
+    }
     if (error == 0) return "unknown terminal type " + name;
     return "can't initialize terminal type " + name + " (error " + std::to_string(error) + ")";
 }
@@ -255,7 +260,8 @@ std::string select_terminal_type(const char *user_type) {
     for (bool first = true;; first = false) {
         int error = 0;
         if (load_answer(answer, error)) return qe::_qe_first_name(ti::term_names());
-        const std::string failure = load_failure_text(answer, error);
+        const std::string failure =
+            load_failure_text(answer, error, ti::refused_description(), ti::refusal_reason());
         if (first && state.fallback_types != nullptr) {
             const char *failed = answer.kind == answer_kind::name ? answer.name : nullptr;
             if (load_fallback(state.fallback_types, failed, failure))

@@ -87,8 +87,11 @@ prompt_answer prompt_terminal_type(FILE *in, FILE *out, const char *default_type
 prompt_answer ask_terminal_type(const char *default_type);
 
 // Why an attempt did not load, as the messages name it: "unknown terminal
-// type NAME", "can't initialize terminal type NAME (error N)", or the
-// reason an answer is no type. Names are shown in visible form.
-std::string load_failure_text(const prompt_answer &answer, int error);
+// type NAME", with "(description "FILE" is REASON)" when the check refused
+// every file of that name (`refused`, the first, and why), "can't
+// initialize terminal type NAME (error N)", or the reason an answer is no
+// type. Names are shown in visible form.
+std::string load_failure_text(const prompt_answer &answer, int error, const char *refused = nullptr,
+                              const char *reason = "");
 
 }  // namespace varn

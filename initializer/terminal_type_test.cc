@@ -260,6 +260,9 @@ TEST(LoadFailure, MessagesNameTheTypeVisibly) {
     };
     // clang-format on
     for (const auto &c : cases) EXPECT_EQ(load_failure_text(c.answer, c.error), c.text) << c.text;
+    // Every file of the name refused: the message names the first, visibly.
+    EXPECT_EQ(load_failure_text({answer_kind::name, "qe-bad"}, 0, "/d/q/qe-\x1b", "corrupt"),
+              "unknown terminal type qe-bad (description \"/d/q/qe-^[\" is corrupt)");
 }
 
 TEST(FallbackList, NamesInOrderEmptyOnesSkipped) {

@@ -139,7 +139,8 @@ int set_tabs(const command_line &parsed, bool type_given) {
         // A description our check refuses never reaches the library.
         const char *corrupt = ti::refused_description();
         if (corrupt != nullptr) {
-            qe::warn("terminal description '%s' is corrupt", qe::visible_string(corrupt).c_str());
+            qe::warn("terminal description '%s' is %s", qe::visible_string(corrupt).c_str(),
+                     ti::refusal_reason());
             return 1;
         }
         const std::string name = qe::visible_string(loaded_type_name(parsed));

@@ -692,11 +692,14 @@ TEST(Listing, AllLocationsInSearchOrderEachStringOnce) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "eb        \tin home\n"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ec        \tin c\n"), 2);
 
-    // An empty element brings in the system list at its place; those
-    // locations then are not repeated at the end.
-    run_result spliced = termlist({"-a", "-h"}, {"TERMINFO_DIRS=:" + c});
-    std::vector<std::string> order = system_locations();
+    // An empty element brings in the first system location at its place;
+    // the rest of the system list comes after, each location once.
+    run_result spliced = termlist({"-a", "-h"}, {"TERMINFO_DIRS=:" + c + "::"});
+    const std::vector<std::string> system = system_locations();
+    std::vector<std::string> order;
+    if (!system.empty()) order.push_back(system[0]);
     order.push_back(c);
+    for (size_t k = 1; k < system.size(); ++k) order.push_back(system[k]);
     EXPECT_EQ(walked_dirs(spliced.out), order);
 }
 

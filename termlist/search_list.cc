@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unordered_set>
 
 #include "library/db_locations.h"
 #include "db_walk.h"
@@ -102,7 +101,7 @@ std::vector<std::string> search_list_locations() {
 
 std::vector<std::string> searched_directories(bool all_locations) {
     std::vector<std::string> taken;
-    std::unordered_set<std::string> seen;  // TERMINFO_DIRS may be long
+    // Each location comes once (db_locations.h), however long TERMINFO_DIRS is.
     for (std::string &location : search_list_locations()) {
         if (!is_database_dir(location.c_str())) continue;
         if (!all_locations) {
@@ -113,7 +112,7 @@ std::vector<std::string> searched_directories(bool all_locations) {
             taken.push_back(std::move(location));
             break;
         }
-        if (seen.insert(location).second) taken.push_back(std::move(location));
+        taken.push_back(std::move(location));
     }
     return taken;
 }

@@ -1,13 +1,8 @@
 #include "where_from.h"
 
-#include <sys/stat.h>
-
-#include <cstring>
-
-#include "library/db_locations.h"
+#include "library/preload_check.h"
 #include "text/counted.h"
 #include "text/diagnostics.h"
-#include "entry/entry_reader.h"
 #include "text/output_status.h"
 #include "text/visible_text.h"
 
@@ -15,22 +10,21 @@ namespace termlist {
 
 namespace {
 
-// Why our reader does not take the file as an entry, or "" when it does.
-const char *file_note(const std::string &path) {
-    qe::termtype record;
-    const int read = qe::read_entry_file_names(path.c_str(), &record);
-    if (read > 0) return "";
-    if (read == qe::ENTRY_MALFORMED) return " (malformed: refused)";
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return " (not a regular file: refused)";
+// Why the programs pass over a file, or "" for one they load.
+const char *file_note(qe::file_verdict verdict) {
+    switch (verdict) {
+        case qe::file_verdict::sound: return "";
+        case qe::file_verdict::malformed: return " (malformed: refused)";
+        case qe::file_verdict::not_regular: return " (not a regular file: refused)";
+        case qe::file_verdict::cannot_open: break;
+    }
     return " (cannot be read)";
 }
 
-void write_file_line(FILE *out, const char *lead, const std::string &path) {
+void write_file_line(FILE *out, const char *lead, const qe::judged_file &file) {
     fputs(lead, out);
-    qe::write_visible(out, path.c_str());
-    fputs(file_note(path), out);
+    qe::write_visible(out, file.path.c_str());
+    fputs(file_note(file.verdict), out);
     putc('\n', out);
 }
 
@@ -60,18 +54,30 @@ void write_search_list(FILE *out, const std::vector<std::string> &locations) {
 }
 
 bool write_where_from(FILE *out, const char *name) {
-    // A name with a "/" would lead out of the database: no terminal bears one.
-    const qe::entry_search search =
-        strchr(name, '/') != nullptr ? qe::entry_search{} : qe::find_entry_file(name, true);
-    if (search.found.empty()) {
+    // The search of the programs' own load: a name the library refuses
+    // outright (one holding "/") finds nothing.
+    const std::vector<qe::judged_file> files = qe::judge_description_files(name);
+    size_t loaded = 0;
+    while (loaded < files.size() && files[loaded].verdict != qe::file_verdict::sound) ++loaded;
+    if (files.empty()) {
         qe::flush_stdout();
         qe::warn("no terminfo file for %s", qe::visible_string(name).c_str());
         return false;
     }
     qe::write_visible(out, name);
-    write_file_line(out, ": ", search.found);
-    for (const std::string &path : search.shadowed) write_file_line(out, "    shadows ", path);
-    return true;
+    if (loaded < files.size()) {
+        write_file_line(out, ": ", files[loaded]);
+    } else {
+        fputs(": no file loads\n", out);
+    }
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (k != loaded)
+            write_file_line(out, k < loaded ? "    passes over " : "    shadows ", files[k]);
+    }
+    if (loaded < files.size()) return true;
+    qe::flush_stdout();
+    qe::warn("no usable terminfo file for %s", qe::visible_string(name).c_str());
+    return false;
 }
 
 }  // namespace termlist

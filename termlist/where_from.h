@@ -19,13 +19,15 @@ void write_location_line(FILE *out, const char *location, const location_census 
 // The report of every location, in order; each is counted whole.
 void write_search_list(FILE *out, const std::vector<std::string> &locations);
 
-// For the terminal name: "NAME: FILE", the file the search order loads,
-// then "    shadows FILE" for every later file of that name, in search
-// order. A file that our reader does not accept as an entry carries a note
-// of why ("(malformed: refused)", "(not a regular file: refused)", "(cannot
-// be read)"); the programs treat a refused file as an unknown type. Returns
-// false, after "no terminfo file for NAME" on standard error, when no file
-// bears the name (a name holding "/" never does).
+// For the terminal name: "NAME: FILE", the file the programs load (the
+// same search, preload_check.h), then "    passes over FILE" for each file
+// before it that they pass over and "    shadows FILE" for every later one,
+// in search order. A file that our reader does not accept as an entry
+// carries a note of why ("(malformed: refused)", "(not a regular file:
+// refused)", "(cannot be read)"). Returns false, after "no terminfo file
+// for NAME" on standard error, when no file bears the name (a name holding
+// "/" never does); and after "NAME: no file loads" and the files passed
+// over, with "no usable terminfo file for NAME", when none loads.
 bool write_where_from(FILE *out, const char *name);
 
 }  // namespace termlist

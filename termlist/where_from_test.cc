@@ -96,11 +96,12 @@ TEST_F(WhereFrom, TheFileLoadedAndTheFilesItShadows) {
              ""},
             {"an alias: the file of that name", {"-w", "qe-alias"}, env, "", 0,
              "qe-alias: " + first_dirs + "/q/qe-alias\n", ""},
-            {"the file that wins is malformed", {"-w", "qe-bad"}, env, "", 0,
-             "qe-bad: " + env_db + "/q/qe-bad (malformed: refused)\n    shadows " + first_dirs + "/q/qe-bad\n", ""},
+            // A refused file is passed over, as the programs pass it over.
+            {"the first file is malformed", {"-w", "qe-bad"}, env, "", 0,
+             "qe-bad: " + first_dirs + "/q/qe-bad\n    passes over " + env_db + "/q/qe-bad (malformed: refused)\n", ""},
             {"a FIFO, looked at without waiting", {"-w", "qe-fifo"}, env, "", 0,
-             "qe-fifo: " + home_db + "/q/qe-fifo (not a regular file: refused)\n    shadows " + first_dirs +
-                 "/q/qe-fifo\n",
+             "qe-fifo: " + first_dirs + "/q/qe-fifo\n    passes over " + home_db +
+                 "/q/qe-fifo (not a regular file: refused)\n",
              ""},
             {"without HOME and TERMINFO_DIRS", {"-w", "qe-where", "qe-home"}, {}, "", 1,
              "qe-where: " + env_db + "/q/qe-where\n", none + "qe-home\n"},
@@ -116,16 +117,23 @@ TEST_F(WhereFrom, TheFileLoadedAndTheFilesItShadows) {
              "       termlist -l [directory...]\n"
              "       termlist [-l] -w name...\n"
              "       termlist -V\n"},
-            // A location that is no directory may be a database of another
-            // form: what the library finds there is not known, so the search
-            // ends at it.
-            {"a location that is no directory ends the search",
+            // A location that is no directory is passed over, as the library
+            // passes it over.
+            {"a location that is no directory is passed over",
              {"-w", "qe-dirs", "qe-home"},
              {"HOME=" + tmp.dir() + "/home", "TERMINFO_DIRS=" + tmp.dir() + "/terminfo/q/qe-bad:" + second_dirs},
              "",
-             1,
-             "qe-home: " + home_db + "/q/qe-home\n",
-             none + "qe-dirs\n"},
+             0,
+             "qe-dirs: " + second_dirs + "/q/qe-dirs\nqe-home: " + home_db + "/q/qe-home\n",
+             ""},
+            {"TERMINFO a FIFO, an empty element first, a repeat", {"-w", "qe-dirs", "qe-home"},
+             {"TERMINFO=" + home_db + "/q/qe-fifo", "HOME=" + tmp.dir() + "/home",
+              "TERMINFO_DIRS=:" + second_dirs + ":" + second_dirs},
+             "", 0,
+             "qe-dirs: " + second_dirs + "/q/qe-dirs\nqe-home: " + home_db + "/q/qe-home\n", ""},
+            {"no file loads", {"-w", "qe-bad"}, {"HOME=/nonexistent"}, "", 1,
+             "qe-bad: no file loads\n    passes over " + env_db + "/q/qe-bad (malformed: refused)\n",
+             "termlist: no usable terminfo file for qe-bad\n"},
         });
     // clang-format on
     // A file's name in visible form, and its note.
@@ -140,9 +148,10 @@ TEST_F(WhereFrom, TheFileLoadedAndTheFilesItShadows) {
                              "2J"},
                             env,
                             "",
-                            0,
-                            "qeM-^[2J: " + home_db + "/q/qeM-^[2J (malformed: refused)\n",
-                            ""}});
+                            1,
+                            "qeM-^[2J: no file loads\n    passes over " + home_db +
+                                "/q/qeM-^[2J (malformed: refused)\n",
+                            "termlist: no usable terminfo file for qeM-^[2J\n"}});
 }
 
 // What an unprivileged user may not read: a location, and the file that
@@ -163,8 +172,8 @@ TEST_F(WhereFrom, WhatCannotBeRead) {
                               {"a location", {"-l", locked, home_db}, env, "", 0,
                                locked + "\tcannot be read\n" + home_db + "\t2 entries\n", ""},
                               {"the first file", {"-w", "qe-where"}, env, "", 0,
-                               "qe-where: " + env_db + "/q/qe-where (cannot be read)\n    shadows " + home_db +
-                                   "/q/qe-where\n    shadows " + second_dirs + "/q/qe-where\n",
+                               "qe-where: " + home_db + "/q/qe-where\n    passes over " + env_db +
+                                   "/q/qe-where (cannot be read)\n    shadows " + second_dirs + "/q/qe-where\n",
                                ""},
                           },
         // clang-format on
@@ -189,7 +198,7 @@ TEST_F(WhereFrom, TheSearchListWithWhatEachLocationHolds) {
     const std::string file = tmp.write_file("plain-file", "text\n");
     const std::string missing = tmp.dir() + "/missing";
     const std::string readme = tmp.dir() + "/readme-only";
-    // Each location as the search list names it, repeats included.
+    // Each location as the search list names it, each once.
     run_result r =
         tmp.run("termlist", {"-l"},
                 {"HOME=" + tmp.dir() + "/home", "TERMINFO_DIRS=" + first_dirs + ":" + missing +
@@ -204,7 +213,6 @@ TEST_F(WhereFrom, TheSearchListWithWhatEachLocationHolds) {
         missing + "\tmissing\n",
         file + "\tnot a directory\n",
         readme + "\t0 entries\n",
-        first_dirs + "\t4 entries\n",
     };
     ASSERT_GE(lines.size(), ours.size()) << r.out;
     EXPECT_EQ(

@@ -419,9 +419,8 @@ void decode_entry(const entry_layout &e, termtype &t) {
     }
 }
 
-// Reads the open file `fd`, `expected` bytes long by its stat, into
-// `buffer` of MAX_ENTRY_SIZE + 1 bytes, and closes it. Returns 1 with its
-// size, or ENTRY_UNREADABLE or ENTRY_MALFORMED.
+}  // namespace
+
 int read_opened_file(int fd, size_t expected, unsigned char *buffer, size_t &size) {
     if (expected > MAX_ENTRY_SIZE) {
         close(fd);
@@ -444,6 +443,13 @@ int read_opened_file(int fd, size_t expected, unsigned char *buffer, size_t &siz
     close(fd);
     return size > expected ? ENTRY_MALFORMED : 1;  // it grew while we read: don't trust it
 }
+
+bool entry_bytes_sound(const unsigned char *data, size_t size) {
+    entry_layout layout;
+    return check_entry(data, size, layout);
+}
+
+namespace {
 
 // Non-blocking, so a FIFO under that name cannot stall the reader.
 int open_entry_file(const char *file_name) {

@@ -45,6 +45,16 @@ struct entry_names {
 int read_entry_file_names_sized(const char *file_name, size_t size_from_stat, entry_buffer *buffer,
                                 entry_names *names);
 
+// Reads the open file `fd`, `expected` bytes long by its stat, into
+// `buffer` of MAX_ENTRY_SIZE + 1 bytes, and closes it. Returns 1 with its
+// size, or ENTRY_UNREADABLE (an I/O error) or ENTRY_MALFORMED (over
+// MAX_ENTRY_SIZE, or grown since the stat).
+int read_opened_file(int fd, size_t expected, unsigned char *buffer, size_t &size);
+
+// Whether the bytes are an entry the readers accept: the check alone,
+// nothing decoded, nothing allocated.
+bool entry_bytes_sound(const unsigned char *data, size_t size);
+
 // Empties the record; it can be filled again. The names string keeps its
 // buffer for the next read (a walk reads thousands of entries into one
 // record); the rest is released.

@@ -1,14 +1,10 @@
 #include "library/db_locations.h"
 
-#include <limits.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #ifndef QE_SYSTEM_TERMINFO_DIRS
@@ -33,105 +29,145 @@ const char *nonempty_env(const char *name) {
     return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
-// Calls visit(text, length) for each location in search order, until it
-// returns false: the ':'-separated elements of a list, where an empty
-// element stands for the system default list (given as `system_list`) or is
-// dropped (without one). Nothing is copied, so the search before loading
-// costs no allocation.
-template <typename Visit>
-bool visit_elements(const char *list, const char *system_list, Visit &visit) {
+// A list that takes each text once. A short list is scanned; past that a
+// set keeps the adding linear, however long TERMINFO_DIRS is.
+class unique_list {
+public:
+    void add(const char *text, size_t length) {
+        std::string location(text, length);
+        if (seen_.empty()) {
+            for (const std::string &known : list_)
+                if (known == location) return;
+            if (list_.size() >= SCAN_LIMIT) seen_.insert(list_.begin(), list_.end());
+        }
+        if (!seen_.empty() && !seen_.insert(location).second) return;
+        list_.push_back(std::move(location));
+    }
+    location_list take() { return std::move(list_); }
+
+private:
+    static constexpr size_t SCAN_LIMIT = 16;
+    location_list list_;
+    std::unordered_set<std::string> seen_;
+};
+
+// The length of the first element of a ':'-separated list.
+size_t first_element_length(const char *list) { return strcspn(list, ":"); }
+
+void add_elements(unique_list &out, const char *list, const char *empty_stands_for) {
     for (const char *start = list;;) {
-        const char *colon = strchr(start, ':');
-        const size_t length = colon != nullptr ? static_cast<size_t>(colon - start) : strlen(start);
+        const size_t length = first_element_length(start);
         if (length > 0) {
-            if (!visit(start, length)) return false;
-        } else if (system_list != nullptr) {
-            if (!visit_elements(system_list, nullptr, visit)) return false;
+            out.add(start, length);
+        } else if (empty_stands_for != nullptr) {
+            out.add(empty_stands_for, first_element_length(empty_stands_for));
         }
-        if (colon == nullptr) return true;
-        start = colon + 1;
+        if (start[length] == '\0') return;
+        start += length + 1;
     }
 }
 
-template <typename Visit>
-void visit_locations(Visit visit) {
-    const char *const system_list = QE_SYSTEM_TERMINFO_DIRS;
-    if (const char *terminfo = nonempty_env("TERMINFO")) {
-        if (!visit(terminfo, strlen(terminfo))) return;
-    }
-    if (const char *home = nonempty_env("HOME")) {
-        // $HOME/.terminfo, with one '/' between: on the stack where it fits.
-        const size_t length = strlen(home);
-        const bool slash = home[length - 1] == '/';
-        const size_t total = length + (slash ? 0 : 1) + 9;
-        char buffer[PATH_MAX];
-        std::string long_path;
-        char *path = buffer;
-        if (total >= sizeof buffer) {
-            long_path.resize(total);
-            path = long_path.data();
-        }
-        memcpy(path, home, length);
-        memcpy(path + length, slash ? ".terminfo" : "/.terminfo", total - length);
-        if (!visit(static_cast<const char *>(path), total)) return;
-    }
-    if (const char *dirs = nonempty_env("TERMINFO_DIRS")) {
-        if (!visit_elements(dirs, system_list, visit)) return;
-    }
-    visit_elements(system_list, nullptr, visit);
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-location_list current_locations() {
-    location_list out;
-    visit_locations([&](const char *text, size_t length) {
-        out.emplace_back(text, length);
-        return true;
-    });
-    return out;
+bool decode_hex(const char *text, std::string &bytes) {
+    const size_t length = strlen(text);
+    if (length == 0 || length % 2 != 0) return false;
+    bytes.clear();
+    bytes.reserve(length / 2);
+    for (size_t k = 0; k < length; k += 2) {
+        const int high = hex_digit(text[k]);
+        const int low = hex_digit(text[k + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return true;
+}
+
+int base64_digit(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// Padded base64: groups of four, '=' only to fill the last one.
+bool decode_base64(const char *text, std::string &bytes) {
+    const size_t length = strlen(text);
+    if (length == 0 || length % 4 != 0) return false;
+    bytes.clear();
+    bytes.reserve(length / 4 * 3);
+    for (size_t k = 0; k < length; k += 4) {
+        const bool last = k + 4 == length;
+        int digits[4];
+        int padding = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = text[k + static_cast<size_t>(i)];
+            if (c == '=' && last && i >= 2) {
+                digits[i] = 0;
+                ++padding;
+                continue;
+            }
+            if (padding > 0) return false;  // '=' then a digit
+            digits[i] = base64_digit(c);
+            if (digits[i] < 0) return false;
+        }
+        const unsigned group =
+            static_cast<unsigned>(digits[0] << 18 | digits[1] << 12 | digits[2] << 6 | digits[3]);
+        bytes.push_back(static_cast<char>(group >> 16));
+        if (padding < 2) bytes.push_back(static_cast<char>(group >> 8 & 0xff));
+        if (padding < 1) bytes.push_back(static_cast<char>(group & 0xff));
+    }
+    return true;
 }
 
 }  // namespace
 
-entry_search find_entry_file(const char *name, bool shadowed_too) {
-    entry_search result;
-    if (name == nullptr || name[0] == '\0') return result;
-    const size_t name_length = strlen(name);
-    visit_locations([&](const char *location, size_t length) {
-        // LOCATION/x/xterm, in a buffer on the stack; a path too long for
-        // the system is no file.
-        char path[PATH_MAX];
-        const bool slash = location[length - 1] == '/';
-        const size_t path_length = length + (slash ? 0 : 1) + 2 + name_length;
-        if (path_length >= sizeof path) return true;
-        memcpy(path, location, length);
-        path[length] = '\0';
-        struct stat info;
-        if (stat(path, &info) != 0) return true;
-        if (!S_ISDIR(info.st_mode)) return false;
-        char *at = path + length;
-        if (!slash) *at++ = '/';
-        *at++ = name[0];
-        *at++ = '/';
-        memcpy(at, name, name_length + 1);
-        // A link that leads nowhere is no file, to the library either.
-        if (stat(path, &info) != 0) return true;
-        if (result.found.empty()) {
-            result.found.assign(path, path_length);
-            return shadowed_too;
-        }
-        if (result.found != path && std::find(result.shadowed.begin(), result.shadowed.end(),
-                                              path) == result.shadowed.end()) {
-            result.shadowed.emplace_back(path, path_length);
-        }
-        return true;
-    });
-    return result;
+bool searchable_name(const char *name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+    const size_t length = strcspn(name, "/");
+    return name[length] == '\0' && length <= MAX_SEARCHED_NAME;
+}
+
+std::vector<std::string> database_locations() {
+    const char *const system_list = QE_SYSTEM_TERMINFO_DIRS;
+    unique_list out;
+    if (const char *terminfo = nonempty_env("TERMINFO")) out.add(terminfo, strlen(terminfo));
+    if (const char *home = getenv("HOME")) {
+        const std::string path = std::string(home) + "/.terminfo";
+        out.add(path.data(), path.size());
+    }
+    if (const char *dirs = nonempty_env("TERMINFO_DIRS")) add_elements(out, dirs, system_list);
+    add_elements(out, system_list, nullptr);
+    return out.take();
+}
+
+std::string entry_path(const std::string &location, const char *name) {
+    std::string path;
+    path.reserve(location.size() + 3 + strlen(name));
+    path.append(location).append("/").append(name, 1).append("/").append(name);
+    return path;
+}
+
+bool encoded_entry(std::string &bytes) {
+    const char *terminfo = nonempty_env("TERMINFO");
+    if (terminfo == nullptr) return false;
+    if (strncmp(terminfo, "hex:", 4) == 0) return decode_hex(terminfo + 4, bytes);
+    if (strncmp(terminfo, "b64:", 4) == 0) return decode_base64(terminfo + 4, bytes);
+    return false;
 }
 
 void _qe_first_db(int *state, int *position) {
     if (state == nullptr || position == nullptr) return;
     if (iterations == nullptr) iterations = new std::deque<location_list>;
-    iterations->push_back(current_locations());
+    iterations->push_back(database_locations());
     *state = static_cast<int>(iterations->size());
     *position = 0;
 }

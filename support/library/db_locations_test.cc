@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "temp_dir.h"
 
 namespace {
 
@@ -78,23 +75,39 @@ struct env_case {
     list expected;
 };
 
+// Each location once, the first time it comes.
+list once(const list &locations) {
+    list out;
+    for (const std::string &location : locations)
+        if (std::find(out.begin(), out.end(), location) == out.end()) out.push_back(location);
+    return out;
+}
+
+// The rule that the library shows under strace (db_locations.h);
+// tests/search_rule checks the same table against the library itself.
 TEST_F(DbLocationsTest, SearchOrder) {
     ASSERT_FALSE(SYSTEM.empty());
+    const std::string first = SYSTEM[0];
     // clang-format off
     const env_case cases[] = {
         {"nothing set", nullptr, nullptr, nullptr, SYSTEM},
         {"TERMINFO", "/t", nullptr, nullptr, list{"/t"} + SYSTEM},
         {"HOME", nullptr, "/home/u", nullptr, list{"/home/u/.terminfo"} + SYSTEM},
-        {"HOME with a trailing slash", nullptr, "/", nullptr, list{"/.terminfo"} + SYSTEM},
-        {"empty values count as unset", "", "", "", SYSTEM},
+        {"HOME joined as written", nullptr, "/", nullptr, list{"//.terminfo"} + SYSTEM},
+        {"HOME with a trailing slash", nullptr, "/home/u/", nullptr, list{"/home/u//.terminfo"} + SYSTEM},
+        {"an empty HOME is the root's", nullptr, "", nullptr, list{"/.terminfo"} + SYSTEM},
+        {"empty TERMINFO and TERMINFO_DIRS count as unset", "", nullptr, "", SYSTEM},
         {"TERMINFO_DIRS elements in order", nullptr, nullptr, "/a:/b", list{"/a", "/b"} + SYSTEM},
-        {"a leading empty element", nullptr, nullptr, ":/a", SYSTEM + list{"/a"} + SYSTEM},
-        {"a trailing empty element", nullptr, nullptr, "/a:", list{"/a"} + SYSTEM + SYSTEM},
-        {"an empty element inside", nullptr, nullptr, "/a::/b", list{"/a"} + SYSTEM + list{"/b"} + SYSTEM},
+        {"a leading empty element", nullptr, nullptr, ":/a", once(list{first, "/a"} + SYSTEM)},
+        {"a trailing empty element", nullptr, nullptr, "/a:", once(list{"/a", first} + SYSTEM)},
+        {"an empty element inside", nullptr, nullptr, "/a::/b", once(list{"/a", first, "/b"} + SYSTEM)},
+        {"only empty elements", nullptr, nullptr, ":::", SYSTEM},
         {"relative names kept as written", "rel", nullptr, "x/y", list{"rel", "x/y"} + SYSTEM},
         {"all of them", "/t", "/h", "/a:/b", list{"/t", "/h/.terminfo", "/a", "/b"} + SYSTEM},
-        {"duplicates are yielded; the caller drops them", "/lib/terminfo", nullptr, "/lib/terminfo",
-         list{"/lib/terminfo", "/lib/terminfo"} + SYSTEM},
+        {"duplicates dropped, the first kept", SYSTEM.back().c_str(), nullptr, "/x:/x:/x/",
+         once(list{SYSTEM.back(), "/x", "/x/"} + SYSTEM)},
+        {"a system location moved forward", nullptr, nullptr, SYSTEM.back().c_str(), once(list{SYSTEM.back()} + SYSTEM)},
+        {"an encoded entry is a location too", "hex:1a01", nullptr, nullptr, list{"hex:1a01"} + SYSTEM},
     };
     // clang-format on
     for (const env_case &c : cases) {
@@ -103,6 +116,7 @@ TEST_F(DbLocationsTest, SearchOrder) {
         if (c.home != nullptr) setenv("HOME", c.home, 1);
         if (c.dirs != nullptr) setenv("TERMINFO_DIRS", c.dirs, 1);
         EXPECT_EQ(iterate(), c.expected) << c.what;
+        EXPECT_EQ(qe::database_locations(), c.expected) << c.what;
     }
 }
 
@@ -111,8 +125,43 @@ TEST_F(DbLocationsTest, PathsOfAnyLength) {
     setenv("TERMINFO", long_path.c_str(), 1);
     setenv("HOME", long_path.c_str(), 1);
     setenv("TERMINFO_DIRS", (long_path + ":" + long_path + "y").c_str(), 1);
-    EXPECT_EQ(iterate(),
-              (list{long_path, long_path + "/.terminfo", long_path, long_path + "y"} + SYSTEM));
+    EXPECT_EQ(iterate(), (list{long_path, long_path + "/.terminfo", long_path + "y"} + SYSTEM));
+}
+
+// A long TERMINFO_DIRS gives each location once: 100,000 colons are the
+// system list, and 100,000 elements, half of them repeats, are 50,000.
+TEST_F(DbLocationsTest, EachLocationOnceHoweverLongTheList) {
+    setenv("TERMINFO_DIRS", std::string(100000, ':').c_str(), 1);
+    EXPECT_EQ(iterate(), SYSTEM);
+    std::string dirs;
+    for (int k = 0; k < 100000; ++k) dirs += "/d" + std::to_string(k % 50000) + ":";
+    setenv("TERMINFO_DIRS", dirs.c_str(), 1);
+    const list locations = qe::database_locations();
+    ASSERT_EQ(locations.size(), 50000 + SYSTEM.size());
+    EXPECT_EQ(locations[0], "/d0");
+    EXPECT_EQ(locations[49999], "/d49999");
+    EXPECT_EQ(locations[50000], SYSTEM[0]) << "the trailing empty element";
+}
+
+// Names the library refuses before any search.
+TEST(SearchableName, TheNamesTheLibraryRefusesOutright) {
+    // clang-format off
+    const struct { const char *name; bool searched; } cases[] = {
+        {"xterm", true}, {".x", true}, {"a.b", true}, {"x y", true},
+        {nullptr, false}, {"", false}, {".", false}, {"..", false},
+        {"a/b", false}, {"/", false}, {"../../../../etc/passwd", false},
+    };
+    // clang-format on
+    for (const auto &c : cases)
+        EXPECT_EQ(qe::searchable_name(c.name), c.searched) << (c.name ? c.name : "null");
+    EXPECT_TRUE(qe::searchable_name(std::string(qe::MAX_SEARCHED_NAME, 'a').c_str()));
+    EXPECT_FALSE(qe::searchable_name(std::string(qe::MAX_SEARCHED_NAME + 1, 'a').c_str()));
+}
+
+TEST(EntryPath, JoinedAsTheLibraryJoinsThem) {
+    EXPECT_EQ(qe::entry_path("/d", "xterm"), "/d/x/xterm");
+    EXPECT_EQ(qe::entry_path("/d/", "xterm"), "/d//x/xterm");
+    EXPECT_EQ(qe::entry_path("/d", ".x"), "/d/./.x");
 }
 
 TEST_F(DbLocationsTest, TheEndStaysTheEnd) {
@@ -156,41 +205,36 @@ TEST_F(DbLocationsTest, UnstartedOrNullStateYieldsNothing) {
     EXPECT_EQ(qe::_qe_next_db(&state, &position), nullptr);
 }
 
-// The winning file and the ones it shadows, in search order, each once;
-// locations without the file, and links that lead nowhere, are passed over.
-TEST_F(DbLocationsTest, FindsTheWinningFileAndTheOnesItShadows) {
-    testkit::temp_dir dir;
-    const std::string t = dir.path() + "/t", h = dir.path() + "/h", a = dir.path() + "/a",
-                      b = dir.path() + "/b";
-    dir.write_file("t/x/xt", "1");
-    dir.write_file("a/x/xt", "2");
-    dir.write_file("b/o/other", "3");
-    mkdir(h.c_str(), 0700);
-    mkdir((h + "/.terminfo").c_str(), 0700);
-    mkdir((h + "/.terminfo/x").c_str(), 0700);
-    ASSERT_EQ(symlink("nowhere", (h + "/.terminfo/x/xt").c_str()), 0);
-    setenv("TERMINFO", t.c_str(), 1);
-    setenv("HOME", h.c_str(), 1);
-    setenv("TERMINFO_DIRS", (a + ":" + b + ":" + a + ":" + t).c_str(), 1);
-
-    qe::entry_search found = qe::find_entry_file("xt");
-    EXPECT_EQ(found.found, t + "/x/xt");
-    EXPECT_EQ(found.shadowed, list{a + "/x/xt"});
-
-    found = qe::find_entry_file("other");
-    EXPECT_EQ(found.found, b + "/o/other");
-    EXPECT_TRUE(found.shadowed.empty());
-
-    for (const char *name : {"nosuch", "", static_cast<const char *>(nullptr)}) {
-        found = qe::find_entry_file(name);
-        EXPECT_TRUE(found.found.empty() && found.shadowed.empty())
-            << (name != nullptr ? name : "null");
+// TERMINFO's value as an entry in itself: "hex:" with digits of either
+// case, or "b64:" padded; anything else is no entry.
+TEST_F(DbLocationsTest, AnEntryHeldInTerminfo) {
+    // clang-format off
+    const struct { const char *value; bool decodes; const char *bytes; } cases[] = {
+        {"hex:1a01ff", true, "\x1a\x01\xff"},
+        {"hex:1A01FF", true, "\x1a\x01\xff"},
+        {"hex:1a0", false, ""},
+        {"hex:zz1a", false, ""},
+        {"hex:", false, ""},
+        {"HEX:1a01", false, ""},
+        {"b64:GgE=", true, "\x1a\x01"},
+        {"b64:GgH/", true, "\x1a\x01\xff"},
+        {"b64:GgE", false, ""},
+        {"b64:Gg=E", false, ""},
+        {"b64:", false, ""},
+        {"/usr/share/terminfo", false, ""},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        setenv("TERMINFO", c.value, 1);
+        std::string bytes;
+        EXPECT_EQ(qe::encoded_entry(bytes), c.decodes) << c.value;
+        if (c.decodes) {
+            EXPECT_EQ(bytes, c.bytes) << c.value;
+        }
     }
-
-    // A location that is a file, not a directory, ends the search.
-    dir.write_file("db", "not a directory");
-    setenv("TERMINFO", (dir.path() + "/db").c_str(), 1);
-    EXPECT_TRUE(qe::find_entry_file("xt").found.empty());
+    unsetenv("TERMINFO");
+    std::string bytes;
+    EXPECT_FALSE(qe::encoded_entry(bytes));
 }
 
 }  // namespace

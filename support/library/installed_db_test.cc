@@ -173,11 +173,12 @@ TEST(InstalledDatabase, ThePreloadCheckAcceptsEveryInstalledEntry) {
     if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
     const char *saved = getenv("TERMINFO");
     const std::string saved_value = saved != nullptr ? saved : "";
+    static qe::entry_buffer buffer;
     for (const entry_file &file : files) {
         setenv("TERMINFO", file.database.c_str(), 1);
-        const qe::preload_result result = qe::check_description(file.name.c_str());
-        EXPECT_EQ(result.verdict, qe::preload_verdict::sound)
-            << file.path << " judged by " << result.path;
+        const qe::description_choice choice = qe::choose_description(file.name.c_str(), &buffer);
+        EXPECT_TRUE(choice.found && choice.path == file.path)
+            << file.path << " judged by " << choice.path << ", refused " << choice.refused;
     }
     if (saved != nullptr) {
         setenv("TERMINFO", saved_value.c_str(), 1);

@@ -60,11 +60,18 @@ TEST_F(SearchReport, EveryLocationInSearchOrderInVisibleForm) {
     EXPECT_EQ(qe::search_list_text(),
               "/fixture/db, /home/^[]2;x^G/.terminfo, /first, /secondM-^[, " + system);
 
-    // An empty element of TERMINFO_DIRS stands for the system list, searched twice.
+    // An empty element of TERMINFO_DIRS stands for the first system
+    // location, and each location is named once.
+    const std::string first = system.substr(0, system.find(", "));
+    const std::string rest = system.size() > first.size() ? system.substr(first.size()) : "";
     setenv("TERMINFO_DIRS", ":/after", 1);
     unsetenv("TERMINFO");
     unsetenv("HOME");
-    EXPECT_EQ(qe::search_list_text(), system + ", /after, " + system);
+    EXPECT_EQ(qe::search_list_text(), first + ", /after" + rest);
+
+    // 100,000 colons make no long line.
+    setenv("TERMINFO_DIRS", (std::string(100000, ':') + "/after").c_str(), 1);
+    EXPECT_EQ(qe::search_list_text(), first + ", /after" + rest);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "library/load_handover.h"
 #include "library/padding.h"
 #include "library/preload_check.h"
 #include "library/tparm_analyze.h"
@@ -20,8 +21,10 @@ char *const CANCELLED = reinterpret_cast<char *>(-1);
 
 const TERMTYPE &loaded() { return cur_term->type; }
 
-// The file the last setup_terminal refused; empty when it refused none.
+// The file the last setup_terminal refused, and why; empty when it refused
+// none.
 std::string *refused_file = nullptr;
+const char *refused_why = "";
 
 // tparm with nine parameters, unguarded.
 char *expand9(const char *str, const intptr_t p[9]) {
@@ -33,20 +36,42 @@ char *expand9(const char *str, const intptr_t p[9]) {
 int setup_terminal(const char *type, int fd, int *error) {
     if (refused_file == nullptr) refused_file = new std::string;
     refused_file->clear();
-    // Without a type the library takes TERM; the check looks at the same name.
+    refused_why = "";
+    // Without a type the library takes TERM; the search looks for the same
+    // name, and the library is given it. Without either the library
+    // searches nothing.
     const char *name = type != nullptr ? type : getenv("TERM");
-    const qe::preload_result check = qe::check_description(name);
-    if (check.verdict == qe::preload_verdict::refused) {
-        *refused_file = check.path;
+    if (name == nullptr) return setupterm(nullptr, fd, error);
+    static qe::entry_buffer *buffer = new qe::entry_buffer;
+    const qe::description_choice choice = qe::choose_description(name, buffer);
+    if (!choice.found) {
+        // Nothing the check accepts: the library is not asked, so it cannot
+        // load a file that came after the search.
+        *refused_file = choice.refused;
+        refused_why = qe::refusal_text(choice.refusal);
         if (error != nullptr) *error = 0;  // as for a type the library cannot find
         return -1;
     }
-    return setupterm(type, fd, error);
+    qe::load_handover handover;
+    if (!qe::prepare_handover(name, buffer->bytes, choice.size, &handover)) {
+        *refused_file = choice.path;
+        refused_why = "not loadable: no private directory could be made for the load";
+        if (error != nullptr) *error = 0;
+        return -1;
+    }
+    qe::saved_environment saved;
+    qe::enter_handover_environment(handover, &saved);
+    const int result = setupterm(name, fd, error);
+    qe::restore_environment(saved);
+    qe::remove_handover(&handover);
+    return result;
 }
 
 const char *refused_description() {
     return refused_file != nullptr && !refused_file->empty() ? refused_file->c_str() : nullptr;
 }
+
+const char *refusal_reason() { return refused_why; }
 
 bool terminal_loaded() { return cur_term != nullptr; }
 

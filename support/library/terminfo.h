@@ -53,18 +53,22 @@ enum class string_cap : int {
 
 // --- Loading ---------------------------------------------------------------
 
-// setupterm(type, fd, error). A null error pointer lets the library report a
-// failure and end the process itself.
+// setupterm(type, fd, error), through the check (preload_check.h).
 //
-// First the entry file the library would load for the type (TERM when type
-// is null) is found and read with our own reader (preload_check.h). A
-// malformed one, or one that is no regular file (a FIFO would stall the
-// library), never reaches the library: the result is -1, *error (when
-// given) is 0 as for an unknown type, and refused_description() names the
-// file. A type that no file matches is left to the library.
+// The files the library would read for the type (TERM when type is null)
+// are found as it finds them and judged with our own reader; one that is
+// malformed or no regular file (a FIFO would stall the library) is passed
+// over, and the first that is sound is handed to the library, exactly the
+// bytes judged (load_handover.h). When no file is sound the library is not
+// called: the result is -1, *error (when given) is 0 as for an unknown type,
+// and refused_description() names the first file refused, if any. A null
+// error pointer is allowed; the failure is then only the result.
 int setup_terminal(const char *type, int fd, int *error);
-// The file the last setup_terminal refused, or null when it refused none.
+// The file the last setup_terminal refused, or null when it refused none;
+// refusal_reason() says why, to follow "is" ("corrupt", "not a regular
+// file", ...).
 const char *refused_description();
+const char *refusal_reason();
 bool terminal_loaded();
 // del_curterm(cur_term): frees the loaded description, so the next
 // setup_terminal loads afresh and nothing is left behind.

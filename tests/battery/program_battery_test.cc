@@ -10,8 +10,10 @@
 // outcomes documented for "loads" and "does not load". The library also
 // writes warnings of its own about entries it finds corrupt ("?", line 0,
 // col 0: ...), which are left out of the comparison. An entry our reader
-// rejects never reaches the library (support/library/preload_check.h): capquery and
-// tabs then say the file is corrupt, varn treats the type as unknown.
+// rejects never reaches the library (support/library/preload_check.h): it is
+// passed over, so an installed sample loads from its installed file; for a
+// name no other file bears capquery and tabs say the file is corrupt, and
+// varn names it with the type it cannot load.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <map>
@@ -51,7 +54,10 @@ struct variant {
     std::string sample;  // the file name, looked up by the programs
     std::string what;    // kind and detail, for messages
     std::string bytes;
-    bool readable = false;   // our reader takes it
+    bool readable = false;  // our reader takes it
+    // An installed sample: when the check refuses the variant, the programs
+    // pass over it and load the installed file of that name.
+    bool installed = false;
     std::string first_name;  // of its names, when readable
 };
 
@@ -72,6 +78,17 @@ int count_of(const std::string &text, char c) {
 
 // The variants of one sample that the programs get: a few of every kind,
 // spread over all that for_each_mutation makes.
+// Whether the system's database has a file of that name (as
+// installed_entry_files looks for them).
+bool is_installed(const std::string &name) {
+    for (const char *location : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        struct stat info;
+        const std::string path = std::string(location) + "/" + name.substr(0, 1) + "/" + name;
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
+    }
+    return false;
+}
+
 std::vector<variant> selected_variants(const sample_entry &sample) {
     std::map<mutation_kind, int> totals;
     auto count = [&](const mutation &m) { ++totals[m.kind]; };
@@ -87,6 +104,7 @@ std::vector<variant> selected_variants(const sample_entry &sample) {
         if (index % step != step / 2 || index / step >= VARIANTS_PER_KIND) return;
         variant v;
         v.sample = sample.name;
+        v.installed = is_installed(sample.name);
         v.what = std::string(kind_name(m.kind)) + " (" + m.detail + ")";
         v.bytes = m.bytes;
         qe::termtype record;
@@ -189,7 +207,7 @@ std::string check_capquery(const std::string &db, const variant &v) {
         run_with("capquery", {"-S"}, {"TERMINFO=" + db, "TERM=" + v.sample}, CAPQUERY_SCRIPT);
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
     r.err = without_library_warnings(r.err);
-    if (!v.readable) {
+    if (!v.readable && !v.installed) {
         const std::string corrupt =
             "capquery: terminal description \"" + entry_path(db, v) + "\" is corrupt\n";
         if (r.exit_status != 3 || r.err != corrupt || !r.out.empty())
@@ -197,6 +215,7 @@ std::string check_capquery(const std::string &db, const variant &v) {
         return "";
     }
     if (r.exit_status == 3) {
+        if (!v.readable) return "the installed file passed over: " + r.err;
         if (!is_unknown_terminal(r.err, "capquery", "unknown terminal \"" + v.sample + "\"") ||
             !r.out.empty()) {
             return "status 3: " + r.err;
@@ -227,7 +246,7 @@ std::string check_tabs(const std::string &db, const variant &v) {
         run_with("tabs", {"-d", "1,10,20"}, {"TERMINFO=" + db, "TERM=" + v.sample});
     if (std::string fault = ended_by_itself(r); !fault.empty()) return fault;
     r.err = without_library_warnings(r.err);
-    if (!v.readable) {
+    if (!v.readable && !v.installed) {
         const std::string corrupt =
             program + ": terminal description '" + entry_path(db, v) + "' is corrupt\n";
         if (r.exit_status != 1 || r.err != corrupt || !r.out.empty())
@@ -247,6 +266,7 @@ std::string check_tabs(const std::string &db, const variant &v) {
         return "";
     }
     // A description the library will not load.
+    if (!v.readable) return "the installed file passed over: " + r.err;
     if (is_unknown_terminal(r.err, program, "unknown terminal type '" + v.sample + "'")) return "";
     if (r.err == program + ": " + type + "is a hardcopy terminal\n") return "";
     return "status 1: " + r.err;
@@ -279,12 +299,15 @@ std::string check_varn(const std::string &db, const variant &v) {
     }
     if (r.exit_status != 1 || !r.out.empty())
         return "status " + std::to_string(r.exit_status) + ": " + r.tty;
-    if (!v.readable &&
-        r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") == std::string::npos) {
-        return "rejected entry not taken for an unknown type: " + r.tty;
+    if (!v.readable && v.installed) return "the installed file passed over: " + r.tty;
+    const std::string refused = "varn: unknown terminal type " + v.sample + " (description \"" +
+                                entry_path(db, v) + "\" is corrupt)\r\n";
+    if (!v.readable && r.tty.find(refused) == std::string::npos) {
+        return "rejected entry not named: " + r.tty;
     }
     const bool unknown =
-        r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") != std::string::npos;
+        r.tty.find("varn: unknown terminal type " + v.sample + "\r\n") != std::string::npos ||
+        r.tty.find(refused) != std::string::npos;
     const bool cannot = r.tty.find("varn: can't initialize terminal type " + v.sample +
                                    " (error ") != std::string::npos;
     if (!(unknown || cannot) || r.tty.find("Terminal type? ") == std::string::npos ||

@@ -1,0 +1,174 @@
+#include "library/load_handover.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace qe {
+
+namespace {
+
+bool write_all(int fd, const unsigned char *bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A fresh owner-only directory under `parent`, open as *fd.
+bool make_private_directory(const char *parent, std::string *path, int *fd) {
+    if (parent == nullptr || parent[0] != '/') return false;
+    std::string name = std::string(parent) + "/qeterm-load.XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) return false;
+    *fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (*fd < 0 || fstat(*fd, &info) != 0 || info.st_uid != geteuid() ||
+        (info.st_mode & 077) != 0) {
+        const int saved = errno;
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+        rmdir(name.c_str());
+        errno = saved;
+        return false;
+    }
+    *path = std::move(name);
+    return true;
+}
+
+// "/proc/self/fd/N" when it leads to the directory open as `fd`; the
+// directory's path otherwise.
+std::string directory_reference(int fd, const std::string &path) {
+    char reference[32];
+    snprintf(reference, sizeof reference, "/proc/self/fd/%d", fd);
+    struct stat by_descriptor, by_reference;
+    if (fstat(fd, &by_descriptor) == 0 && stat(reference, &by_reference) == 0 &&
+        by_descriptor.st_dev == by_reference.st_dev && by_descriptor.st_ino == by_reference.st_ino)
+        return reference;
+    return path;
+}
+
+bool fill_private_directory(const char *name, const unsigned char *bytes, size_t size,
+                            load_handover *handover) {
+    const char first[2] = {name[0], '\0'};
+    if (name[0] == '.') {
+        handover->subdirectory_fd = handover->directory_fd;
+    } else {
+        if (mkdirat(handover->directory_fd, first, 0700) != 0) return false;
+        handover->subdirectory = name[0];
+        handover->subdirectory_fd =
+            openat(handover->directory_fd, first, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (handover->subdirectory_fd < 0) return false;
+    }
+    const int file = openat(handover->subdirectory_fd, name,
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0) return false;
+    handover->file = name;
+    const bool written = write_all(file, bytes, size);
+    return close(file) == 0 && written;
+}
+
+std::string hex_text(const unsigned char *bytes, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "hex:";
+    text.reserve(4 + 2 * size);
+    for (size_t k = 0; k < size; ++k) {
+        text.push_back(digits[bytes[k] >> 4]);
+        text.push_back(digits[bytes[k] & 15]);
+    }
+    return text;
+}
+
+// Whether `name` is one of the '|'-separated names at the start of the
+// entry (the library's rule for an entry held in TERMINFO).
+bool names_include(const unsigned char *bytes, size_t size, const char *name) {
+    if (size < 12) return false;
+    const char *names = reinterpret_cast<const char *>(bytes) + 12;
+    const size_t room = size - 12;
+    const size_t length = strnlen(names, room);
+    const size_t wanted = strlen(name);
+    for (size_t start = 0; start <= length;) {
+        const char *bar = static_cast<const char *>(memchr(names + start, '|', length - start));
+        const size_t end = bar != nullptr ? static_cast<size_t>(bar - names) : length;
+        if (end - start == wanted && memcmp(names + start, name, wanted) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+void save(const char *name, saved_variable *saved) {
+    const char *value = getenv(name);
+    saved->set = value != nullptr;
+    saved->value = value != nullptr ? value : "";
+}
+
+void put_back(const char *name, const saved_variable &saved) {
+    if (saved.set) {
+        setenv(name, saved.value.c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+}  // namespace
+
+bool prepare_handover(const char *name, const unsigned char *bytes, size_t size,
+                      load_handover *handover) {
+    *handover = load_handover{};
+    const char *candidates[] = {getenv("TMPDIR"), "/tmp", "/dev/shm"};
+    for (const char *parent : candidates) {
+        if (!make_private_directory(parent, &handover->directory, &handover->directory_fd))
+            continue;
+        if (fill_private_directory(name, bytes, size, handover)) {
+            handover->terminfo =
+                directory_reference(handover->directory_fd, handover->directory);
+            return true;
+        }
+        remove_handover(handover);
+    }
+    if (names_include(bytes, size, name)) {
+        handover->terminfo = hex_text(bytes, size);
+        return true;
+    }
+    if (errno == 0) errno = EACCES;
+    return false;
+}
+
+void remove_handover(load_handover *handover) {
+    if (handover->subdirectory_fd >= 0 && !handover->file.empty())
+        unlinkat(handover->subdirectory_fd, handover->file.c_str(), 0);
+    if (handover->subdirectory_fd >= 0 && handover->subdirectory_fd != handover->directory_fd)
+        close(handover->subdirectory_fd);
+    if (handover->subdirectory != '\0') {
+        const char first[2] = {handover->subdirectory, '\0'};
+        unlinkat(handover->directory_fd, first, AT_REMOVEDIR);
+    }
+    if (handover->directory_fd >= 0) close(handover->directory_fd);
+    if (!handover->directory.empty()) rmdir(handover->directory.c_str());
+    *handover = load_handover{};
+}
+
+void enter_handover_environment(const load_handover &handover, saved_environment *saved) {
+    save("TERMINFO", &saved->terminfo);
+    save("HOME", &saved->home);
+    save("TERMINFO_DIRS", &saved->terminfo_dirs);
+    setenv("TERMINFO", handover.terminfo.c_str(), 1);
+    unsetenv("HOME");
+    unsetenv("TERMINFO_DIRS");
+}
+
+void restore_environment(const saved_environment &saved) {
+    put_back("TERMINFO", saved.terminfo);
+    put_back("HOME", saved.home);
+    put_back("TERMINFO_DIRS", saved.terminfo_dirs);
+}
+
+}  // namespace qe
