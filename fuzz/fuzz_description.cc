@@ -5,8 +5,10 @@
 // NUL-separated capability strings that our writer compiles into an entry
 // (odd mode: cols from the mode byte, then hts, tbc, rs1, rs2, cup, cuf,
 // setaf, pfkey, smglr, sgr in turn). The file is written to a temporary
-// TERMINFO directory and loaded through ti::setup_terminal, so the check
-// before loading decides what the library sees. Then: capquery answers a
+// TERMINFO directory and loaded through ti::setup_terminal, the programs'
+// own load: the file found as the library finds it, read once, checked, and
+// its bytes handed to the library through a private directory, with TERMINFO
+// and HOME put back after (a load that leaves them changed aborts). Then: capquery answers a
 // fixed list of requests (numbers, flags, strings with and without
 // parameters, through the tparm guard), tabs sets stops every eight columns,
 // and varn programs the tab stops and sends its reset strings, into a pipe
@@ -105,7 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fclose(file);
 
     int error = 0;
-    if (ti::setup_terminal("fz", 1, &error) == 0) {
+    const int loaded = ti::setup_terminal("fz", 1, &error);
+    const char *terminfo = getenv("TERMINFO");
+    const char *home = getenv("HOME");
+    if (terminfo == nullptr || home == nullptr || *database != terminfo || *database != home ||
+        getenv("TERMINFO_DIRS") != nullptr)
+        abort();
+    if (loaded == 0) {
         // capquery: every kind of request its scripts make.
         static const char *const REQUESTS[][11] = {
             {"cols"},

@@ -2,7 +2,7 @@
 //
 // The rule below was taken from the library itself: a small program calling
 // setupterm, traced (openat, stat, access) over a table of environments.
-// tests/search_rule/ keeps that table and checks after every build that the
+// tests/library_search_test.cc keeps that table and checks that the
 // file the library opens on its own is the one this search finds.
 //
 //   1. TERMINFO, when set and not empty. A value that starts with "hex:" or

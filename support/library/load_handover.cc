@@ -128,8 +128,7 @@ bool prepare_handover(const char *name, const unsigned char *bytes, size_t size,
         if (!make_private_directory(parent, &handover->directory, &handover->directory_fd))
             continue;
         if (fill_private_directory(name, bytes, size, handover)) {
-            handover->terminfo =
-                directory_reference(handover->directory_fd, handover->directory);
+            handover->terminfo = directory_reference(handover->directory_fd, handover->directory);
             return true;
         }
         remove_handover(handover);

@@ -19,7 +19,7 @@
 namespace qe {
 
 struct load_handover {
-    std::string terminfo;  // TERMINFO's value during the load
+    std::string terminfo;   // TERMINFO's value during the load
     std::string directory;  // the private directory; empty when none was made
     int directory_fd = -1;
     char subdirectory = '\0';  // c, once made; none for c = '.'

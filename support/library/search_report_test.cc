@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "search_environment.h"
+
 namespace {
 
 // The system list of the build, each element followed by ", ".
@@ -23,28 +25,10 @@ std::string system_list() {
     }
 }
 
+// The search's variables unset for each test, and put back after.
 class SearchReport : public ::testing::Test {
-protected:
-    static constexpr const char *VARIABLES[] = {"TERMINFO", "HOME", "TERMINFO_DIRS"};
-    void SetUp() override {
-        for (const char *name : VARIABLES) {
-            const char *value = getenv(name);
-            saved_.emplace_back(value != nullptr, value != nullptr ? value : "");
-            unsetenv(name);
-        }
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i].first) {
-                setenv(VARIABLES[i], saved_[i].second.c_str(), 1);
-            } else {
-                unsetenv(VARIABLES[i]);
-            }
-        }
-    }
-
 private:
-    std::vector<std::pair<bool, std::string>> saved_;
+    testkit::search_environment environment_;
 };
 
 TEST_F(SearchReport, EveryLocationInSearchOrderInVisibleForm) {
