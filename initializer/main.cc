@@ -30,8 +30,10 @@ namespace {
 
 using namespace varn;
 
-// The summary names twelve of the options; the others are accepted all the
-// same. --help gives the whole list.
+// The usage text of an error: the summary varn began with, word for word,
+// and a line of the same form for each option added since (-F, -l, -x,
+// -z). -a, -d, -n, -p, -q and -S were never in it and are accepted all the
+// same. --help gives the whole list and the exit status.
 const char *const usage_lines[] = {
     "",
     "Options:",
@@ -41,12 +43,15 @@ const char *const usage_lines[] = {
     "  -I          no initialization strings",
     "  -i ch       interrupt character",
     "  -k ch       kill character",
+    "  -l          soft reset: reset line settings and the modes-off block only",
     "  -m mapping  map identifier to type",
     "  -Q          do not output control key settings",
     "  -r          display term on stderr",
     "  -s          output TERM set command",
     "  -V          print curses-version",
     "  -w          set window-size",
+    "  -x          reset without the modes-off block",
+    "  -z          no one-second pause after sending",
 };
 
 // What --help prints after its usage line: every option and the operand.
@@ -60,9 +65,9 @@ const char *const help_lines[] = {
     "  -c          set control characters, conversions and tab stops",
     "  -d rule     port mapping for port type dialup",
     "  -e ch       erase character: x, ^X for control-X, ^? for DEL",
-    "  -F list     fallback types, tried in order when the type does not load;",
-    "              auto stands for the family rules (xterm-kitty -> kitty ->",
-    "              xterm-256color, *-direct -> *-256color, ...; see varn(1))",
+    "  -F list     fallback types (a,b,...) tried when the type does not load,",
+    "              in order; auto stands for the family rules of varn(1)",
+    "              (xterm-kitty -> kitty -> xterm-256color, *-direct -> *-256color)",
     "  -I          no initialization strings: no tab stops, reset strings, block",
     "  -i ch       interrupt character, written as for -e",
     "  -k ch       kill character, written as for -e",
@@ -77,7 +82,7 @@ const char *const help_lines[] = {
     "  -S          not supported: refused with status 1",
     "  -s          output TERM set command for the shell: sh, csh when SHELL",
     "              ends in csh, fish when it is fish",
-    "  -V          print the terminfo library's version",
+    "  -V          print curses-version: the terminfo library's version",
     "  -w          set window-size when the line reports none",
     "  -x          reset without the modes-off block",
     "  -z          no one-second pause after sending",
@@ -94,6 +99,13 @@ const char *const help_lines[] = {
     "alternate screen, shows the cursor, sets cursor keys and keypad normal,",
     "pops an extended keyboard protocol, turns modifyOtherKeys off and puts",
     "ASCII in G0.",
+    "",
+    "Exit status: 0 on success, also for -V, --help and --version; 1 for",
+    "every failure (a usage error, a bad mapping, standard error not a",
+    "terminal, a reset file that cannot be read, the end of input at the",
+    "prompt, -S, output that cannot be written), and when a signal that",
+    "would end it (SIGINT, SIGTERM, SIGHUP, SIGPIPE ...) arrives once the",
+    "line settings are saved.",
 };
 
 const char OPTION_STRING[] = "a:cd:e:F:Ii:k:m:np:qQSrsVwlxz";

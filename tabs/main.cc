@@ -67,9 +67,9 @@ const char HELP[] =
     "ones from a list of columns, a repeat interval or a predefined format.\n"
     "\n"
     "Options:\n"
-    "  -0         clear the tab stops and set none\n"
+    "  -0         reset tabs: clear the tab stops and set none\n"
+    "  -8         set tabs to standard interval: the stops 1,9,17,...\n"
     "  -N         a stop every N columns from column 1: 1, N+1, 2N+1, ...\n"
-    "             (-8 is the standard interval, the stops 1,9,17,...)\n"
     "  -N,M,...   a digit option followed by a list is that list (-12,24)\n"
     "  -a         Assembler, IBM S/370, first format: 1,10,16,36,72\n"
     "  -a2        Assembler, IBM S/370, second format: 1,10,16,40,72\n"
@@ -80,8 +80,9 @@ const char HELP[] =
     "  -p         PL/I: 1,5,9,...,57,61\n"
     "  -s         SNOBOL: 1,10,55\n"
     "  -u         UNIVAC 1100 Assembler: 1,12,20,44\n"
-    "  -d         debug: show a ruler with the expected and the actual stops\n"
-    "  -n         no-op: send nothing to the terminal (with -d, the ruler only)\n"
+    "  -d         debug (show ruler with expected/actual tab positions)\n"
+    "  -n         no-op (do not modify terminal settings): nothing is sent\n"
+    "             to the terminal; with -d, the ruler only\n"
     "  -T name    use terminal type 'name' instead of TERM (default ansi+tabs)\n"
     "  +m         accepted and ignored\n"
     "  --help     show this help and exit\n"
@@ -92,7 +93,11 @@ const char HELP[] =
     "Blanks separate numbers as commas do, and several operands join into\n"
     "one list. A single number N is an interval, as -N is. Columns count\n"
     "from 1; stops beyond the width of the window are not set. Option\n"
-    "letters may be grouped (-dn), and the last list given wins.\n";
+    "letters may be grouped (-dn), and the last list given wins.\n"
+    "\n"
+    "Exit status: 0 when the stops were cleared and set (or the help or the\n"
+    "version written); 1 for a usage error, a bad list (nothing is sent), a\n"
+    "terminal type that does not load or cannot clear or set tab stops.\n";
 
 [[noreturn]] void print_usage() {
     fflush(stdout);

@@ -14,12 +14,15 @@ const char VARN_USAGE_LINES[] =
     "  -I          no initialization strings\n"
     "  -i ch       interrupt character\n"
     "  -k ch       kill character\n"
+    "  -l          soft reset: reset line settings and the modes-off block only\n"
     "  -m mapping  map identifier to type\n"
     "  -Q          do not output control key settings\n"
     "  -r          display term on stderr\n"
     "  -s          output TERM set command\n"
     "  -V          print curses-version\n"
     "  -w          set window-size\n"
+    "  -x          reset without the modes-off block\n"
+    "  -z          no one-second pause after sending\n"
     "\n";
 
 std::string varn_usage(const std::string &name) { return "Usage: " + name + VARN_USAGE_LINES; }
