@@ -7,7 +7,8 @@
 // each program never summed up; and --help gives the exit statuses.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,7 +20,7 @@ namespace {
 
 struct program_texts {
     const char *program;
-    std::vector<std::string> bad_option;  // arguments that end in the usage text
+    std::vector<std::string> bad_option;    // arguments that end in the usage text
     std::set<std::string> never_summed_up;  // options --help has and the usage text not
 };
 
@@ -31,11 +32,15 @@ struct option_line {
 
 std::vector<option_line> option_lines(const std::string &text) {
     std::vector<option_line> lines;
-    const std::regex form("^  ([-+][^ ]*(?: [a-z]+)?) {2,}(.*)$");
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, form)) lines.push_back({m[1], m[2]});
+        if (line.size() < 4 || line.compare(0, 2, "  ") != 0 || (line[2] != '-' && line[2] != '+'))
+            continue;
+        const size_t gap = line.find("  ", 2);
+        if (gap == std::string::npos) continue;
+        const size_t text_start = line.find_first_not_of(' ', gap);
+        if (text_start == std::string::npos) continue;
+        lines.push_back({line.substr(2, gap - 2), line.substr(text_start)});
     }
     return lines;
 }
@@ -43,10 +48,12 @@ std::vector<option_line> option_lines(const std::string &text) {
 // The option letters of a synopsis in brackets: "[-ahv] [-T term] -u file".
 std::set<std::string> synopsis_options(const std::string &text) {
     std::set<std::string> options;
-    const std::regex word("(^|[ \\[|])-([A-Za-z]+)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator();
-         ++it) {
-        for (char letter : (*it)[2].str()) options.insert(std::string("-") + letter);
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const bool starts =
+            i == 0 || text[i - 1] == ' ' || text[i - 1] == '[' || text[i - 1] == '|';
+        if (text[i] != '-' || !starts) continue;
+        for (size_t j = i + 1; j < text.size() && isalpha(static_cast<unsigned char>(text[j])); ++j)
+            options.insert(std::string("-") + text[j]);
     }
     return options;
 }
@@ -72,7 +79,8 @@ TEST(UsageAndHelp, AgreeUnderOneRuleInEveryProgram) {
         help_run.args = {"--help"};
         const testkit::run_result help = testkit::run_program(help_run);
         EXPECT_EQ(help.exit_status, 0) << p.program;
-        EXPECT_NE(help.out.find("\nExit status: 0 "), std::string::npos) << p.program << ":\n" << help.out;
+        EXPECT_NE(help.out.find("\nExit status: 0 "), std::string::npos) << p.program << ":\n"
+                                                                         << help.out;
 
         const std::vector<option_line> help_lines = option_lines(help.out);
         std::set<std::string> in_usage;

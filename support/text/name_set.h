@@ -20,7 +20,8 @@ namespace qe {
 // FNV-1a over the name's bytes.
 inline uint32_t name_hash(const char *name, size_t length) {
     uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
     return hash;
 }
 

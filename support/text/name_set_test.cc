@@ -31,7 +31,8 @@ struct entered {
     }
     // The number of `name`, entering it when new.
     uint32_t enter(const std::string &name) {
-        qe::make_room(set, [&](uint32_t n) { return qe::name_hash(list[n].data(), list[n].size()); });
+        qe::make_room(set,
+                      [&](uint32_t n) { return qe::name_hash(list[n].data(), list[n].size()); });
         const size_t slot = slot_of(name);
         if (qe::holds(set, slot)) return qe::number_at(set, slot);
         qe::put(set, slot, static_cast<uint32_t>(list.size()));
@@ -49,9 +50,9 @@ std::vector<std::string> numbered(const char *stem, int count) {
 TEST(NameSet, EachNameHasTheNumberOfItsFirstEntry) {
     struct row {
         const char *what;
-        std::vector<std::string> names;     // entered in order
-        std::vector<uint32_t> numbers;      // what each entry gives back
-        std::vector<std::string> absent;    // sought, never found
+        std::vector<std::string> names;   // entered in order
+        std::vector<uint32_t> numbers;    // what each entry gives back
+        std::vector<std::string> absent;  // sought, never found
     };
     const std::vector<std::string> many = numbered("U", 1000);
     std::vector<uint32_t> many_numbers;
@@ -75,7 +76,8 @@ TEST(NameSet, EachNameHasTheNumberOfItsFirstEntry) {
         SCOPED_TRACE(r.what);
         entered e;
         ASSERT_EQ(r.names.size(), r.numbers.size());
-        for (size_t i = 0; i < r.names.size(); ++i) EXPECT_EQ(e.enter(r.names[i]), r.numbers[i]) << i;
+        for (size_t i = 0; i < r.names.size(); ++i)
+            EXPECT_EQ(e.enter(r.names[i]), r.numbers[i]) << i;
         // Never more than half full, and every name still found.
         EXPECT_LE(2 * e.set.used, e.set.slots.size());
         EXPECT_EQ(e.set.used, e.list.size());
@@ -84,7 +86,8 @@ TEST(NameSet, EachNameHasTheNumberOfItsFirstEntry) {
             ASSERT_TRUE(qe::holds(e.set, slot)) << e.list[n];
             EXPECT_EQ(qe::number_at(e.set, slot), n);
         }
-        for (const std::string &name : r.absent) EXPECT_FALSE(qe::holds(e.set, e.slot_of(name))) << name;
+        for (const std::string &name : r.absent)
+            EXPECT_FALSE(qe::holds(e.set, e.slot_of(name))) << name;
     }
 }
 
@@ -131,7 +134,8 @@ TEST(NameSet, ClearForEmptiesAndSizes) {
     EXPECT_EQ(e.set.used, 0u);
     EXPECT_EQ(e.set.slots.size(), size);
     EXPECT_EQ(e.set.slots.data(), memory);
-    for (const std::string &name : numbered("x", 100)) EXPECT_FALSE(qe::holds(e.set, e.slot_of(name)));
+    for (const std::string &name : numbered("x", 100))
+        EXPECT_FALSE(qe::holds(e.set, e.slot_of(name)));
 }
 
 }  // namespace
