@@ -28,6 +28,20 @@ TEST(WriteText, WritesTheTextAndNothingForNull) {
     EXPECT_EQ(written, "abc");
 }
 
+// One entry's sequence: its capabilities (after the ones the test puts in
+// front) and the bytes expected back.
+struct sequence_case {
+    const char *what;
+    std::string capabilities;
+    std::string out;
+};
+
+// The one argument list of a run without -T (TERM names the entry) and
+// with it (the library then leaves an absent cols alone instead of
+// supplying its own default width).
+const std::vector<std::string> INIT = {"init"};
+const std::vector<std::string> INIT_WITH_T = {"-T", "qe-seq", "init"};
+
 class CapquerySequence : public testkit::capquery_run {
 protected:
     // Compiles one entry "qe-seq" from its capability lines.
@@ -43,6 +57,22 @@ protected:
         EXPECT_EQ(result.out, out) << request;
         EXPECT_EQ(result.err, "") << request;
     }
+
+    // Each row's entry, `common` in front of its capabilities, run with
+    // `args` (INIT or INIT_WITH_T).
+    void expect_rows(const std::string &common, const std::vector<sequence_case> &rows,
+                     const std::vector<std::string> &args) {
+        for (const sequence_case &c : rows) {
+            compile_entry(common + c.capabilities + "\n");
+            const testkit::run_result result = run(args, args == INIT ? env_of_entry : no_env);
+            EXPECT_TRUE(exited_with(result, 0)) << c.what;
+            EXPECT_EQ(result.out, c.out) << c.what;
+            EXPECT_EQ(result.err, "") << c.what;
+        }
+    }
+
+    const std::vector<std::string> env_of_entry = {"TERM=qe-seq"};
+    const std::vector<std::string> no_env;
 };
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
@@ -137,12 +167,8 @@ TEST_F(CapquerySequence, ResetFallsBackToInitStringsAndFile) {
 }
 
 TEST_F(CapquerySequence, MarginCases) {
-    const struct {
-        const char *what;
-        std::string capabilities;
-        std::string out;
-        // clang-format off
-    } cases[] = {
+    // clang-format off
+    expect_rows("\tit#8, cols#80, ", {
         {"both margins at once wins", "smglr=<lr %p1%d %p2%d>, smglp=<L%p1%d>, smgrp=<R%p1%d>, mgc=<C>, smgl=<l>, smgr=<r>,",
          "<lr 0 79>"},
         {"left and right parameters", "smglp=<L%p1%d>, smgrp=<R%p1%d>, mgc=<C>, smgl=<l>, smgr=<r>,", "<L0><R79>"},
@@ -152,21 +178,13 @@ TEST_F(CapquerySequence, MarginCases) {
         {"at the cursor with cr only", "mgc=<C>, smgl=<l>, smgr=<r>, cr=<cr>,", "<C><cr><l>" + blanks(79) + "<r><cr>"},
         {"no clear, no margins", "smgl=<l>, smgr=<r>, cr=<cr>,", ""},
         {"nothing", "", ""},
-    };
+    }, INIT);
     // clang-format on
-    for (const auto &c : cases) {
-        compile_entry("\tit#8, cols#80, " + c.capabilities + "\n");
-        expect_sequence("init", c.out);
-    }
 }
 
 TEST_F(CapquerySequence, NarrowScreensGetNoBlanksAndNoStops) {
-    const struct {
-        const char *what;
-        std::string capabilities;
-        std::string out;
-        // clang-format off
-    } cases[] = {
+    // clang-format off
+    expect_rows("\t", {
         {"one column", "cols#1, mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r\r<T>\r"},
         {"no cols", "mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,", "<C>\r<l><r>\r\r<T>\r"},
         {"two columns", "cols#2, mgc=<C>, smgl=<l>, smgr=<r>, tbc=<T>, hts=<H>,",
@@ -174,62 +192,36 @@ TEST_F(CapquerySequence, NarrowScreensGetNoBlanksAndNoStops) {
         {"nine columns", "cols#9, tbc=<T>, hts=<H>,", "\r<T>" + blanks(8) + "<H>\r"},
         {"ten columns", "cols#10, tbc=<T>, hts=<H>,", "\r<T>" + stops(blanks(8), "<H>", 2) + "\r"},
         {"left-right margins with no cols", "smglr=<%p1%d %p2%d>,", "<0 -2>"},
-    };
+    }, INIT_WITH_T);
     // clang-format on
-    for (const auto &c : cases) {
-        compile_entry("\t" + c.capabilities + "\n");
-        // With -T the library leaves an absent cols alone instead of
-        // supplying its own default width.
-        const testkit::run_result result = run({"-T", "qe-seq", "init"}, {});
-        EXPECT_TRUE(exited_with(result, 0)) << c.what;
-        EXPECT_EQ(result.out, c.out) << c.what;
-    }
 }
 
 TEST_F(CapquerySequence, TabStopCases) {
-    const struct {
-        const char *what;
-        std::string capabilities;
-        std::string out;
-        // clang-format off
-    } cases[] = {
+    // clang-format off
+    expect_rows("\tcols#80, ", {
         {"stops every 8 already", "it#8, tbc=<T>, hts=<H>, cuf=<F%p1%d>,", ""},
         {"another spacing", "it#4, tbc=<T>, hts=<H>, cuf=<F%p1%d>,", "\r<T>" + stops("<F8>", "<H>") + "\r"},
         {"blanks without cuf", "tbc=<T>, hts=<H>,", "\r<T>" + stops(blanks(8), "<H>") + "\r"},
         {"the carriage return of cr", "tbc=<T>, hts=<H>, cr=<CR>,", "<CR><T>" + stops(blanks(8), "<H>") + "<CR>"},
         {"no tbc", "hts=<H>, cuf=<F%p1%d>,", ""},
         {"no hts", "tbc=<T>, cuf=<F%p1%d>,", ""},
-    };
+    }, INIT);
     // clang-format on
-    for (const auto &c : cases) {
-        compile_entry("\tcols#80, " + c.capabilities + "\n");
-        expect_sequence("init", c.out);
-    }
 }
 
 TEST_F(CapquerySequence, AColumnTakenAsAStringGoesInAsText) {
     // A margin or cursor string that takes its column with %s would have the
     // library read the number as an address; it gets the number's text.
-    const struct {
-        const char *what;
-        std::string capabilities;
-        std::string out;
-        // clang-format off
-    } cases[] = {
+    // clang-format off
+    expect_rows("\tcols#20, ", {
         {"both margins at once, and the tab-stop moves",
          "smglr=<%p1%s|%p2%s>, cuf=<%p1%s>, tbc=<T>, hts=<H>,", "<0|19>\r<T>" + stops("<8>", "<H>", 3) + "\r"},
         {"left and right parameters", "it#8, smglp=<%p1%s>, smgrp=<%p1%s>,", "<0><19>"},
         {"the move to the right margin", "it#8, mgc=<C>, smgl=<l>, smgr=<r>, cuf=<%p1%s>,",
          "<C>\r<l><19><r>\r"},
         {"a number and a string", "it#8, smglr=<%p1%d|%p2%s>,", "<0|19>"},
-    };
+    }, INIT_WITH_T);
     // clang-format on
-    for (const auto &c : cases) {
-        compile_entry("\tcols#20, " + c.capabilities + "\n");
-        const testkit::run_result result = run({"-T", "qe-seq", "init"}, {});
-        EXPECT_TRUE(exited_with(result, 0)) << c.what;
-        EXPECT_EQ(result.out, c.out) << c.what;
-    }
 }
 
 TEST_F(CapquerySequence, AMissingFileEndsTheRunAfterTheEarlierSteps) {

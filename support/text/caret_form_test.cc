@@ -26,13 +26,21 @@ TEST(CaretForm, ControlBytesAndTheirLetters) {
     }
 }
 
+// Every byte below 32 and DEL in order, their letters written out, and every
+// byte from 32 to 255 but DEL left alone.
 TEST(CaretForm, EveryByteBelow32MapsToOneLetterFromAtToUnderscore) {
+    const char LETTERS[] = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_";
+    static_assert(sizeof LETTERS - 1 == 0x20);
     for (unsigned c = 0; c < 0x20; ++c) {
+        SCOPED_TRACE(c);
         EXPECT_TRUE(qe::is_caret_control(static_cast<unsigned char>(c)));
-        EXPECT_EQ(qe::caret_letter(static_cast<unsigned char>(c)), static_cast<char>('@' + c));
+        EXPECT_EQ(qe::caret_letter(static_cast<unsigned char>(c)), LETTERS[c]);
     }
-    for (unsigned c = 0x20; c < 0x7F; ++c) {
-        EXPECT_FALSE(qe::is_caret_control(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(qe::is_caret_control(0x7F));
+    EXPECT_EQ(qe::caret_letter(0x7F), '?');
+    for (unsigned c = 0x20; c < 0x100; ++c) {
+        if (c == 0x7F) continue;
+        EXPECT_FALSE(qe::is_caret_control(static_cast<unsigned char>(c))) << c;
     }
 }
 
