@@ -1,6 +1,8 @@
 // End to end: what varn and reset do to the line — control characters,
 // conversions, window size, tab stops, reset strings and files with the
-// settle pause — and what they report and print.
+// settle pause — and what they report and print. Every case is a row
+// (run_case.h): the terminal's bytes in its tty column, the line set up
+// and checked by its hooks.
 #include <gtest/gtest.h>
 
 #include "varn_fixture.h"
@@ -9,199 +11,220 @@ namespace {
 
 using namespace testkit;
 
-struct char_case {
-    std::vector<std::string> args;
-    int erase, interrupt, kill;  // on the line at start
-    int new_erase, new_interrupt, new_kill;
-    std::string tty;
-};
+using line_setup = std::function<void(run_options &)>;
+using line_check = std::function<void(const run_result &, const std::string &)>;
+
+// --- The hooks of the rows --------------------------------------------------
+
+// The erase, interrupt and kill characters on the line at start.
+line_setup chars_at_start(int erase, int interrupt, int kill) {
+    return [=](run_options &options) {
+        options.tty_modes.c_cc[VERASE] = static_cast<cc_t>(erase);
+        options.tty_modes.c_cc[VINTR] = static_cast<cc_t>(interrupt);
+        options.tty_modes.c_cc[VKILL] = static_cast<cc_t>(kill);
+    };
+}
+
+line_setup erase_at_start(int erase) {
+    return [=](run_options &options) { options.tty_modes.c_cc[VERASE] = static_cast<cc_t>(erase); };
+}
+
+line_setup modes_at_start(const termios &modes) {
+    return [=](run_options &options) { options.tty_modes = modes; };
+}
+
+line_setup size_at_start(winsize size) {
+    return [=](run_options &options) { options.tty_size = size; };
+}
+
+// Sane modes with these three characters at the end, and no pause.
+line_check sane_with_chars(int erase, int interrupt, int kill) {
+    return [=](const run_result &r, const std::string &what) {
+        termios expected = sane_modes();
+        expected.c_cc[VERASE] = static_cast<cc_t>(erase);
+        expected.c_cc[VINTR] = static_cast<cc_t>(interrupt);
+        expected.c_cc[VKILL] = static_cast<cc_t>(kill);
+        expect_modes(r.final_modes, expected, what);
+        expect_no_pause(r, what);
+    };
+}
+
+line_check final_erase(int erase) {
+    return [=](const run_result &r, const std::string &what) {
+        EXPECT_EQ(r.final_modes.c_cc[VERASE], erase) << what;
+    };
+}
+
+line_check final_modes(const termios &expected) {
+    return [=](const run_result &r, const std::string &what) {
+        expect_modes(r.final_modes, expected, what);
+    };
+}
+
+line_check final_size(unsigned short rows, unsigned short cols) {
+    return [=](const run_result &r, const std::string &what) {
+        EXPECT_EQ(r.final_size.ws_row, rows) << what;
+        EXPECT_EQ(r.final_size.ws_col, cols) << what;
+    };
+}
+
+line_check pause_if(bool pause) {
+    return [=](const run_result &r, const std::string &what) { expect_pause_if(r, pause, what); };
+}
+
+// Every check in turn.
+line_check all_of(std::vector<line_check> checks) {
+    return [=](const run_result &r, const std::string &what) {
+        for (const line_check &check : checks) check(r, what);
+    };
+}
+
+// --- Control characters ------------------------------------------------------
 
 TEST(VarnControlChars, OptionsLineAndDefaults) {
     varn_database db;
+    const line_setup usual = chars_at_start(127, 3, 21);
     // clang-format off
-    const char_case cases[] = {
-        {{}, 127, 3, 21, 127, 3, 21, ""},
-        {{"-e"}, 127, 3, 21, 8, 3, 21, "Erase set to control-H (^H).\r\n"},
-        {{"-e", "-Q"}, 127, 3, 21, 8, 3, 21, ""},
-        {{"-e", "^H"}, 127, 3, 21, 8, 3, 21, "Erase set to control-H (^H).\r\n"},
-        {{"-e", "^h"}, 127, 3, 21, 8, 3, 21, "Erase set to control-H (^H).\r\n"},
-        {{"-e", "x"}, 127, 3, 21, 'x', 3, 21, "Erase set to x.\r\n"},
-        {{"-ex"}, 127, 3, 21, 'x', 3, 21, "Erase set to x.\r\n"},
-        {{"-e", "^?"}, 8, 3, 21, 127, 3, 21, "Erase set to delete.\r\n"},
-        {{"-e", "^"}, 127, 3, 21, '^', 3, 21, "Erase set to ^.\r\n"},
-        {{"-e", ""}, 127, 3, 21, 0, 3, 21, "Erase set to undef.\r\n"},
-        {{"-i"}, 127, 24, 21, 127, 3, 21, "Interrupt set to control-C (^C).\r\n"},
-        {{"-k"}, 127, 3, 24, 127, 3, 21, "Kill set to control-U (^U).\r\n"},
-        {{"-k", "^X", "-i", "^]"}, 127, 3, 21, 127, 29, 24,
-         "Kill set to control-X (^X).\r\nInterrupt set to control-] (^]).\r\n"},
+    expect_varn_cases(db, "varn", {
+        {"no options", {}, {}, "", 0, "", "", "", usual, sane_with_chars(127, 3, 21)},
+        {"-e alone", {"-e"}, {}, "", 0, "", "", "Erase set to control-H (^H).\r\n", usual, sane_with_chars(8, 3, 21)},
+        {"-e alone, -Q", {"-e", "-Q"}, {}, "", 0, "", "", "", usual, sane_with_chars(8, 3, 21)},
+        {"-e ^H", {"-e", "^H"}, {}, "", 0, "", "", "Erase set to control-H (^H).\r\n", usual, sane_with_chars(8, 3, 21)},
+        {"-e ^h", {"-e", "^h"}, {}, "", 0, "", "", "Erase set to control-H (^H).\r\n", usual, sane_with_chars(8, 3, 21)},
+        {"-e x", {"-e", "x"}, {}, "", 0, "", "", "Erase set to x.\r\n", usual, sane_with_chars('x', 3, 21)},
+        {"-ex", {"-ex"}, {}, "", 0, "", "", "Erase set to x.\r\n", usual, sane_with_chars('x', 3, 21)},
+        {"-e ^?", {"-e", "^?"}, {}, "", 0, "", "", "Erase set to delete.\r\n", chars_at_start(8, 3, 21),
+         sane_with_chars(127, 3, 21)},
+        {"-e ^", {"-e", "^"}, {}, "", 0, "", "", "Erase set to ^.\r\n", usual, sane_with_chars('^', 3, 21)},
+        {"-e empty", {"-e", ""}, {}, "", 0, "", "", "Erase set to undef.\r\n", usual, sane_with_chars(0, 3, 21)},
+        {"-i alone", {"-i"}, {}, "", 0, "", "", "Interrupt set to control-C (^C).\r\n", chars_at_start(127, 24, 21),
+         sane_with_chars(127, 3, 21)},
+        {"-k alone", {"-k"}, {}, "", 0, "", "", "Kill set to control-U (^U).\r\n", chars_at_start(127, 3, 24),
+         sane_with_chars(127, 3, 21)},
+        {"-k ^X -i ^]", {"-k", "^X", "-i", "^]"}, {}, "", 0, "",
+         "", "Kill set to control-X (^X).\r\nInterrupt set to control-] (^]).\r\n", usual, sane_with_chars(127, 29, 24)},
         // Characters already set stay; undefined ones get the defaults.
-        {{}, '#', 24, '@', '#', 24, '@',
-         "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n"},
-        {{}, 0, 0, 0, 127, 3, 21,
-         "Erase set to delete.\r\nKill set to control-U (^U).\r\nInterrupt set to control-C (^C).\r\n"},
-        {{"-i", ""}, 127, 0, 21, 127, 0, 21, "Interrupt is undef.\r\n"},
-        {{"-e", "-Q", "-k", "^Z"}, 0, 3, 21, 8, 3, 26, ""},
-    };
+        {"characters already set", {}, {}, "", 0, "", "", "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n",
+         chars_at_start('#', 24, '@'), sane_with_chars('#', 24, '@')},
+        {"characters undefined", {}, {}, "", 0, "",
+         "", "Erase set to delete.\r\nKill set to control-U (^U).\r\nInterrupt set to control-C (^C).\r\n",
+         chars_at_start(0, 0, 0), sane_with_chars(127, 3, 21)},
+        {"-i empty", {"-i", ""}, {}, "", 0, "", "", "Interrupt is undef.\r\n", chars_at_start(127, 0, 21),
+         sane_with_chars(127, 0, 21)},
+        {"-e -Q -k ^Z", {"-e", "-Q", "-k", "^Z"}, {}, "", 0, "", "", "", chars_at_start(0, 3, 21),
+         sane_with_chars(8, 3, 26)},
+    });
     // clang-format on
-    for (const char_case &c : cases) {
-        run_options options = varn_run_options("varn", db, c.args);
-        options.tty_modes.c_cc[VERASE] = static_cast<cc_t>(c.erase);
-        options.tty_modes.c_cc[VINTR] = static_cast<cc_t>(c.interrupt);
-        options.tty_modes.c_cc[VKILL] = static_cast<cc_t>(c.kill);
-        run_result r = run_program(options);
-        const std::string name =
-            c.args.empty() ? "(no options)" : c.args[0] + " " + printable(c.tty);
-        EXPECT_EQ(r.exit_status, 0) << name;
-        EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
-        termios expected = sane_modes();
-        expected.c_cc[VERASE] = static_cast<cc_t>(c.new_erase);
-        expected.c_cc[VINTR] = static_cast<cc_t>(c.new_interrupt);
-        expected.c_cc[VKILL] = static_cast<cc_t>(c.new_kill);
-        expect_modes(r.final_modes, expected, name);
-        expect_no_pause(r, name);
-    }
 }
 
 TEST(VarnControlChars, EraseDefaultFromTheDescription) {
     varn_database db;
-    struct erase_case {
-        const char *term;
-        int erase;
-        const char *tty;
-    };
-    const erase_case cases[] = {
-        {"qe-bs", 8, "Erase set to backspace.\r\n"},
-        {"qe-bs2", 127, "Erase set to delete.\r\n"},
-        {"qe-nobs", 127, "Erase set to delete.\r\n"},
-        {"qe-plain", 127, "Erase set to delete.\r\n"},
-    };
-    for (const erase_case &c : cases) {
-        run_options options = varn_run_options("varn", db, {}, c.term);
-        options.tty_modes.c_cc[VERASE] = 0;
-        run_result r = run_program(options);
-        EXPECT_EQ(r.exit_status, 0) << c.term;
-        EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.term;
-        EXPECT_EQ(r.final_modes.c_cc[VERASE], c.erase) << c.term;
-    }
-    // An erase character equal to the backspace key is reported by its name.
-    run_options options = varn_run_options("varn", db, {}, "qe-bs");
-    options.tty_modes.c_cc[VERASE] = 8;
-    run_result r = run_program(options);
-    EXPECT_EQ(printable(r.tty), "Erase is backspace.\\x0d\\x0a");
-    options = varn_run_options("varn", db, {}, "qe-plain");
-    options.tty_modes.c_cc[VERASE] = 8;
-    r = run_program(options);
-    EXPECT_EQ(printable(r.tty), "Erase is control-H (^H).\\x0d\\x0a");
+    // clang-format off
+    expect_varn_cases(db, "varn", {
+        {"qe-bs", {}, {"TERM=qe-bs"}, "", 0, "", "", "Erase set to backspace.\r\n", erase_at_start(0), final_erase(8)},
+        {"qe-bs2", {}, {"TERM=qe-bs2"}, "", 0, "", "", "Erase set to delete.\r\n", erase_at_start(0), final_erase(127)},
+        {"qe-nobs", {}, {"TERM=qe-nobs"}, "", 0, "", "", "Erase set to delete.\r\n", erase_at_start(0), final_erase(127)},
+        {"qe-plain", {}, {"TERM=qe-plain"}, "", 0, "", "", "Erase set to delete.\r\n", erase_at_start(0), final_erase(127)},
+        // An erase character equal to the backspace key is reported by its name.
+        {"the backspace key", {}, {"TERM=qe-bs"}, "", 0, "", "", "Erase is backspace.\r\n", erase_at_start(8)},
+        {"control-H without a backspace key", {}, {"TERM=qe-plain"}, "", 0, "", "", "Erase is control-H (^H).\r\n",
+         erase_at_start(8)},
+    });
+    // clang-format on
 }
 
 TEST(VarnControlChars, ResetComparesWithTheLineBeforeTheReset) {
     varn_database db;
-    run_options options = varn_run_options("reset", db, {});
-    options.tty_modes.c_cc[VERASE] = 0;
-    options.tty_modes.c_cc[VEOF] = 0;
-    options.tty_modes.c_cc[VEOL] = 0;
-    run_result r = run_program(options);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(printable(r.tty), "Erase set to delete.\\x0d\\x0a");
-    EXPECT_EQ(r.final_modes.c_cc[VEOF], 4);
-    EXPECT_EQ(r.final_modes.c_cc[VEOL], 0);
-
-    // Only the options change characters the line had.
-    options = varn_run_options("reset", db, {"-i", "^Y"});
-    options.tty_modes = broken_modes();
-    r = run_program(options);
-    termios expected = reset_of_broken_modes();
-    expected.c_cc[VINTR] = 25;
-    expect_modes(r.final_modes, expected, "reset -i");
-    EXPECT_EQ(
-        printable(r.tty),
-        "Erase is #.\\x0d\\x0aKill is @.\\x0d\\x0aInterrupt set to control-Y (^Y).\\x0d\\x0a");
+    termios reset_y = reset_of_broken_modes();
+    reset_y.c_cc[VINTR] = 25;
+    // clang-format off
+    expect_varn_cases(db, "reset", {
+        {"undefined erase, end of file and end of line", {}, {}, "", 0, "", "", "Erase set to delete.\r\n",
+         [](run_options &options) {
+             options.tty_modes.c_cc[VERASE] = 0;
+             options.tty_modes.c_cc[VEOF] = 0;
+             options.tty_modes.c_cc[VEOL] = 0;
+         },
+         [](const run_result &r, const std::string &what) {
+             EXPECT_EQ(r.final_modes.c_cc[VEOF], 4) << what;
+             EXPECT_EQ(r.final_modes.c_cc[VEOL], 0) << what;
+         }},
+        // Only the options change characters the line had.
+        {"reset -i", {"-i", "^Y"}, {}, "", 0, "", "",
+         "Erase is #.\r\nKill is @.\r\nInterrupt set to control-Y (^Y).\r\n", modes_at_start(broken_modes()),
+         final_modes(reset_y)},
+    });
+    // clang-format on
 }
+
+// --- Conversions and the window size -------------------------------------------
 
 TEST(VarnConversions, NewlineOfTheDescription) {
     varn_database db;
-    struct conversion_case {
-        const char *term;
-        bool conversions;
-    };
-    const conversion_case cases[] = {{"qe-nl", false}, {"qe-crnl", true}, {"qe-plain", true}};
-    for (const conversion_case &c : cases) {
-        for (bool start_on : {true, false}) {
-            run_options options = varn_run_options("varn", db, {}, c.term);
-            termios start = sane_modes();
-            if (!start_on) {
-                start.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-                start.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
-                start.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK);
-            }
-            options.tty_modes = start;
-            run_result r = run_program(options);
-            EXPECT_EQ(r.exit_status, 0) << c.term;
-            termios expected = sane_modes();
-            if (!c.conversions) {
-                expected.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-                expected.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
-            }
-            expect_modes(r.final_modes, expected,
-                         std::string(c.term) + (start_on ? " on" : " off"));
-        }
-    }
+    termios off = sane_modes();
+    off.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    off.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    off.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK);
+    termios no_conversions = sane_modes();
+    no_conversions.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    no_conversions.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    const line_setup on = modes_at_start(sane_modes());
+    // clang-format off
+    expect_varn_cases(db, "varn", {
+        {"qe-nl on", {}, {"TERM=qe-nl"}, "", 0, "", "", std::nullopt, on, final_modes(no_conversions)},
+        {"qe-nl off", {}, {"TERM=qe-nl"}, "", 0, "", "", std::nullopt, modes_at_start(off), final_modes(no_conversions)},
+        {"qe-crnl on", {}, {"TERM=qe-crnl"}, "", 0, "", "", std::nullopt, on, final_modes(sane_modes())},
+        {"qe-crnl off", {}, {"TERM=qe-crnl"}, "", 0, "", "", std::nullopt, modes_at_start(off), final_modes(sane_modes())},
+        {"qe-plain on", {}, {"TERM=qe-plain"}, "", 0, "", "", std::nullopt, on, final_modes(sane_modes())},
+        {"qe-plain off", {}, {"TERM=qe-plain"}, "", 0, "", "", std::nullopt, modes_at_start(off), final_modes(sane_modes())},
+    });
+    // clang-format on
 }
 
 TEST(VarnWindowSize, SetOnlyWhenTheLineHasNone) {
     varn_database db;
-    struct size_case {
-        std::vector<std::string> args;
-        const char *term;
-        winsize start;
-        unsigned short rows, cols;
-    };
-    const size_case cases[] = {
-        {{}, "qe-plain", {0, 0, 0, 0}, 24, 80},
-        {{"-w"}, "qe-plain", {0, 0, 0, 0}, 24, 80},
-        {{"-w"}, "qe-plain", {30, 100, 0, 0}, 30, 100},
-        {{"-w"}, "qe-plain", {24, 80, 0, 0}, 24, 80},
+    const line_setup none = size_at_start({0, 0, 0, 0});
+    // clang-format off
+    expect_varn_cases(db, "varn", {
+        {"no size", {}, {}, "", 0, "", "", std::nullopt, none, final_size(24, 80)},
+        {"-w, no size", {"-w"}, {}, "", 0, "", "", std::nullopt, none, final_size(24, 80)},
+        {"-w, 30 by 100", {"-w"}, {}, "", 0, "", "", std::nullopt, size_at_start({30, 100, 0, 0}), final_size(30, 100)},
+        {"-w, 24 by 80", {"-w"}, {}, "", 0, "", "", std::nullopt, size_at_start({24, 80, 0, 0}), final_size(24, 80)},
         // No size anywhere: the library's own, 24 by 80.
-        {{"-w"}, "qe-nosize", {0, 0, 0, 0}, 24, 80},
-        {{"-c"}, "qe-plain", {0, 0, 0, 0}, 0, 0},
-        {{"-q"}, "qe-plain", {0, 0, 0, 0}, 0, 0},
-        {{"-c", "-w"}, "qe-plain", {0, 0, 0, 0}, 24, 80},
-    };
-    for (const size_case &c : cases) {
-        run_options options = varn_run_options("varn", db, c.args, c.term);
-        options.tty_size = c.start;
-        run_result r = run_program(options);
-        const std::string name =
-            (c.args.empty() ? "" : c.args[0]) + " " + c.term + " " + std::to_string(c.start.ws_row);
-        EXPECT_EQ(r.exit_status, 0) << name;
-        EXPECT_EQ(r.final_size.ws_row, c.rows) << name;
-        EXPECT_EQ(r.final_size.ws_col, c.cols) << name;
-    }
+        {"-w, no size in the description", {"-w"}, {"TERM=qe-nosize"}, "", 0, "", "", std::nullopt, none, final_size(24, 80)},
+        {"-c", {"-c"}, {}, "", 0, "", "", std::nullopt, none, final_size(0, 0)},
+        {"-q", {"-q"}, {}, "", 0, "qe-plain\n", "", std::nullopt, none, final_size(0, 0)},
+        {"-c -w", {"-c", "-w"}, {}, "", 0, "", "", std::nullopt, none, final_size(24, 80)},
+    });
+    // clang-format on
 }
 
 TEST(VarnSteps, WindowSizeAloneTouchesNoLineSettings) {
     varn_database db;
     // -w alone: no characters, no conversions, no strings, no final write;
     // the report still runs. As reset, only the reset state is written.
-    run_options options = varn_run_options("varn", db, {"-w", "-r"}, "qe-tabs");
-    options.tty_modes.c_cc[VERASE] = 0;
-    options.tty_modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-    options.tty_size = {0, 0, 0, 0};
-    run_result r = run_program(options);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(printable(r.tty), "Terminal type is qe-tabs.\\x0aErase is undef.\\x0a");
-    expect_modes(r.final_modes, options.tty_modes, "-w");
-    EXPECT_EQ(r.final_size.ws_row, 24);
-    expect_no_pause(r, "-w");
-
-    options = varn_run_options("reset", db, {"-w", "-Q"}, "qe-tabs");
-    options.tty_modes = broken_modes();
-    r = run_program(options);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.tty, "");
-    expect_modes(r.final_modes, reset_of_broken_modes(), "reset -w");
-    expect_no_pause(r, "reset -w");
+    termios start = sane_modes();
+    start.c_cc[VERASE] = 0;
+    start.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    // clang-format off
+    expect_varn_cases(db, "varn", {
+        {"-w", {"-w", "-r"}, {"TERM=qe-tabs"}, "", 0, "", "", "Terminal type is qe-tabs.\nErase is undef.\n",
+         [=](run_options &options) {
+             options.tty_modes = start;
+             options.tty_size = {0, 0, 0, 0};
+         },
+         all_of({final_modes(start), final_size(24, 80),
+                 [](const run_result &r, const std::string &what) { expect_no_pause(r, what); }})},
+    });
+    expect_varn_cases(db, "reset", {
+        {"reset -w", {"-w", "-Q"}, {"TERM=qe-tabs"}, "", 0, "", "", "", modes_at_start(broken_modes()),
+         all_of({final_modes(reset_of_broken_modes()),
+                 [](const run_result &r, const std::string &what) { expect_no_pause(r, what); }})},
+    });
+    // clang-format on
 }
+
+// --- The init strings, the tab stops and the pause ---------------------------
 
 std::string tab_stops(const std::string &clear, const std::string &set, int stops) {
     std::string bytes = "\r" + clear;
@@ -209,41 +232,33 @@ std::string tab_stops(const std::string &clear, const std::string &set, int stop
     return bytes + "\r";
 }
 
+// The stops of qe-tabs and its kind, as sent before the settle pause.
+std::string stops_sent(int stops) { return tab_stops("\x1b[3g", "\x1bH", stops) + "\r"; }
+
 TEST(VarnInitStrings, TabStopsAndThePause) {
     varn_database db(
         "qe-narrow|narrow tab terminal,\n\tcols#8, hts=\\EH, tbc=\\E[3g,\n"
         "qe-wide|wide tab terminal,\n\tcols#17, hts=\\EH, tbc=\\E[3g,\n"
         "qe-hts|only hts,\n\tcols#80, hts=\\EH,\n"
         "qe-pad|tab terminal with padding,\n\tcols#24, hts=\\EH$<5>, tbc=\\E[3g, pb#0,\n");
-    struct strings_case {
-        std::vector<std::string> args;
-        const char *term;
-        std::string tty;
-        bool pause;
+    // A line that reports no size: the width is the description's.
+    const line_setup no_size = size_at_start({0, 0, 0, 0});
+    // Output processing is back on afterwards.
+    const auto sane_and_pause = [](bool pause) {
+        return all_of({final_modes(sane_modes()), pause_if(pause)});
     };
-    const strings_case cases[] = {
-        {{}, "qe-tabs", tab_stops("\x1b[3g", "\x1bH", 9) + "\r", true},
-        {{"-c"}, "qe-tabs", tab_stops("\x1b[3g", "\x1bH", 9) + "\r", true},
-        {{}, "qe-narrow", tab_stops("\x1b[3g", "\x1bH", 0) + "\r", true},
-        {{}, "qe-wide", tab_stops("\x1b[3g", "\x1bH", 2) + "\r", true},
-        {{}, "qe-hts", "", false},
-        {{"-I"}, "qe-tabs", "", false},
-        {{"-w"}, "qe-tabs", "", false},
-        {{"-q"}, "qe-tabs", "", false},
-    };
-    for (const strings_case &c : cases) {
-        run_options options = varn_run_options("varn", db, c.args, c.term);
-        // A line that reports no size: the width is the description's.
-        options.tty_size = {0, 0, 0, 0};
-        run_result r = run_program(options);
-        const std::string name = std::string(c.term) + (c.args.empty() ? "" : " " + c.args[0]);
-        EXPECT_EQ(r.exit_status, 0) << name;
-        EXPECT_EQ(r.out, c.args == std::vector<std::string>{"-q"} ? "qe-tabs\n" : "") << name;
-        EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
-        // Output processing is back on afterwards.
-        expect_modes(r.final_modes, sane_modes(), name);
-        expect_pause_if(r, c.pause, name);
-    }
+    // clang-format off
+    expect_varn_cases(db, "varn", {
+        {"qe-tabs", {}, {"TERM=qe-tabs"}, "", 0, "", "", stops_sent(9), no_size, sane_and_pause(true)},
+        {"qe-tabs -c", {"-c"}, {"TERM=qe-tabs"}, "", 0, "", "", stops_sent(9), no_size, sane_and_pause(true)},
+        {"qe-narrow", {}, {"TERM=qe-narrow"}, "", 0, "", "", stops_sent(0), no_size, sane_and_pause(true)},
+        {"qe-wide", {}, {"TERM=qe-wide"}, "", 0, "", "", stops_sent(2), no_size, sane_and_pause(true)},
+        {"qe-hts", {}, {"TERM=qe-hts"}, "", 0, "", "", "", no_size, sane_and_pause(false)},
+        {"qe-tabs -I", {"-I"}, {"TERM=qe-tabs"}, "", 0, "", "", "", no_size, sane_and_pause(false)},
+        {"qe-tabs -w", {"-w"}, {"TERM=qe-tabs"}, "", 0, "", "", "", no_size, sane_and_pause(false)},
+        {"qe-tabs -q", {"-q"}, {"TERM=qe-tabs"}, "", 0, "qe-tabs\n", "", "", no_size, sane_and_pause(false)},
+    });
+    // clang-format on
 }
 
 // The tab stops cover the window of the terminal on standard error, by the
@@ -252,43 +267,24 @@ TEST(VarnInitStrings, TabStopsAndThePause) {
 // gets one.
 TEST(VarnInitStrings, WidthIsTheWindows) {
     varn_database db;
-    struct width_case {
-        const char *what;
-        winsize start;
-        std::vector<std::string> env;
-        int stops;
-        unsigned short rows, cols;  // the window afterwards
-    };
+    const std::string tabs = "TERM=qe-tabs";
     // clang-format off
-    const width_case cases[] = {
-        {"a 120-column window", {30, 120, 0, 0}, {}, 14, 30, 120},
-        {"a 200-column window", {50, 200, 0, 0}, {}, 24, 50, 200},
-        {"a 40-column window", {24, 40, 0, 0}, {}, 4, 24, 40},
-        {"COLUMNS before the window", {50, 200, 0, 0}, {"COLUMNS=132", "LINES=40"}, 16, 50, 200},
-        {"no window size: the description's", {0, 0, 0, 0}, {}, 9, 24, 80},
-        {"no window size: LINES and COLUMNS", {0, 0, 0, 0}, {"COLUMNS=132", "LINES=40"}, 16, 40, 132},
-    };
+    expect_varn_cases(db, "varn", {
+        {"a 120-column window", {"-Q"}, {tabs}, "", 0, "", "", stops_sent(14), size_at_start({30, 120, 0, 0}), final_size(30, 120)},
+        {"a 200-column window", {"-Q"}, {tabs}, "", 0, "", "", stops_sent(24), size_at_start({50, 200, 0, 0}), final_size(50, 200)},
+        {"a 40-column window", {"-Q"}, {tabs}, "", 0, "", "", stops_sent(4), size_at_start({24, 40, 0, 0}), final_size(24, 40)},
+        {"COLUMNS before the window", {"-Q"}, {tabs, "COLUMNS=132", "LINES=40"}, "", 0, "", "", stops_sent(16),
+         size_at_start({50, 200, 0, 0}), final_size(50, 200)},
+        {"no window size: the description's", {"-Q"}, {tabs}, "", 0, "", "", stops_sent(9), size_at_start({0, 0, 0, 0}),
+         final_size(24, 80)},
+        {"no window size: LINES and COLUMNS", {"-Q"}, {tabs, "COLUMNS=132", "LINES=40"}, "", 0, "", "", stops_sent(16),
+         size_at_start({0, 0, 0, 0}), final_size(40, 132)},
+        // Standard output a pipe to a shell, as in eval "$(varn -s)": still the
+        // window of the terminal on standard error.
+        {"-s into a pipe", {"-Q", "-s"}, {tabs}, "", 0, "TERM=qe-tabs;\n", "", stops_sent(14),
+         size_at_start({30, 120, 0, 0})},
+    });
     // clang-format on
-    for (const width_case &c : cases) {
-        run_options options = varn_run_options("varn", db, {"-Q"}, "qe-tabs");
-        options.tty_size = c.start;
-        for (const std::string &variable : c.env) options.env.push_back(variable);
-        run_result r = run_program(options);
-        EXPECT_EQ(r.exit_status, 0) << c.what;
-        EXPECT_EQ(printable(r.tty), printable(tab_stops("\x1b[3g", "\x1bH", c.stops) + "\r"))
-            << c.what;
-        EXPECT_EQ(r.final_size.ws_row, c.rows) << c.what;
-        EXPECT_EQ(r.final_size.ws_col, c.cols) << c.what;
-    }
-
-    // Standard output a pipe to a shell, as in eval "$(varn -s)": still the
-    // window of the terminal on standard error.
-    run_options options = varn_run_options("varn", db, {"-Q", "-s"}, "qe-tabs");
-    options.tty_size = {30, 120, 0, 0};
-    run_result r = run_program(options);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out, "TERM=qe-tabs;\n");
-    EXPECT_EQ(printable(r.tty), printable(tab_stops("\x1b[3g", "\x1bH", 14) + "\r"));
 }
 
 TEST(VarnInitStrings, OutputProcessingIsOffWhileSending) {
@@ -296,17 +292,19 @@ TEST(VarnInitStrings, OutputProcessingIsOffWhileSending) {
     // The reset file's newline goes out as it is, not as CR LF.
     const std::string file = db.write_file("reset-file", "line one\nline two\n");
     db.add("qe-rfnl|reset file with newlines,\n\tcols#80, rf=" + file + ",\n");
-    run_result r = run_program(varn_run_options("reset", db, {"-Q"}, "qe-rfnl"));
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(printable(r.tty), printable("line one\nline two\n\r"));
-    expect_modes(
-        r.final_modes,
-        [] {
-            termios t = sane_modes();
-            t.c_iflag |= IGNPAR;
-            return t;
-        }(),
-        "reset file with newlines");
+    termios sane_ignoring_parity = sane_modes();
+    sane_ignoring_parity.c_iflag |= IGNPAR;
+    expect_varn_cases(db, "reset",
+                      {{"reset file with newlines",
+                        {"-Q"},
+                        {"TERM=qe-rfnl"},
+                        "",
+                        0,
+                        "",
+                        "",
+                        "line one\nline two\n\r",
+                        nullptr,
+                        final_modes(sane_ignoring_parity)}});
 }
 
 // During the sequences and the pause only output processing is off: in
@@ -315,21 +313,15 @@ TEST(VarnInitStrings, OutputProcessingIsOffWhileSending) {
 // write then brings the line to its final settings.
 TEST(VarnInitStrings, TheLineDuringThePauseKeepsAllButOutputProcessing) {
     varn_database db("qe-rs|reset strings,\n\tcols#80, rs1=\\Ec, rs2=<rs2>,\n");
-    const std::string tabs_sent = tab_stops("\x1b[3g", "\x1bH", 9) + "\r";
+    const std::string tabs_sent = stops_sent(9);
+    const std::string rs_sent =
+        "\x1b"
+        "c<rs2>\r";
     const auto output_off = [](termios t) {
         t.c_oflag = ONLCR;
         return t;
     };
     const termios sane = sane_modes();
-    struct pause_case {
-        const char *program;
-        std::vector<std::string> args;
-        const char *term;
-        termios start;
-        std::string sent;  // the bytes before the pause
-        termios during;    // the line during the pause
-        termios final_modes;
-    };
     termios reset_sane = sane;
     reset_sane.c_iflag |= IGNPAR;
     termios reset_y = reset_of_broken_modes();
@@ -344,35 +336,44 @@ TEST(VarnInitStrings, TheLineDuringThePauseKeepsAllButOutputProcessing) {
     init_conversions.c_iflag |= ICRNL;
     init_conversions.c_oflag |= ONLCR;
     init_conversions.c_lflag |= ECHO | ECHOE | ECHOK;
-    // clang-format off
-    const pause_case cases[] = {
-        {"reset", {"-Q"}, "qe-tabs", broken_modes(), tabs_sent, output_off(reset_of_broken_modes()),
-         reset_of_broken_modes()},
-        {"reset", {"-Q"}, "qe-rs", broken_modes(), "\x1b" "c<rs2>\r", output_off(reset_of_broken_modes()),
-         reset_of_broken_modes()},
-        // The characters chosen by the options come with the final write.
-        {"reset", {"-Q", "-i", "^Y"}, "qe-tabs", broken_modes(), tabs_sent,
-         output_off(reset_of_broken_modes()), reset_y},
-        {"reset", {"-Q"}, "qe-tabs", sane, tabs_sent, output_off(reset_sane), reset_sane},
-        {"reset", {"-Q"}, "qe-rs", stty_raw, "\x1b" "c<rs2>\r", output_off(reset_sane), reset_sane},
-        // Init mode changes nothing but the output flags of the line it found.
-        {"varn", {"-Q"}, "qe-tabs", sane, tabs_sent, output_off(sane), sane},
-        {"varn", {"-Q"}, "qe-tabs", broken_modes(), tabs_sent, broken_modes(), init_conversions},
+    // The line at start, and the settings read once `sent` has reached the
+    // terminal: the bytes before the pause.
+    const auto starting = [](const termios &start, const std::string &sent) -> line_setup {
+        return [=](run_options &options) {
+            options.tty_modes = start;
+            options.probe_after_tty = sent;
+        };
     };
+    const auto during_then = [](const termios &during, const termios &at_end) -> line_check {
+        return [=](const run_result &r, const std::string &what) {
+            ASSERT_TRUE(r.probed) << what;
+            expect_modes(r.probed_modes, during, what + ", during the pause");
+            expect_modes(r.final_modes, at_end, what + ", at the end");
+            expect_pause(r, what);
+        };
+    };
+    // clang-format off
+    expect_varn_cases(db, "reset", {
+        {"reset qe-tabs", {"-Q"}, {"TERM=qe-tabs"}, "", 0, "", "", tabs_sent, starting(broken_modes(), tabs_sent),
+         during_then(output_off(reset_of_broken_modes()), reset_of_broken_modes())},
+        {"reset qe-rs", {"-Q"}, {"TERM=qe-rs"}, "", 0, "", "", rs_sent, starting(broken_modes(), rs_sent),
+         during_then(output_off(reset_of_broken_modes()), reset_of_broken_modes())},
+        // The characters chosen by the options come with the final write.
+        {"reset qe-tabs -i ^Y", {"-Q", "-i", "^Y"}, {"TERM=qe-tabs"}, "", 0, "", "", tabs_sent,
+         starting(broken_modes(), tabs_sent), during_then(output_off(reset_of_broken_modes()), reset_y)},
+        {"reset qe-tabs, a sane line", {"-Q"}, {"TERM=qe-tabs"}, "", 0, "", "", tabs_sent, starting(sane, tabs_sent),
+         during_then(output_off(reset_sane), reset_sane)},
+        {"reset qe-rs, a raw line", {"-Q"}, {"TERM=qe-rs"}, "", 0, "", "", rs_sent, starting(stty_raw, rs_sent),
+         during_then(output_off(reset_sane), reset_sane)},
+    });
+    // Init mode changes nothing but the output flags of the line it found.
+    expect_varn_cases(db, "varn", {
+        {"varn qe-tabs, a sane line", {"-Q"}, {"TERM=qe-tabs"}, "", 0, "", "", tabs_sent, starting(sane, tabs_sent),
+         during_then(output_off(sane), sane)},
+        {"varn qe-tabs, a broken line", {"-Q"}, {"TERM=qe-tabs"}, "", 0, "", "", tabs_sent,
+         starting(broken_modes(), tabs_sent), during_then(broken_modes(), init_conversions)},
+    });
     // clang-format on
-    for (const pause_case &c : cases) {
-        const std::string name = std::string(c.program) + " " + c.term + " " + c.args.back();
-        run_options options = varn_run_options(c.program, db, c.args, c.term);
-        options.tty_modes = c.start;
-        options.probe_after_tty = c.sent;
-        run_result r = run_program(options);
-        EXPECT_EQ(r.exit_status, 0) << name;
-        EXPECT_EQ(printable(r.tty), printable(c.sent)) << name;
-        ASSERT_TRUE(r.probed) << name;
-        expect_modes(r.probed_modes, c.during, name + ", during the pause");
-        expect_modes(r.final_modes, c.final_modes, name + ", at the end");
-        expect_pause(r, name);
-    }
 }
 
 TEST(VarnInitStrings, ResetStringsAndFiles) {
@@ -393,91 +394,63 @@ TEST(VarnInitStrings, ResetStringsAndFiles) {
         empty_file +
         ",\n"
         "qe-rs1|only rs1,\n\tcols#80, rs1=\\Ec,\n");
-    struct reset_case {
-        const char *program;
-        const char *term;
-        std::string tty;
-        bool pause;
-    };
+    const line_setup no_size = size_at_start({0, 0, 0, 0});  // the description's width
     // clang-format off
-    const reset_case cases[] = {
-        {"reset", "qe-all", tab_stops("\x1b[3g", "\x1bH", 1) + "\x1b" "c\x1b[!p<reset file>\r", true},
-        {"reset", "qe-if", "\x1b>" "<init file>\r", true},
-        {"reset", "qe-empty", "\r", true},
-        {"reset", "qe-rs1", "\x1b" "c\r", true},
-        {"reset", "qe-plain", "", false},
-        // In init mode only the tab stops are sent.
-        {"varn", "qe-all", tab_stops("\x1b[3g", "\x1bH", 1) + "\r", true},
-        {"varn", "qe-if", "", false},
-        {"varn", "qe-empty", "", false},
-    };
+    expect_varn_cases(db, "reset", {
+        {"reset qe-all", {"-Q"}, {"TERM=qe-all"}, "", 0, "", "",
+         tab_stops("\x1b[3g", "\x1bH", 1) + "\x1b" "c\x1b[!p<reset file>\r", no_size, pause_if(true)},
+        {"reset qe-if", {"-Q"}, {"TERM=qe-if"}, "", 0, "", "", "\x1b>" "<init file>\r", no_size, pause_if(true)},
+        {"reset qe-empty", {"-Q"}, {"TERM=qe-empty"}, "", 0, "", "", "\r", no_size, pause_if(true)},
+        {"reset qe-rs1", {"-Q"}, {"TERM=qe-rs1"}, "", 0, "", "", "\x1b" "c\r", no_size, pause_if(true)},
+        {"reset qe-plain", {"-Q"}, {"TERM=qe-plain"}, "", 0, "", "", "", no_size, pause_if(false)},
+    });
+    // In init mode only the tab stops are sent.
+    expect_varn_cases(db, "varn", {
+        {"varn qe-all", {"-Q"}, {"TERM=qe-all"}, "", 0, "", "", stops_sent(1), no_size, pause_if(true)},
+        {"varn qe-if", {"-Q"}, {"TERM=qe-if"}, "", 0, "", "", "", no_size, pause_if(false)},
+        {"varn qe-empty", {"-Q"}, {"TERM=qe-empty"}, "", 0, "", "", "", no_size, pause_if(false)},
+    });
     // clang-format on
-    for (const reset_case &c : cases) {
-        run_options options = varn_run_options(c.program, db, {"-Q"}, c.term);
-        options.tty_size = {0, 0, 0, 0};  // the description's width
-        run_result r = run_program(options);
-        const std::string name = std::string(c.program) + " " + c.term;
-        EXPECT_EQ(r.exit_status, 0) << name;
-        EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
-        expect_pause_if(r, c.pause, name);
-    }
 }
+
+// --- The report and the TERM command -------------------------------------------
 
 TEST(VarnReport, TypeLineAndReportAfterTheChanges) {
     varn_database db;
-    run_options options = varn_run_options("varn", db, {"-r"}, "qe-bs");
-    options.tty_modes.c_cc[VKILL] = 0;
-    run_result r = run_program(options);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(printable(r.tty),
-              "Terminal type is qe-bs.\\x0d\\x0aKill set to control-U (^U).\\x0d\\x0a");
-    EXPECT_EQ(r.out, "");
-
-    // -r with -q shows nothing but the name; -Q keeps the -r line.
-    r = run_program(varn_run_options("varn", db, {"-r", "-q"}, "qe-bs"));
-    EXPECT_EQ(r.tty, "");
-    EXPECT_EQ(r.out, "qe-bs\n");
-    options = varn_run_options("varn", db, {"-rQ"}, "qe-bs");
-    options.tty_modes.c_cc[VKILL] = 0;
-    r = run_program(options);
-    EXPECT_EQ(printable(r.tty), "Terminal type is qe-bs.\\x0d\\x0a");
+    const line_setup no_kill = [](run_options &options) { options.tty_modes.c_cc[VKILL] = 0; };
+    // clang-format off
+    expect_varn_cases(db, "varn", {
+        {"-r", {"-r"}, {"TERM=qe-bs"}, "", 0, "", "", "Terminal type is qe-bs.\r\nKill set to control-U (^U).\r\n", no_kill},
+        // -r with -q shows nothing but the name; -Q keeps the -r line.
+        {"-r -q", {"-r", "-q"}, {"TERM=qe-bs"}, "", 0, "qe-bs\n", "", ""},
+        {"-rQ", {"-rQ"}, {"TERM=qe-bs"}, "", 0, "", "", "Terminal type is qe-bs.\r\n", no_kill},
+    });
+    // clang-format on
 }
 
 TEST(VarnTermCommand, ShellForms) {
     varn_database db(
         "qe;x'y|name with shell characters,\n\tcols#80,\n"
         "qe$(id)|name with a command substitution,\n\tcols#80,\n");
-    struct command_case {
-        std::vector<std::string> args;
-        std::string term;
-        std::string shell;  // "" leaves SHELL unset
-        std::string out;
-    };
+    const std::string plain = "TERM=qe-plain";
+    const std::string csh_plain = "set noglob;\nsetenv TERM qe-plain;\nunset noglob;\n";
     // clang-format off
-    const command_case cases[] = {
-        {{"-s"}, "qe-plain", "", "TERM=qe-plain;\n"},
-        {{"-s"}, "qe-plain", "SHELL=/bin/bash", "TERM=qe-plain;\n"},
-        {{"-s"}, "qe-plain", "SHELL=sh", "TERM=qe-plain;\n"},
-        {{"-s"}, "qe-plain", "SHELL=/usr/bin/CSH", "TERM=qe-plain;\n"},
-        {{"-s"}, "qe-plain", "SHELL=/bin/tcsh", "set noglob;\nsetenv TERM qe-plain;\nunset noglob;\n"},
-        {{"-s"}, "qe-plain", "SHELL=/bin/csh", "set noglob;\nsetenv TERM qe-plain;\nunset noglob;\n"},
-        {{"-q", "-s"}, "qe-plain", "", "qe-plain\nTERM=qe-plain;\n"},
-        {{"-s", "qe-bs"}, "qe-plain", "", "TERM=qe-bs;\n"},
+    expect_varn_cases(db, "varn", {
+        {"SHELL unset", {"-s"}, {plain}, "", 0, "TERM=qe-plain;\n", "", ""},
+        {"bash", {"-s"}, {plain, "SHELL=/bin/bash"}, "", 0, "TERM=qe-plain;\n", "", ""},
+        {"a bare sh", {"-s"}, {plain, "SHELL=sh"}, "", 0, "TERM=qe-plain;\n", "", ""},
+        {"CSH in capitals", {"-s"}, {plain, "SHELL=/usr/bin/CSH"}, "", 0, "TERM=qe-plain;\n", "", ""},
+        {"tcsh", {"-s"}, {plain, "SHELL=/bin/tcsh"}, "", 0, csh_plain, "", ""},
+        {"csh", {"-s"}, {plain, "SHELL=/bin/csh"}, "", 0, csh_plain, "", ""},
+        {"-q -s", {"-q", "-s"}, {plain}, "", 0, "qe-plain\nTERM=qe-plain;\n", "", ""},
+        {"a type operand", {"-s", "qe-bs"}, {plain}, "", 0, "TERM=qe-bs;\n", "", ""},
         // The first name of the description, whichever alias was asked for.
-        {{"-s"}, "qe;x'y", "SHELL=/bin/sh", "TERM='qe;x'\\''y';\n"},
-        {{"-s"}, "qe;x'y", "SHELL=/bin/csh", "set noglob;\nsetenv TERM 'qe;x'\\''y';\nunset noglob;\n"},
-        {{"-s"}, "qe$(id)", "", "TERM='qe$(id)';\n"},
-    };
+        {"quotes for sh", {"-s"}, {"TERM=qe;x'y", "SHELL=/bin/sh"}, "", 0, "TERM='qe;x'\\''y';\n", "", ""},
+        {"quotes for csh", {"-s"}, {"TERM=qe;x'y", "SHELL=/bin/csh"}, "", 0,
+         "set noglob;\nsetenv TERM 'qe;x'\\''y';\nunset noglob;\n", "", ""},
+        {"a command substitution", {"-s"}, {"TERM=qe$(id)"}, "", 0, "TERM='qe$(id)';\n", "", ""},
+    });
     // clang-format on
-    for (const command_case &c : cases) {
-        run_options options = varn_run_options("varn", db, c.args, c.term);
-        if (!c.shell.empty()) options.env.push_back(c.shell);
-        options.stdin_bytes = "";
-        run_result r = run_program(options);
-        EXPECT_EQ(r.exit_status, 0) << c.term << " " << c.shell;
-        EXPECT_EQ(r.out, c.out) << c.term << " " << c.shell;
-        EXPECT_EQ(r.tty, "") << c.term;
-    }
 }
 
 // The command is run through eval in real shells: TERM must come out as the
@@ -515,10 +488,15 @@ TEST(VarnTermCommand, EvalInShells) {
 TEST(VarnTermCommand, AfterTheUnsupportedOption) {
     // -S fails before the command is printed.
     varn_database db;
-    run_result r = run_program(varn_run_options("varn", db, {"-S", "-s"}));
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(printable(r.tty), "varn: The -S option is not supported under terminfo.\\x0d\\x0a");
+    expect_varn_cases(db, "varn",
+                      {{"-S -s",
+                        {"-S", "-s"},
+                        {},
+                        "",
+                        1,
+                        "",
+                        "",
+                        "varn: The -S option is not supported under terminfo.\r\n"}});
 }
 
 }  // namespace

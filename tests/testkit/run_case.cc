@@ -25,6 +25,10 @@ void expect_result(const run_result &result, const std::string &what, int status
 
 void expect_case(const run_result &result, const run_case &row) {
     expect_result(result, row.what, row.status, row.out, row.err);
+    if (row.tty) {
+        EXPECT_EQ(result.tty, *row.tty) << row.what;
+    }
+    if (row.line_check) row.line_check(result, row.what);
 }
 
 void expect_cases(const fixture_db &db, const std::string &program,
@@ -33,6 +37,7 @@ void expect_cases(const fixture_db &db, const std::string &program,
     for (const run_case &row : rows) {
         run_options options = db.options(program, row.args, row.env, row.input);
         if (adjust) adjust(options);
+        if (row.line) row.line(options);
         expect_case(run_program(options), row);
     }
 }

@@ -59,6 +59,19 @@ run_options varn_run_options(const std::string &program, const fixture_db &db,
     return options;
 }
 
+void expect_varn_cases(const fixture_db &db, const std::string &program,
+                       const std::vector<run_case> &rows) {
+    for (const run_case &row : rows) {
+        bool names_type = false;
+        for (const std::string &variable : row.env) names_type |= variable.rfind("TERM=", 0) == 0;
+        run_options options = varn_run_options(program, db, row.args, names_type ? "" : "qe-plain");
+        options.env.insert(options.env.end(), row.env.begin(), row.env.end());
+        options.stdin_bytes = row.input;
+        if (row.line) row.line(options);
+        expect_case(run_program(options), row);
+    }
+}
+
 namespace {
 
 // The control characters that broken_modes() leaves undefined and a reset defines.

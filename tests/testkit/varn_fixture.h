@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture_db.h"
+#include "run_case.h"
 #include "run_program.h"
 
 namespace testkit {
@@ -36,6 +37,13 @@ public:
 run_options varn_run_options(const std::string &program, const fixture_db &db,
                              const std::vector<std::string> &args,
                              const std::string &term = "qe-plain");
+
+// Runs `program` (varn, or reset by its link) for every row as
+// varn_run_options sets it up, with the row's environment added (TERM is
+// qe-plain unless the row names one) and its standard input, then the row's
+// line hook, and checks the row.
+void expect_varn_cases(const fixture_db &db, const std::string &program,
+                       const std::vector<run_case> &rows);
 
 // A line that a program left raw and confused: no output processing, no
 // echo, odd flags and control characters, some of them undefined.
