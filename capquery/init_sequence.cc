@@ -6,6 +6,7 @@
 
 #include "text/diagnostics.h"
 #include "text/output_status.h"
+#include "text/program_file.h"
 #include "text/small_file.h"
 #include "library/padding.h"
 #include "library/terminfo.h"
@@ -51,12 +52,23 @@ void write_move_right(int columns) {
     }
 }
 
+// The description's iprog, run as a program (program_file.h); a value that
+// is none is refused with a message, and the sequence goes on without it.
 void run_init_program() {
     const char *program = present(string_cap::init_prog);
     if (program == nullptr) return;
+    const char *refusal = qe::program_refusal(program);
+    if (refusal != nullptr) {
+        qe::warn("init_prog '%s' not run: %s", qe::visible_string(program).c_str(), refusal);
+        return;
+    }
     // Whatever earlier requests printed comes before the program's own output.
     qe::flush_stdout();
-    (void)system(program);
+    const int error = qe::run_program_first(program);
+    if (error != 0) {
+        qe::warn("init_prog '%s' not run: %s", qe::visible_string(program).c_str(),
+                 qe::error_text(error));
+    }
 }
 
 void write_margins(int right) {

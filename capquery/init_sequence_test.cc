@@ -314,6 +314,42 @@ TEST_F(CapquerySequence, TheInitProgramRunsBeforeAnythingIsWritten) {
     EXPECT_EQ(script.out, "80\n<is1><iprog><is1><is2><is3>80\n");
 }
 
+// iprog names a program, never a shell command: a value that is no absolute
+// path to an executable file is refused with a message and the sequence
+// goes on without it. The program gets the environment as the user set it.
+TEST_F(CapquerySequence, TheInitProgramIsAProgramNeverAShellCommand) {
+    const std::string pwned = dir() + "/pwned";
+    testkit::temp_dir files;
+    files.write_file("plain", "#!/bin/sh\necho ran > " + pwned + "\n");
+    const struct {
+        std::string value;
+        std::string refusal;
+    } cases[] = {
+        {"echo PWNED > " + pwned + "; true", "not an absolute path"},
+        {"/bin/sh -c 'echo PWNED > " + pwned + "'", "no such file"},
+        {files.path() + "/plain", "not executable"},
+        {files.path(), "not a regular file"},
+    };
+    for (const auto &c : cases) {
+        compile_entry("\tis1=<is1>, iprog=" + c.value + ",\n");
+        const testkit::run_result result = run_request("init");
+        EXPECT_TRUE(exited_with(result, 0)) << c.value;
+        EXPECT_EQ(result.out, "<is1>") << c.value;
+        EXPECT_EQ(result.err, "capquery: init_prog '" + c.value + "' not run: " + c.refusal + "\n");
+        EXPECT_EQ(testkit::read_file(pwned), "") << c.value << ": the shell ran it";
+    }
+
+    // Started directly: its own name as its only argument, the user's
+    // variables, the database the user named.
+    const std::string program = write_script(
+        "iprog.sh", "printf '<%s %s %s %s>' \"$#\" \"$0\" \"$QE_MARK\" \"$TERMINFO\"\n");
+    compile_entry("\tis1=<is1>, iprog=" + program + ",\n");
+    const testkit::run_result result = run({"init"}, {"TERM=qe-seq", "QE_MARK=mine"});
+    EXPECT_TRUE(exited_with(result, 0)) << result.err;
+    EXPECT_EQ(result.out, "<0 " + program + " mine " + database() + "><is1>");
+    EXPECT_EQ(result.err, "");
+}
+
 TEST_F(CapquerySequence, TheInitProgramNeedsNoOtherStrings) {
     const std::string program = write_script("iprog.sh", "printf '<only>'\n");
     compile_entry("\tit#8, iprog=" + program + ",\n");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "text/names_and_paths.h"
 #include "loaded_entry.h"
 #include "library/padding.h"
+#include "text/program_file.h"
 #include "text/small_file.h"
 #include "library/preload_check.h"
 #include "temp_dir.h"
@@ -288,6 +290,31 @@ TEST(InstalledDatabase, EveryInstalledInitAndResetFileIsSmallAndRegular) {
         }
     }
     for (const std::string &line : named) printf("[ file     ] %s\n", line.c_str());
+}
+
+// No installed description loses its iprog by being run as a program: each
+// one (there may be none) is an absolute path to an executable file.
+TEST(InstalledDatabase, EveryInstalledInitProgramIsAProgram) {
+    std::string searched;
+    const std::vector<entry_file> files = installed_entry_files(searched);
+    if (files.empty()) GTEST_SKIP() << "no installed terminfo database";
+    constexpr int INIT_PROG = 138;  // iprog
+    int with_program = 0;
+    for (const entry_file &file : files) {
+        if (file.link) continue;
+        qe::termtype record;
+        if (qe::read_entry_file(file.path.c_str(), &record) <= 0) continue;
+        const qe::string_value &value = record.strings[INIT_PROG];
+        if (value.state != qe::value_state::present) continue;
+        ++with_program;
+        const char *refusal = qe::program_refusal(value.text.c_str());
+        // A program that is not installed here is no fault of the rule.
+        if (refusal != nullptr && value.text[0] == '/' && access(value.text.c_str(), F_OK) != 0)
+            continue;
+        EXPECT_EQ(refusal, nullptr) << file.path << ": iprog=" << value.text << ": " << refusal;
+    }
+    printf("[ checked  ] %d of %zu installed entry files name an iprog\n", with_program,
+           files.size());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace qe {
 constexpr size_t SMALL_FILE_LIMIT = 65536;
 
 struct small_file {
-    int error = 0;             // 0, or the error number of the failure
+    int error = 0;              // 0, or the error number of the failure
     const char *why = nullptr;  // a failure of our own making, else null (see error)
     bool opened = false;        // the failure came after the file was opened
 };

@@ -25,10 +25,12 @@ TEST(SmallFile, OnlyASmallRegularFileIsRead) {
         bool opened;
         std::string bytes;
     } cases[] = {
-        {"a tab file", dir.write_file("tabs", "\033[3g\033H\n"), 0, nullptr, true, "\033[3g\033H\n"},
+        {"a tab file", dir.write_file("tabs", "\033[3g\033H\n"), 0, nullptr, true,
+         "\033[3g\033H\n"},
         {"an empty file", dir.write_file("empty", ""), 0, nullptr, true, ""},
         {"exactly the limit", dir.write_file("limit", limit), 0, nullptr, true, limit},
-        {"one byte more", dir.write_file("more", limit + "x"), EFBIG, "larger than 65536 bytes", true, ""},
+        {"one byte more", dir.write_file("more", limit + "x"), EFBIG, "larger than 65536 bytes",
+         true, ""},
         {"missing", dir.path() + "/none", ENOENT, nullptr, false, ""},
         {"a directory", dir.path(), EISDIR, "not a regular file", false, ""},
         {"a FIFO no one writes", fifo, EINVAL, "not a regular file", false, ""},
