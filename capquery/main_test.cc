@@ -137,13 +137,15 @@ TEST_F(CapqueryMain, StartUpFailuresInTheirOrder) {
 
 TEST_F(CapqueryMain, ALoadFailureWithAPositiveStatusGoesOn) {
     // The library loads a hardcopy description but reports it with a failure
-    // and status 1; a generic one it refuses with status 0.
+    // and status 1; a generic one it refuses with status 0, as if there were
+    // none: the message names the file, which exists.
     // clang-format off
     expect_rows({
         {"hardcopy, a number", {"cols"}, {"TERM=qe-paper"}, "", 0, "66\n", ""},
         {"hardcopy, the init sequence", {"init"}, {"TERM=qe-paper"}, "", 0, "<paper>", ""},
         {"generic", {"cols"}, {"TERM=qe-generic"}, "", 3, "",
-         "capquery: unknown terminal \"qe-generic\"\n" + testkit::searched_line("capquery", db(), {})},
+         "capquery: terminal description \"" + db().path() + "/q/qe-generic\" is generic (gn), "
+         "which the library does not load\n"},
     });
     // clang-format on
 }

@@ -54,10 +54,11 @@ bool present(const qe::ext_capability &cap) {
 std::vector<std::string> differing_capabilities(const qe::termtype &a, const qe::termtype &b) {
     std::vector<std::string> out;
     if (a.names != b.names) out.push_back("names");
-    add_standard(qe::cap_type::boolean, a.booleans, b.booleans,
-                 [](signed char x, signed char y) { return x == y; }, out);
-    add_standard(qe::cap_type::number, a.numbers, b.numbers, [](int x, int y) { return x == y; },
-                 out);
+    add_standard(
+        qe::cap_type::boolean, a.booleans, b.booleans,
+        [](signed char x, signed char y) { return x == y; }, out);
+    add_standard(
+        qe::cap_type::number, a.numbers, b.numbers, [](int x, int y) { return x == y; }, out);
     add_standard(qe::cap_type::string, a.strings, b.strings, same_string, out);
     const auto x = by_name(a);
     const auto y = by_name(b);

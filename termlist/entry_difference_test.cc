@@ -11,9 +11,9 @@ using namespace termlist;
 qe::termtype base() {
     qe::termtype t = qe::empty_termtype();
     t.names = "qe-x|qe test";
-    t.booleans[1] = 1;  // am
-    t.numbers[0] = 80;  // cols
-    t.numbers[13] = 8;  // colors
+    t.booleans[1] = 1;                                  // am
+    t.numbers[0] = 80;                                  // cols
+    t.numbers[13] = 8;                                  // colors
     t.strings[1] = {qe::value_state::present, "\x07"};  // bel
     t.extended.push_back({"Tc", qe::cap_type::boolean, 1, {}});
     return t;

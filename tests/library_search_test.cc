@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "compile_terminfo.h"
+#include "fixture_db.h"
+#include "run_case.h"
 #include "library/db_locations.h"
 #include "library/preload_check.h"
 #include "run_program.h"
@@ -200,7 +202,52 @@ TEST_F(LibrarySearch, TheFileTheLibraryOpensIsTheOneCheckedAndHandedOver) {
     }
 }
 
-// Case 4 of the fault: a loop swaps a good and a bad entry with
+// What the programs say when no file of the type loads: every file refused
+// (the first is named, and no "searched" line follows, since files were
+// found), or a sound file the library will not load, a generic type; and a
+// refused file before a sound one is passed over.
+TEST(NoFileLoads, TheMessageNamesTheFile) {
+    const std::string fuzz_found =
+        testkit::read_file(QE_FUZZ_REGRESSIONS "/description-generic-table-without-capabilities");
+    ASSERT_GT(fuzz_found.size(), 1u);
+    testkit::fixture_db db("qe-gn|generic,\n\tgn, cols#80,\n");
+    const std::string later = db.add_database("later", "qe-later|sound,\n\tam, cols#81,\n");
+    const std::string bad = db.write_file("terminfo/q/qe-bad", fuzz_found.substr(1));
+    db.write_file("terminfo/q/qe-later", fuzz_found.substr(1));
+    const std::string generic = db.path() + "/q/qe-gn";
+    const std::string dirs = "TERMINFO_DIRS=" + later;
+    const std::string tabs = "tabs";
+    // clang-format off
+    testkit::expect_cases(db, "capquery", {
+        {"every file refused", {"-T", "qe-bad", "cols"}, {dirs}, "", 3, "",
+         "capquery: terminal description \"" + bad + "\" is corrupt\n"},
+        {"a generic type", {"-T", "qe-gn", "cols"}, {dirs}, "", 3, "",
+         "capquery: terminal description \"" + generic + "\" is generic (gn), which the library does not load\n"},
+        {"a refused file passed over", {"-T", "qe-later", "cols"}, {dirs}, "", 0, "81\n", ""},
+    });
+    testkit::expect_cases(db, "tabs", {
+        {"every file refused", {"-T", "qe-bad", "-8"}, {dirs}, "", 1, "",
+         tabs + ": terminal description '" + bad + "' is corrupt\n"},
+        {"a generic type", {"-T", "qe-gn", "-8"}, {dirs}, "", 1, "",
+         tabs + ": terminal description '" + generic + "' is generic (gn), which the library does not load\n"},
+    });
+    // clang-format on
+    for (const auto &[type, text] :
+         {std::pair{"qe-bad", "(description \"" + bad + "\" is corrupt)"},
+          {"qe-gn",
+           "(description \"" + generic + "\" is generic (gn), which the library does not load)"}}) {
+        run_options options = db.options("varn", {"-s", type}, {dirs});
+        options.tty_stderr = true;
+        const run_result r = testkit::run_program(options);
+        EXPECT_EQ(r.exit_status, 1) << type;
+        EXPECT_NE(
+            r.tty.find(std::string("varn: unknown terminal type ") + type + " " + text + "\r\n"),
+            std::string::npos)
+            << r.tty;
+    }
+}
+
+// A loop swaps a good and a bad entry with
 // renameat2(RENAME_EXCHANGE) while capquery loads the type again and again.
 // Whichever the check reads is what loads; the bad one is passed over for
 // the installed one, and no run ends by a signal.

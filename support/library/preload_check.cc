@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "library/db_locations.h"
+#include "library/terminfo.h"
 #include "text/names_and_paths.h"
 
 namespace qe {
@@ -102,6 +103,13 @@ description_choice choose_description(const char *name, entry_buffer *buffer) {
                                return true;
                            });
     return choice;
+}
+
+bool generic_entry(const unsigned char *bytes, size_t size) {
+    termtype record;
+    if (read_entry_bytes(bytes, size, &record) <= 0) return false;
+    const auto gn = static_cast<size_t>(ti::boolean_cap::generic_type);
+    return gn < record.booleans.size() && record.booleans[gn] > 0;
 }
 
 std::vector<judged_file> judge_description_files(const char *name) {

@@ -41,6 +41,10 @@ struct description_choice {
 // name the library refuses outright (db_locations.h) finds nothing.
 description_choice choose_description(const char *name, entry_buffer *buffer);
 
+// Whether the entry sets gn (a generic type, which the library will not
+// load, with the error of an unknown type).
+bool generic_entry(const unsigned char *bytes, size_t size);
+
 // Every file of `name` that the search meets, in its order, each judged
 // (termlist -w): the first sound one is what the programs load. A file
 // that exists but cannot be opened is among them (cannot_open).

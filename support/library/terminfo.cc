@@ -64,6 +64,13 @@ int setup_terminal(const char *type, int fd, int *error) {
     const int result = setupterm(name, fd, error);
     qe::restore_environment(saved);
     qe::remove_handover(&handover);
+    if (result != 0 && error != nullptr && *error == 0) {
+        // The file exists and is sound, but the library will not load it.
+        *refused_file = choice.path;
+        refused_why = qe::generic_entry(buffer->bytes, choice.size)
+                          ? "generic (gn), which the library does not load"
+                          : "one the library does not load";
+    }
     return result;
 }
 

@@ -15,6 +15,7 @@ namespace ti {
 // is the capability's index in the library's tables (boolnames, numnames,
 // strnames); terminfo_test.cc checks every one against those tables.
 enum class boolean_cap : int {
+    generic_type = 6,  // gn
     over_strike = 15,  // os
     no_pad_char = 25,  // npc
 };
@@ -61,7 +62,10 @@ enum class string_cap : int {
 // over, and the first that is sound is handed to the library, exactly the
 // bytes judged (load_handover.h). When no file is sound the library is not
 // called: the result is -1, *error (when given) is 0 as for an unknown type,
-// and refused_description() names the first file refused, if any. A null
+// and refused_description() names the first file refused, if any. When the
+// library itself will not load the file handed over (a generic type, gn,
+// gives the same error as an unknown one), refused_description() names that
+// file and refusal_reason() says why. A null
 // error pointer is allowed; the failure is then only the result.
 int setup_terminal(const char *type, int fd, int *error);
 // The file the last setup_terminal refused, or null when it refused none;

@@ -20,6 +20,7 @@ struct named_index {
 // Every capability the programs read by index, against the library's own tables.
 // clang-format off
 const named_index INDICES[] = {
+    {cap_type::boolean, static_cast<int>(ti::boolean_cap::generic_type), "gn", "generic_type"},
     {cap_type::boolean, static_cast<int>(ti::boolean_cap::over_strike), "os", "over_strike"},
     {cap_type::boolean, static_cast<int>(ti::boolean_cap::no_pad_char), "npc", "no_pad_char"},
     {cap_type::number, static_cast<int>(ti::number_cap::columns), "cols", "columns"},
