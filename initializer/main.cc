@@ -259,7 +259,7 @@ int main(int argc, char **argv) {
 
     if (flags.type_name_only) {
         flush_terminal_output();
-        printf("%s\n", state.type_name.c_str());
+        printf("%s\n", type_name_for_stdout(state.type_name).c_str());
     } else {
         state.term_columns = ti::number(ti::number_cap::columns);
         state.term_lines = ti::number(ti::number_cap::lines);

@@ -1,6 +1,7 @@
 #include "settings_report.h"
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "text/names_and_paths.h"
 #include "initializer_state.h"
 #include "library/terminfo.h"
+#include "text/visible_text.h"
 
 namespace varn {
 
@@ -156,6 +158,12 @@ void write_term_command(FILE *out, const char *shell, const char *name) {
     }
 }
 
-void print_term_command() { write_term_command(stdout, getenv("SHELL"), state.type_name.c_str()); }
+std::string type_name_for_stdout(const std::string &name) {
+    return isatty(STDOUT_FILENO) != 0 ? qe::visible_string(name.c_str()) : name;
+}
+
+void print_term_command() {
+    write_term_command(stdout, getenv("SHELL"), type_name_for_stdout(state.type_name).c_str());
+}
 
 }  // namespace varn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace varn {
 
@@ -30,7 +31,12 @@ bool is_plain_type_name(const char *name);
 // is quoted so that eval takes it as one word and runs nothing of it.
 void write_term_command(FILE *out, const char *shell, const char *name);
 
-// write_term_command for SHELL and type_name on standard output.
+// The type name as -q and -s write it: in visible form when standard
+// output is a terminal (a name may hold controls that would set the
+// window's title or clear it), as its bytes when it is captured.
+std::string type_name_for_stdout(const std::string &name);
+
+// write_term_command for SHELL and type_name_for_stdout on standard output.
 void print_term_command();
 
 }  // namespace varn

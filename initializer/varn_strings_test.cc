@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "counted_run.h"
+#include "entry/termtype.h"
+#include "entry_writer.h"
 #include "library/help_request.h"
 #include "run_case.h"
 #include "varn_fixture.h"
@@ -395,6 +397,41 @@ TEST(VarnVisibleNames, NamesFromOutsideNeverReachTheTerminalRaw) {
             EXPECT_EQ(r.tty.find(static_cast<char>(control)), std::string::npos)
                 << c.what << ": " << printable(r.tty);
         }
+    }
+}
+
+// A description's own name may hold controls (an entry named to set the
+// window's title and clear the screen). -q and -s show it in visible form
+// when standard output is the terminal; captured, the bytes are kept, -s
+// quoting them as ever.
+TEST(VarnVisibleNames, ATypeNameWithControlsOnStandardOutput) {
+    varn_database db;
+    const std::string name = "x\x1b]0;pwned\a\x1b[2J";
+    qe::termtype record = qe::empty_termtype();
+    record.names = name + "|hostile name";
+    record.numbers[0] = 80;
+    std::string bytes, error;
+    ASSERT_TRUE(qe::encode_entry(record, bytes, &error)) << error;
+    db.write_file("terminfo/x/" + name, bytes);
+    const std::string shown = "x^[]0;pwned^G^[[2J";
+    const struct {
+        const char *what;
+        const char *option;
+        bool on_terminal;
+        std::string written;
+    } cases[] = {
+        {"-q on the terminal", "-q", true, shown + "\r\n"},
+        {"-s on the terminal", "-s", true, "TERM='" + shown + "';\r\n"},
+        {"-q captured", "-q", false, name + "\n"},
+        {"-s captured", "-s", false, "TERM='" + name + "';\n"},
+    };
+    for (const auto &c : cases) {
+        run_options options = varn_run_options("varn", db, {c.option, "-Q", "-I"}, name);
+        options.tty_stdout = c.on_terminal;
+        options.env.push_back("SHELL=/bin/sh");
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 0) << c.what << ": " << printable(r.tty);
+        EXPECT_EQ(printable(c.on_terminal ? r.tty : r.out), printable(c.written)) << c.what;
     }
 }
 

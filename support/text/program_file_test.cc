@@ -33,7 +33,8 @@ TEST(ProgramFile, OnlyAnAbsolutePathToAnExecutableFileIsAProgram) {
         {"/dev/null", "not a regular file"},
         {plain, "not executable"},
     };
-    for (const auto &c : cases) EXPECT_STREQ(program_refusal(c.value.c_str()), c.refusal) << c.value;
+    for (const auto &c : cases)
+        EXPECT_STREQ(program_refusal(c.value.c_str()), c.refusal) << c.value;
 }
 
 }  // namespace
