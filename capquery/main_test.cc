@@ -361,7 +361,7 @@ TEST_F(CapqueryMain, AScriptWhoseInputFailsFails) {
     } cases[] = {
         {"a directory", "/bin/sh", {"-c", "exec \"$0\" -S < \"$1\"", capquery, dir()}, EISDIR},
         {"a closed descriptor", "/bin/sh", {"-c", "exec \"$0\" -S <&-", capquery}, EBADF},
-        {"a terminal that has hung up", testkit::program_path("stdin_eio"), {capquery, "-S"}, EIO},
+        {"a terminal that has hung up", testkit::tool_path("stdin_eio"), {capquery, "-S"}, EIO},
     };
     for (const auto &c : cases) {
         testkit::run_options options = db().options("capquery", {}, {"TERM=qe-plain"});

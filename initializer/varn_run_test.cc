@@ -255,7 +255,7 @@ TEST(VarnRun, EveryFailureAfterSavingLeavesAWorkingLine) {
         }
         options.tty_stdin = c.tty_stdin;
         if (c.stalled) {
-            options.program = program_path("stall_output");
+            options.program = tool_path("stall_output");
             options.args.insert(options.args.begin(), program_path(c.program));
         }
         run_result r = run_program(options);

@@ -162,7 +162,7 @@ TEST_F(LibrarySearch, TheFileTheLibraryOpensIsTheOneCheckedAndHandedOver) {
     for (const row &r : rows) {
         const std::string log = logs.path() + "/" + std::to_string(index++);
         // The library on its own.
-        const traced_run probe = run_traced(strace, testkit::program_path("setup_probe"), {"dumb"},
+        const traced_run probe = run_traced(strace, testkit::tool_path("setup_probe"), {"dumb"},
                                             r.env, "dumb", log + ".probe");
         ASSERT_EQ(probe.result.exit_status, 0) << r.what << ": " << probe.result.err;
         ASSERT_LE(probe.opened.size(), 1u) << r.what;

@@ -20,6 +20,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/install_testing.sh" || exit 1
 
 make_scratch "$build"
 
+# The build's bin/ holds the four programs and the reset link, nothing else:
+# the helpers of the tests are elsewhere.
+built=$(cd "$build/bin" && find . -mindepth 1 | sed 's|^\./||' | sort | tr '\n' ' ')
+[[ $built == "capquery reset tabs termlist varn " ]] || fail "the build's bin/ holds: $built"
+
 # check_tree ROOT: the installed files below ROOT (a prefix as seen from outside).
 check_tree() {
     local root=$1 name

@@ -13,7 +13,7 @@ counted_run run_counted(run_options options, int fd) {
     const std::string report = scratch.path() + "/writes";
     std::vector<std::string> args = {report, std::to_string(fd), options.program};
     args.insert(args.end(), options.args.begin(), options.args.end());
-    options.program = program_path("count_writes");
+    options.program = tool_path("count_writes");
     options.args = args;
     counted_run counted;
     counted.result = run_program(options);

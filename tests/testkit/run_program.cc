@@ -14,6 +14,9 @@
 #ifndef QE_BIN_DIR
 #error "QE_BIN_DIR must name the build tree's bin directory"
 #endif
+#ifndef QE_TOOL_DIR
+#error "QE_TOOL_DIR must name the build tree's test-tools directory"
+#endif
 
 namespace testkit {
 
@@ -156,6 +159,8 @@ bool open_terminal(const run_options &options, terminal_pair &pair) {
 }  // namespace
 
 std::string program_path(const std::string &name) { return std::string(QE_BIN_DIR) + "/" + name; }
+
+std::string tool_path(const std::string &name) { return std::string(QE_TOOL_DIR) + "/" + name; }
 
 termios sane_modes() {
     termios t{};

@@ -12,8 +12,13 @@
 
 namespace testkit {
 
-// Path of a program built into the build tree's bin/ directory.
+// Path of a program built into the build tree's bin/ directory: one of the
+// four, or the reset link.
 std::string program_path(const std::string &name);
+
+// Path of a small program the tests start (tests/tools/), in the build
+// tree's test-tools/ directory.
+std::string tool_path(const std::string &name);
 
 // Settings a sane interactive terminal starts with: canonical input, echo,
 // signals, output processing, 38400 baud, the usual control characters.

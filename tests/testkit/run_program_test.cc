@@ -14,7 +14,7 @@ namespace {
 
 run_options probe(std::vector<std::string> actions) {
     run_options options;
-    options.program = program_path("tty_probe");
+    options.program = tool_path("tty_probe");
     options.args = std::move(actions);
     return options;
 }
