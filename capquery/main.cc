@@ -110,7 +110,7 @@ int run_script(int window_columns) {
         if (got == script_read::error) {
             qe::fatal(status_for_error(error), "standard input: %s", qe::error_text(error));
         }
-        if (got == script_read::too_long) {
+        if (got == script_read::too_long || got == script_read::has_nul) {
             status = add_script_failure(status);
             continue;
         }

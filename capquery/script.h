@@ -15,6 +15,7 @@ constexpr int SCRIPT_LINE_SIZE = 1024;
 enum class script_read {
     line,      // the buffer holds the next line
     too_long,  // the line did not fit: the rest of it has been read and dropped
+    has_nul,   // the line holds a NUL byte, which no request can: read whole
     end,       // no more input
     error,     // the stream failed: a directory, an I/O error, a closed descriptor
 };
@@ -22,7 +23,9 @@ enum class script_read {
 // Reads the next line of `in` into `line`. A line of more than 1023 bytes
 // before its newline is no request at all: too_long, and the next call
 // starts after its newline (one line is one request; its tail never runs
-// as another). A last line without a newline is a line. On error, *error is
+// as another). A line that fits but holds a NUL byte is has_nul: one
+// request that fails, never the part before the NUL run as the request.
+// A last line without a newline is a line. On error, *error is
 // the error number (EIO when the system gave none).
 script_read read_script_line(FILE *in, char line[SCRIPT_LINE_SIZE], int *error);
 

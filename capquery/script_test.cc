@@ -110,7 +110,9 @@ std::vector<std::string> read_all(const std::string &input) {
             break;
         }
         EXPECT_EQ(error, 0);
-        got.push_back(result == capquery::script_read::too_long ? "<too long>" : line);
+        got.push_back(result == capquery::script_read::too_long  ? "<too long>"
+                      : result == capquery::script_read::has_nul ? "<NUL>"
+                                                                 : line);
     }
     fclose(in);
     return got;
@@ -139,6 +141,13 @@ TEST(ReadScriptLine, OneLineIsOneRequestWhateverItsLength) {
         {"an over-long last line", long_bell, {"<too long>"}},
         {"two in a row", long_bell + "\n" + long_bell + "\n", {"<too long>", "<too long>"}},
         {"NUL bytes count as bytes", nul_line + "\ncols\n", {"<too long>", "cols\n"}},
+        {"a NUL in a line", std::string("cup 1\0 2 3\nbel\n", 15), {"<NUL>", "bel\n"}},
+        {"a line that starts with a NUL", std::string("\0cols\nbel\n", 10), {"<NUL>", "bel\n"}},
+        {"a NUL in the last line", std::string("bel\ncols\0", 9), {"bel\n", "<NUL>"}},
+        {"a NUL alone", std::string("\0", 1), {"<NUL>"}},
+        {"a NUL in a full buffer",
+         std::string(1000, 'x') + std::string(1, '\0') + std::string(22, 'y') + "\nbel\n",
+         {"<NUL>", "bel\n"}},
         {"empty input", "", {}},
     };
     for (const auto &c : cases) EXPECT_EQ(read_all(c.input), c.expected) << c.what;
