@@ -120,12 +120,20 @@ void put_back(const char *name, const saved_variable &saved) {
 
 }  // namespace
 
+const char *const *temporary_parents() {
+    static const char *parents[4];
+    const char *tmpdir = getenv("TMPDIR");
+    const char *const all[] = {tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp", "/tmp",
+                               "/dev/shm", nullptr};
+    for (size_t k = 0; k < 4; ++k) parents[k] = all[k];
+    return parents;
+}
+
 bool prepare_handover(const char *name, const unsigned char *bytes, size_t size,
-                      load_handover *handover) {
+                      const char *const *parents, load_handover *handover) {
     *handover = load_handover{};
-    const char *candidates[] = {getenv("TMPDIR"), "/tmp", "/dev/shm"};
-    for (const char *parent : candidates) {
-        if (!make_private_directory(parent, &handover->directory, &handover->directory_fd))
+    for (const char *const *parent = parents; *parent != nullptr; ++parent) {
+        if (!make_private_directory(*parent, &handover->directory, &handover->directory_fd))
             continue;
         if (fill_private_directory(name, bytes, size, handover)) {
             handover->terminfo = directory_reference(handover->directory_fd, handover->directory);

@@ -28,9 +28,14 @@ struct load_handover {
 };
 
 // Makes the hand-over of `bytes` for `name` (a name the library searches
-// for, db_locations.h). False, with errno, when neither way is open.
+// for, db_locations.h), the private directory under the first of `parents`
+// (absolute paths; null ends the list) where one can be made. False, with
+// errno, when neither way is open.
 bool prepare_handover(const char *name, const unsigned char *bytes, size_t size,
-                      load_handover *handover);
+                      const char *const *parents, load_handover *handover);
+// The parents the programs use: TMPDIR, /tmp, /dev/shm (null-ended; TMPDIR
+// is read at the call).
+const char *const *temporary_parents();
 // Removes the private directory and what it holds.
 void remove_handover(load_handover *handover);
 

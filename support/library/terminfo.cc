@@ -53,7 +53,8 @@ int setup_terminal(const char *type, int fd, int *error) {
         return -1;
     }
     qe::load_handover handover;
-    if (!qe::prepare_handover(name, buffer->bytes, choice.size, &handover)) {
+    if (!qe::prepare_handover(name, buffer->bytes, choice.size, qe::temporary_parents(),
+                              &handover)) {
         *refused_file = choice.path;
         refused_why = "not loadable: no private directory could be made for the load";
         if (error != nullptr) *error = 0;
