@@ -144,66 +144,29 @@ std::string with_names(const std::string &original, const entry_layout &layout,
     return out;
 }
 
-}  // namespace
-
-const char *kind_name(mutation_kind kind) {
-    switch (kind) {
-        case mutation_kind::truncated: return "truncated";
-        case mutation_kind::flipped: return "flipped";
-        case mutation_kind::header_field: return "header field";
-        case mutation_kind::marker: return "marker";
-        case mutation_kind::string_offset: return "string offset";
-        case mutation_kind::extended_header: return "extended header";
-        case mutation_kind::extended_trailer: return "extended trailer";
-        case mutation_kind::names: return "names";
-        case mutation_kind::hostile_string: return "hostile string";
-    }
-    return "?";
-}
-
-entry_layout parse_layout(const std::string &bytes) {
-    entry_layout layout;
-    if (bytes.size() < HEADER_SIZE) return layout;
-    int magic = get16(bytes, 0);
-    if (magic != LEGACY_MAGIC && magic != WIDE_MAGIC) return layout;
-    layout.wide_numbers = magic == WIDE_MAGIC;
-    layout.names_size = get16(bytes, 2);
-    layout.boolean_count = get16(bytes, 4);
-    layout.number_count = get16(bytes, 6);
-    layout.string_count = get16(bytes, 8);
-    layout.table_size = get16(bytes, 10);
-    if (layout.names_size <= 0 || layout.boolean_count < 0 || layout.number_count < 0 ||
-        layout.string_count < 0 || layout.table_size < 0) {
-        return layout;
-    }
-    layout.booleans_at = HEADER_SIZE + layout.names_size;
-    layout.numbers_at = layout.booleans_at + layout.boolean_count;
-    if (layout.numbers_at % 2 != 0) ++layout.numbers_at;
-    layout.offsets_at = layout.numbers_at +
-                        static_cast<size_t>(layout.number_count) * (layout.wide_numbers ? 4 : 2);
-    layout.table_at = layout.offsets_at + static_cast<size_t>(layout.string_count) * 2;
-    layout.standard_end = layout.table_at + layout.table_size;
-    if (layout.standard_end > bytes.size()) return layout;
-    layout.valid = true;
-    size_t extended_at = layout.standard_end + (layout.standard_end % 2);
-    if (bytes.size() >= extended_at + EXT_HEADER_SIZE) {
-        layout.extended = true;
-        layout.extended_at = extended_at;
-        for (int i = 0; i < 5; ++i) layout.extended_header[i] = get16(bytes, extended_at + 2 * i);
-    }
-    return layout;
-}
-
-void for_each_mutation(const std::string &original,
-                       const std::function<void(const mutation &)> &visit) {
-    auto emit = [&](mutation_kind kind, const std::string &detail, const std::string &bytes) {
+// What every generator hands its variants to: `visit`, less any variant that
+// came out the same as the original.
+struct emitter {
+    const std::string &original;
+    const std::function<void(const mutation &)> &visit;
+    void operator()(mutation_kind kind, const std::string &detail, const std::string &bytes) const {
         if (bytes != original) visit(mutation{kind, detail, bytes});
-    };
+    }
+};
 
+size_t number_width(const entry_layout &layout) { return layout.wide_numbers ? 4 : 2; }
+
+// Every length shorter than the file.
+void truncations(const std::string &original, const entry_layout &, const emitter &emit) {
     for (size_t length = 0; length < original.size(); ++length) {
         emit(mutation_kind::truncated, "cut at " + std::to_string(length),
              original.substr(0, length));
     }
+}
+
+// Three masks over every byte, then random changes of bytes and 16-bit
+// fields to edge values, from a fixed seed.
+void flips(const std::string &original, const entry_layout &, const emitter &emit) {
     for (size_t at = 0; at < original.size(); ++at) {
         for (int mask : {0x01, 0x80, 0xff}) {
             std::string bytes = original;
@@ -229,11 +192,10 @@ void for_each_mutation(const std::string &original,
         }
         emit(mutation_kind::flipped, "random variant " + std::to_string(i), bytes);
     }
+}
 
-    entry_layout layout = parse_layout(original);
-    if (!layout.valid) return;
-
-    // Header fields.
+// Each header field set to an edge value, and the magic to others.
+void header_fields(const std::string &original, const entry_layout &, const emitter &emit) {
     const int magics[] = {0, 0433, 0435, 0x1a01, LEGACY_MAGIC, WIDE_MAGIC};
     for (int magic : magics) {
         if (magic == get16(original, 0)) continue;
@@ -255,8 +217,11 @@ void for_each_mutation(const std::string &original,
                  std::string(field_names[field]) + " " + std::to_string(edge), bytes);
         }
     }
+}
 
-    // Absent, cancelled and illegal markers where values belong.
+// Absent, cancelled and illegal markers where values belong.
+void markers(const std::string &original, const entry_layout &layout, const emitter &emit) {
+    const size_t width = number_width(layout);
     for (int i : spread(layout.boolean_count, MARKED_ITEMS)) {
         for (int marker : {0xfe, 0x02, 0x80, 0xff}) {
             std::string bytes = original;
@@ -265,13 +230,12 @@ void for_each_mutation(const std::string &original,
                  "boolean " + std::to_string(i) + " = " + std::to_string(marker), bytes);
         }
     }
-    const size_t number_width = layout.wide_numbers ? 4 : 2;
     for (int i : spread(layout.number_count, MARKED_ITEMS)) {
         const int64_t markers[] = {-1, -2, -3, 0x7fff, -0x8000, 0x7fffffff, INT32_MIN, 0x10000};
         for (int64_t marker : markers) {
             if (!layout.wide_numbers && (marker > 0x7fff || marker < -0x8000)) continue;
             std::string bytes = original;
-            size_t at = layout.numbers_at + i * number_width;
+            size_t at = layout.numbers_at + i * width;
             if (layout.wide_numbers)
                 set32(bytes, at, marker);
             else
@@ -295,7 +259,7 @@ void for_each_mutation(const std::string &original,
             absent[layout.booleans_at + i] = qe::BOOLEAN_ABSENT;
         }
         for (int i = 0; i < layout.number_count; ++i) {
-            size_t at = layout.numbers_at + i * number_width;
+            size_t at = layout.numbers_at + i * width;
             if (layout.wide_numbers) {
                 set32(cancelled, at, qe::NUMBER_CANCELLED);
                 set32(absent, at, qe::NUMBER_ABSENT);
@@ -311,8 +275,10 @@ void for_each_mutation(const std::string &original,
         emit(mutation_kind::marker, "every value cancelled", cancelled);
         emit(mutation_kind::marker, "every value absent", absent);
     }
+}
 
-    // String offsets at and past the end of the table, and into strings.
+// String offsets at and past the end of the table, and into strings.
+void string_offsets(const std::string &original, const entry_layout &layout, const emitter &emit) {
     std::vector<int> present;
     for (int i = 0; i < layout.string_count; ++i) {
         if (get16(original, layout.offsets_at + 2 * i) >= 0) present.push_back(i);
@@ -334,42 +300,45 @@ void for_each_mutation(const std::string &original,
         bytes[layout.table_at + layout.table_size - 1] = 'x';
         emit(mutation_kind::string_offset, "last string unterminated", bytes);
     }
+}
 
-    // The extended section's own counts, sizes and offsets.
-    if (layout.extended) {
-        const char *ext_names[] = {"extended booleans", "extended numbers", "extended strings",
-                                   "extended items", "extended table size"};
-        for (int field = 0; field < 5; ++field) {
-            int value = layout.extended_header[field];
-            const int edge_values[] = {0,      1,         -1,        -2,       -0x8000,
-                                       0x7fff, value - 1, value + 1, value * 2};
-            for (int edge : edge_values) {
-                if (edge == value) continue;
-                std::string bytes = original;
-                set16(bytes, layout.extended_at + 2 * field, edge);
-                emit(mutation_kind::extended_header,
-                     std::string(ext_names[field]) + " " + std::to_string(edge), bytes);
-            }
+// The extended section's own counts, sizes and offsets.
+void extended_header(const std::string &original, const entry_layout &layout, const emitter &emit) {
+    if (!layout.extended) return;
+    const size_t width = number_width(layout);
+    const char *ext_names[] = {"extended booleans", "extended numbers", "extended strings",
+                               "extended items", "extended table size"};
+    for (int field = 0; field < 5; ++field) {
+        int value = layout.extended_header[field];
+        const int edge_values[] = {0, 1, -1, -2, -0x8000, 0x7fff, value - 1, value + 1, value * 2};
+        for (int edge : edge_values) {
+            if (edge == value) continue;
+            std::string bytes = original;
+            set16(bytes, layout.extended_at + 2 * field, edge);
+            emit(mutation_kind::extended_header,
+                 std::string(ext_names[field]) + " " + std::to_string(edge), bytes);
         }
-        const int *x = layout.extended_header;
-        if (x[0] >= 0 && x[1] >= 0 && x[2] >= 0) {
-            size_t offsets_at =
-                layout.extended_at + EXT_HEADER_SIZE + x[0] + (x[0] % 2) + x[1] * number_width;
-            int offsets = x[0] + x[1] + 2 * x[2];
-            for (int i : spread(offsets, MARKED_ITEMS)) {
-                for (int target : {-3, -2, x[4], x[4] + 1, 0x7fff}) {
-                    std::string bytes = original;
-                    set16(bytes, offsets_at + 2 * i, target);
-                    emit(mutation_kind::extended_header,
-                         "extended offset " + std::to_string(i) + " = " + std::to_string(target),
-                         bytes);
-                }
+    }
+    const int *x = layout.extended_header;
+    if (x[0] >= 0 && x[1] >= 0 && x[2] >= 0) {
+        size_t offsets_at = layout.extended_at + EXT_HEADER_SIZE + x[0] + (x[0] % 2) + x[1] * width;
+        int offsets = x[0] + x[1] + 2 * x[2];
+        for (int i : spread(offsets, MARKED_ITEMS)) {
+            for (int target : {-3, -2, x[4], x[4] + 1, 0x7fff}) {
+                std::string bytes = original;
+                set16(bytes, offsets_at + 2 * i, target);
+                emit(mutation_kind::extended_header,
+                     "extended offset " + std::to_string(i) + " = " + std::to_string(target),
+                     bytes);
             }
         }
     }
+}
 
-    // Stray bytes after the standard part, and extended sections that do not
-    // fit the file, break its limits or contradict the standard names.
+// Stray bytes after the standard part, and extended sections that do not
+// fit the file, break its limits or contradict the standard names.
+void extended_trailers(const std::string &original, const entry_layout &layout,
+                       const emitter &emit) {
     std::string base = standard_part(original, layout);
     for (int stray = 1; stray <= 9; ++stray) {
         emit(mutation_kind::extended_trailer, std::to_string(stray) + " stray bytes",
@@ -423,8 +392,11 @@ void for_each_mutation(const std::string &original,
                  base + build_extended(odd_sets[i], layout.wide_numbers));
         }
     }
+}
 
-    // The names section.
+// The names section without its NUL, with a NUL inside, and replaced by
+// names of odd shapes and sizes.
+void names_section(const std::string &original, const entry_layout &layout, const emitter &emit) {
     std::string names = original.substr(HEADER_SIZE, layout.names_size - 1);
     {
         std::string bytes = original;
@@ -458,6 +430,73 @@ void for_each_mutation(const std::string &original,
     };
     for (const auto &[detail, new_names] : name_variants) {
         emit(mutation_kind::names, detail, with_names(original, layout, new_names));
+    }
+}
+
+// The generators in the order their variants come; those after the first
+// two need a layout that parses.
+using generator = void (*)(const std::string &, const entry_layout &, const emitter &);
+const generator GENERATORS[] = {truncations,    flips,           header_fields,     markers,
+                                string_offsets, extended_header, extended_trailers, names_section};
+constexpr size_t LAYOUT_FREE_GENERATORS = 2;
+
+}  // namespace
+
+const char *kind_name(mutation_kind kind) {
+    switch (kind) {
+        case mutation_kind::truncated: return "truncated";
+        case mutation_kind::flipped: return "flipped";
+        case mutation_kind::header_field: return "header field";
+        case mutation_kind::marker: return "marker";
+        case mutation_kind::string_offset: return "string offset";
+        case mutation_kind::extended_header: return "extended header";
+        case mutation_kind::extended_trailer: return "extended trailer";
+        case mutation_kind::names: return "names";
+        case mutation_kind::hostile_string: return "hostile string";
+    }
+    return "?";
+}
+
+entry_layout parse_layout(const std::string &bytes) {
+    entry_layout layout;
+    if (bytes.size() < HEADER_SIZE) return layout;
+    int magic = get16(bytes, 0);
+    if (magic != LEGACY_MAGIC && magic != WIDE_MAGIC) return layout;
+    layout.wide_numbers = magic == WIDE_MAGIC;
+    layout.names_size = get16(bytes, 2);
+    layout.boolean_count = get16(bytes, 4);
+    layout.number_count = get16(bytes, 6);
+    layout.string_count = get16(bytes, 8);
+    layout.table_size = get16(bytes, 10);
+    if (layout.names_size <= 0 || layout.boolean_count < 0 || layout.number_count < 0 ||
+        layout.string_count < 0 || layout.table_size < 0) {
+        return layout;
+    }
+    layout.booleans_at = HEADER_SIZE + layout.names_size;
+    layout.numbers_at = layout.booleans_at + layout.boolean_count;
+    if (layout.numbers_at % 2 != 0) ++layout.numbers_at;
+    layout.offsets_at = layout.numbers_at +
+                        static_cast<size_t>(layout.number_count) * (layout.wide_numbers ? 4 : 2);
+    layout.table_at = layout.offsets_at + static_cast<size_t>(layout.string_count) * 2;
+    layout.standard_end = layout.table_at + layout.table_size;
+    if (layout.standard_end > bytes.size()) return layout;
+    layout.valid = true;
+    size_t extended_at = layout.standard_end + (layout.standard_end % 2);
+    if (bytes.size() >= extended_at + EXT_HEADER_SIZE) {
+        layout.extended = true;
+        layout.extended_at = extended_at;
+        for (int i = 0; i < 5; ++i) layout.extended_header[i] = get16(bytes, extended_at + 2 * i);
+    }
+    return layout;
+}
+
+void for_each_mutation(const std::string &original,
+                       const std::function<void(const mutation &)> &visit) {
+    const emitter emit{original, visit};
+    const entry_layout layout = parse_layout(original);
+    for (size_t g = 0; g < sizeof GENERATORS / sizeof GENERATORS[0]; ++g) {
+        if (g >= LAYOUT_FREE_GENERATORS && !layout.valid) return;
+        GENERATORS[g](original, layout, emit);
     }
 }
 
