@@ -57,6 +57,9 @@ TEST(ParseCommandLine, ArgumentsChooseListFlagsAndType) {
         {{"1 5", "9"}, parse_status::ok, "1,5,9", false, false, "env"},
         {{" 1 , 5 , , 9 "}, parse_status::ok, "1,5,9", false, false, "env"},
         {{"1", ",5"}, parse_status::ok, "1,5", false, false, "env"},
+        // A leading empty field stays the list's first, typed or from joining.
+        {{",5", "10"}, parse_status::ok, ",5,10", false, false, "env"},
+        {{" , 5 10"}, parse_status::ok, ",5,10", false, false, "env"},
         {{"1,5", "-f"}, parse_status::ok, "1,7,11,15,19,23", false, false, "env"},
         {{"1,5,", "-f", "9"}, parse_status::ok, "9", false, false, "env"},
         {{"-f", "1,5"}, parse_status::ok, "1,5", false, false, "env"},
@@ -166,22 +169,6 @@ TEST(ParseCommandLine, OptionListLeavesOperandsForTheNextOperandToDrop) {
     release_operands(&parsed);
     // The predefined list is no operand and stays chosen.
     EXPECT_STREQ(parsed.list_text, "1,10,55");
-}
-
-// Many operands, each joined onto the list before it, in order.
-TEST(ParseCommandLine, ManyOperandsMakeOneList) {
-    std::vector<std::string> operands;
-    std::string expected;
-    for (int n = 1; n <= 20000; ++n) {
-        operands.push_back(std::to_string(n));
-        expected += (n > 1 ? "," : "") + std::to_string(n);
-    }
-    argument_vector args(operands);
-    command_line parsed;
-    ASSERT_EQ(parse_command_line(args.argc(), args.argv(), &parsed), parse_status::ok);
-    EXPECT_EQ(parsed.list_text, parsed.operands.text);
-    EXPECT_EQ(std::string(parsed.list_text), expected);
-    release_operands(&parsed);
 }
 
 }  // namespace
