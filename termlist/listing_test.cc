@@ -721,6 +721,7 @@ TEST(Listing, VersionAndUsage) {
         "       termlist [-v] [-0...9] -u file | -U file\n"
         "       termlist -l [directory...]\n"
         "       termlist [-l] -w name...\n"
+        "       termlist -c [name...]\n"
         "       termlist -V\n";
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"-x"}, {"-u"}, {"-a", "-U"}, {"-x", "-V"}}) {

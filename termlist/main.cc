@@ -12,6 +12,7 @@
 #include "text/diagnostics.h"
 #include "db_walk.h"
 #include "library/help_request.h"
+#include "name_check.h"
 #include "text/names_and_paths.h"
 #include "options.h"
 #include "text/output_status.h"
@@ -34,6 +35,7 @@ const char *const USAGE_FORMS[] = {
     "[-v] [-0...9] -u file | -U file",
     "-l [directory...]",
     "[-l] -w name...",
+    "-c [name...]",
     "-V",
 };
 
@@ -64,6 +66,12 @@ const char *const HELP_TEXT =
     "            the programs load, the files before it that they pass\n"
     "            over, then every later file of the same name that it\n"
     "            shadows (after the search list, with -l)\n"
+    "  -c        check the names today's emulators and multiplexers set\n"
+    "            (xterm-256color, xterm-kitty, foot, tmux-256color, linux,\n"
+    "            vt100 ...; or the operand names): for each the file that\n"
+    "            wins or that it is missing, and for a private copy\n"
+    "            (TERMINFO, ~/.terminfo) whether it differs from the entry\n"
+    "            it shadows\n"
     "  -u file   report what each entry of the source file uses\n"
     "  -U file   report what uses each entry of the source file\n"
     "  -v        set the diagnostic level of the source reader to 1\n"
@@ -163,6 +171,19 @@ int run_where_from(const termlist::settings &settings, int argc, char **argv) {
     return status;
 }
 
+// -c: the names of the table, or the operands in their place.
+int run_name_check(const termlist::settings &settings, int argc, char **argv) {
+    std::vector<termlist::checked_name> names;
+    if (settings.first_operand < argc) {
+        for (int i = settings.first_operand; i < argc; ++i) names.push_back({argv[i], nullptr});
+    } else {
+        names.assign(termlist::CHECKED_NAMES,
+                     termlist::CHECKED_NAMES + termlist::CHECKED_NAME_COUNT);
+    }
+    termlist::write_name_checks(stdout, names);
+    return 0;
+}
+
 // -l: the search list, or the operands in its place, with what each holds.
 int run_search_list(int argc, char **argv, int first_operand) {
     std::vector<std::string> locations;
@@ -203,6 +224,7 @@ int main(int argc, char **argv) {
     qe::_qe_tracing = termlist::tracing_with_level(qe::_qe_tracing, settings.verbosity_level);
 
     if (settings.source_file != nullptr) return finish(run_use_report(settings));
+    if (settings.check_names) return finish(run_name_check(settings, argc, argv));
     if (settings.where_from) return finish(run_where_from(settings, argc, argv));
     if (settings.search_list) return finish(run_search_list(argc, argv, settings.first_operand));
     return finish(run_listing(settings, argc, argv));

@@ -40,6 +40,7 @@ parse_outcome parse_command_line(int argc, char **argv, settings *out) {
                 break;
             }
             case 'a': out->all_locations = true; break;
+            case 'c': out->check_names = true; break;
             case 'h': out->headers = true; break;
             case 'l': out->search_list = true; break;
             case 'u':

@@ -1,4 +1,4 @@
-// The command line of termlist: getopt over "0123456789ahlu:vU:Vw", with
+// The command line of termlist: getopt over "0123456789achlu:vU:Vw", with
 // the digit options building the diagnostic level as a decimal number.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 namespace termlist {
 
-constexpr const char *OPTION_STRING = "0123456789ahlu:vU:Vw";
+constexpr const char *OPTION_STRING = "0123456789achlu:vU:Vw";
 
 // The level never grows past this; more digits leave it here instead of
 // overflowing.
@@ -21,6 +21,7 @@ struct settings {
     bool headers = false;               // -h
     bool search_list = false;           // -l: the search list and what each location holds
     bool where_from = false;            // -w: the operands are terminal names to look up
+    bool check_names = false;           // -c: check the names emulators set (or the operands)
     bool report_uses = false;           // -u
     bool report_users = false;          // -U
     const char *source_file = nullptr;  // argument of the last -u or -U

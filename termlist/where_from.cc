@@ -21,14 +21,14 @@ const char *file_note(qe::file_verdict verdict) {
     return " (cannot be read)";
 }
 
+}  // namespace
+
 void write_file_line(FILE *out, const char *lead, const qe::judged_file &file) {
     fputs(lead, out);
     qe::write_visible(out, file.path.c_str());
     fputs(file_note(file.verdict), out);
     putc('\n', out);
 }
-
-}  // namespace
 
 void write_location_line(FILE *out, const char *location, const location_census &census) {
     qe::write_visible(out, location);

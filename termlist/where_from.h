@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/preload_check.h"
 #include "search_list.h"
 
 namespace termlist {
@@ -18,6 +19,10 @@ void write_location_line(FILE *out, const char *location, const location_census 
 
 // The report of every location, in order; each is counted whole.
 void write_search_list(FILE *out, const std::vector<std::string> &locations);
+
+// `lead`, the file's path in visible form and, for a file the programs
+// pass over, why (" (malformed: refused)"), then a newline.
+void write_file_line(FILE *out, const char *lead, const qe::judged_file &file);
 
 // For the terminal name: "NAME: FILE", the file the programs load (the
 // same search, preload_check.h), then "    passes over FILE" for each file

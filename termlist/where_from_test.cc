@@ -116,6 +116,7 @@ TEST_F(WhereFrom, TheFileLoadedAndTheFilesItShadows) {
              "       termlist [-v] [-0...9] -u file | -U file\n"
              "       termlist -l [directory...]\n"
              "       termlist [-l] -w name...\n"
+             "       termlist -c [name...]\n"
              "       termlist -V\n"},
             // A location that is no directory is passed over, as the library
             // passes it over.

@@ -207,7 +207,7 @@ expect_exactly tabs -d '' --
 mkdir "$scratch/cwd" "$scratch/cwd/alpha" "$scratch/cwd/also dir"
 : >"$scratch/cwd/apple"
 cd "$scratch/cwd" || exit 1
-expect_exactly termlist - -- -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -a -h -l -U -u -V -v -w
+expect_exactly termlist - -- -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -a -c -h -l -U -u -V -v -w
 expect_exactly termlist -v -- -v
 expect_exactly termlist a -- alpha 'also dir'
 expect_exactly termlist -a al -- alpha 'also dir'
@@ -261,6 +261,8 @@ expect_exactly varn -F v -- # a list of fallback types
 expect_exactly varn -F '' -- auto # or the family rules
 expect_exactly varn -F a -- auto
 expect_exactly varn -F vt100,vt52 v -- vt100 vt220
+expect_exactly termlist -c v -- vt100 vt220 # -c checks terminal names
+expect_exactly termlist -c vt100 v -- vt100 vt220
 expect_exactly reset v -- vt100 vt220
 expect_exactly capquery -T vt2 -- vt220
 expect_exactly tabs -T vt2 -- vt220
