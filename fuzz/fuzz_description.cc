@@ -25,6 +25,7 @@
 
 #include "entry_writer.h"
 #include "init_strings.h"
+#include "modes_off.h"
 #include "library/padding.h"
 #include "initializer_state.h"
 #include "request.h"
@@ -160,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const char *value = ti::string(cap);
             if (value != nullptr) varn::send_string(value);
         }
-        varn::send_modes_off();
+        varn::send_modes_off(false);
+        varn::send_modes_off(true);
         stderr = saved_stderr;
     }
     drain(pipe_reader);

@@ -11,6 +11,7 @@
 #include "failure_exit.h"
 #include "initializer_state.h"
 #include "line_modes.h"
+#include "modes_off.h"
 #include "text/output_status.h"
 #include "text/small_file.h"
 #include "library/padding.h"
@@ -38,31 +39,6 @@ bool send_capability(ti::string_cap cap) {
 }
 
 }  // namespace
-
-const mode_off MODES_OFF[] = {
-    {"mouse: press and release reports", "\033[?9l"},
-    {"mouse: button reports", "\033[?1000l"},
-    {"mouse: button and drag reports", "\033[?1002l"},
-    {"mouse: all motion reports", "\033[?1003l"},
-    {"mouse: UTF-8 coordinates", "\033[?1005l"},
-    {"mouse: SGR coordinates", "\033[?1006l"},
-    {"mouse: decimal coordinates", "\033[?1015l"},
-    {"mouse: SGR pixel coordinates", "\033[?1016l"},
-    {"focus in and out events", "\033[?1004l"},
-    {"bracketed paste", "\033[?2004l"},
-    // Leaving restores a saved cursor even on the normal screen, which
-    // would send the cursor of a soft reset at a prompt to the top: it is
-    // saved and restored around, so it stays where it is.
-    {"alternate screen left, the cursor kept where it is", "\0337\033[?1049l\0338"},
-    {"cursor shown", "\033[?25h"},
-    {"cursor keys normal", "\033[?1l"},
-    {"keypad normal", "\033>"},
-    {"extended keyboard protocol: every level popped", "\033[<99u"},
-    {"modifyOtherKeys off", "\033[>4;0m"},
-    {"ASCII in G0", "\033(B"},
-    {"G0 shifted in (SI)", "\017"},
-};
-const size_t MODES_OFF_COUNT = sizeof MODES_OFF / sizeof MODES_OFF[0];
 
 void buffer_terminal_output() { setvbuf(stderr, terminal_buffer, _IOFBF, sizeof terminal_buffer); }
 
@@ -93,22 +69,6 @@ void send_string(const char *value) {
         ti::put_string(piece.c_str(), 0, put_to_stderr);
         rest = delay + length;
     }
-}
-
-bool speaks_ecma48(const char *cursor_address, const char *clear_screen) {
-    for (const char *value : {cursor_address, clear_screen}) {
-        if (value != nullptr && value[0] == '\033' && value[1] == '[') return true;
-    }
-    return false;
-}
-
-bool send_modes_off() {
-    if (!speaks_ecma48(ti::string(ti::string_cap::cursor_address),
-                       ti::string(ti::string_cap::clear_screen))) {
-        return false;
-    }
-    for (size_t i = 0; i < MODES_OFF_COUNT; ++i) fputs(MODES_OFF[i].sequence, stderr);
-    return true;
 }
 
 bool program_tab_stops() {
@@ -145,9 +105,14 @@ void copy_file_to_stderr(const char *path) {
 }
 
 void send_init_sequences(const sequence_choices &choices) {
-    output_processing_off();
+    if (choices.line_settings) output_processing_off();
     bool settle = choices.tab_stops && program_tab_stops();
     if (state.reset_invoked) {
+        const block_strings strings = loaded_block_strings();
+        const bool block =
+            choices.modes_off && speaks_ecma48(strings.cursor_address, strings.clear_screen);
+        const bool soft = !choices.reset_strings;
+        if (block) send_screen_part(soft);
         if (choices.reset_strings) {
             if (send_capability(ti::string_cap::reset_1string)) settle = true;
             if (send_capability(ti::string_cap::reset_2string)) settle = true;
@@ -158,7 +123,10 @@ void send_init_sequences(const sequence_choices &choices) {
                 settle = true;
             }
         }
-        if (choices.modes_off && send_modes_off()) settle = true;
+        if (block) {
+            send_modes_part(strings, soft);
+            settle = true;
+        }
     }
     if (settle && choices.carriage_return) putc('\r', stderr);
     // Everything is on its way before the line settings change or the

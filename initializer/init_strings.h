@@ -29,28 +29,6 @@ int put_to_stderr(int c);
 // comes after them on the line, as it would without a buffer.
 void send_string(const char *value);
 
-// One mode that a crashed program may leave on, and the sequence that
-// turns it off.
-struct mode_off {
-    const char *what;
-    const char *sequence;
-};
-
-// The modes-off block, in the order sent: mouse reports, focus events and
-// bracketed paste off, the alternate screen left and the cursor shown,
-// cursor keys and keypad normal, any extended keyboard protocol popped and
-// modifyOtherKeys off, ASCII in G0 shifted in.
-extern const mode_off MODES_OFF[];
-extern const size_t MODES_OFF_COUNT;
-
-// Whether a description speaks ECMA-48 control sequences: its cup or its
-// clear begins with ESC [. Either may be null.
-bool speaks_ecma48(const char *cursor_address, const char *clear_screen);
-
-// Sends the whole block, when the loaded description speaks ECMA-48; true
-// when it did.
-bool send_modes_off();
-
 // Clears the tab stops and sets one every eight columns inside the width;
 // false, sending nothing, when the description cannot set them.
 bool program_tab_stops();
@@ -64,15 +42,18 @@ void copy_file_to_stderr(const char *path);
 
 // What the string step sends besides the reduced output flags.
 struct sequence_choices {
-    bool tab_stops = true;        // the tab stops (not in a soft reset)
-    bool reset_strings = true;    // reset mode's strings and file (not in a soft reset)
-    bool modes_off = true;        // reset mode's modes-off block (not with -x)
+    bool tab_stops = true;      // the tab stops (not in a soft reset)
+    bool reset_strings = true;  // reset mode's strings and file (not in a soft reset)
+    bool modes_off = true;      // reset mode's modes-off block (not with -x)
+    bool line_settings = true;  // output processing off while sending (not in the block-only form)
     bool carriage_return = true;  // after anything was sent (not in a soft reset)
     bool pause = true;  // the second to settle after that (not with -z, not in a soft reset)
 };
 
-// The whole step: reduced output flags, tab stops, reset strings, file and
-// the modes-off block in reset mode, and the pause when anything was sent.
+// The whole step: reduced output flags, tab stops, and in reset mode the
+// block's screen part, the reset strings and file, the block's modes part
+// (modes_off.h; with the soft reset's additions when no reset strings are
+// sent), and the pause when anything was sent.
 void send_init_sequences(const sequence_choices &choices);
 
 }  // namespace varn

@@ -16,28 +16,6 @@ namespace {
 
 using namespace varn;
 
-TEST(InitStrings, Ecma48ByCupOrClear) {
-    EXPECT_TRUE(speaks_ecma48("\033[%i%p1%d;%p2%dH", nullptr));
-    EXPECT_TRUE(speaks_ecma48(nullptr, "\033[H\033[2J"));
-    EXPECT_TRUE(speaks_ecma48("\033Y%p1%c", "\033[2J"));
-    EXPECT_FALSE(speaks_ecma48("\033Y%p1%' '%+%c", "\033H\033J"));
-    EXPECT_FALSE(speaks_ecma48(nullptr, nullptr));
-    EXPECT_FALSE(speaks_ecma48("\033", "["));
-    EXPECT_FALSE(speaks_ecma48("\233%i%p1%dH", "\f"));
-}
-
-TEST(InitStrings, TheBlockTurnsModesOffAndNothingOn) {
-    ASSERT_GT(MODES_OFF_COUNT, 0u);
-    for (size_t i = 0; i < MODES_OFF_COUNT; ++i) {
-        const std::string sequence = MODES_OFF[i].sequence;
-        ASSERT_FALSE(sequence.empty()) << MODES_OFF[i].what;
-        // A private mode is only ever reset, except the cursor, which is shown.
-        if (sequence.rfind("\033[?", 0) == 0 && sequence != "\033[?25h") {
-            EXPECT_EQ(sequence.back(), 'l') << MODES_OFF[i].what;
-        }
-    }
-}
-
 // The bytes a call writes to file descriptor 2, through standard error.
 template <typename Send>
 std::string bytes_on_stderr(Send send) {

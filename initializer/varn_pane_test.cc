@@ -12,6 +12,8 @@ using namespace testkit;
 const char *const PANE_SOURCE =
     "qe-ecma|ECMA-48 test terminal with tab stops,\n"
     "\tcols#80, lines#24, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, hts=\\EH, tbc=\\E[3g,\n"
+    "qe-ecma-rs|ECMA-48 test terminal with a full reset,\n"
+    "\tcols#80, lines#24, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, rs1=\\Ec,\n"
     "qe-tabs2|qe-tabs-alias|tab-stop test terminal known by an alias,\n"
     "\tcols#80, lines#24, hts=\\EH, tbc=\\E[3g,\n";
 
@@ -103,6 +105,50 @@ TEST(VarnPane, SoftResetLeavesTheScreenAndTheCursor) {
     EXPECT_EQ(rows[2], "$ typed") << join_rows(rows);
     EXPECT_EQ(pane.cursor_x(), 7);
     EXPECT_EQ(pane.cursor_y(), 2);
+}
+
+// After a full-screen program died on its alternate screen. A full reset
+// leaves that screen before its ESC c, so it ends on a clean main screen
+// with the cursor at the top; a soft reset puts the cursor back where the
+// program started, with insert mode, origin mode, the scroll margins and
+// autowrap as a shell expects them.
+TEST(VarnPane, ResetAfterAProgramDiedOnTheAlternateScreen) {
+    varn_database db(PANE_SOURCE);
+    struct crash_case {
+        const char *what;
+        const char *args;
+        std::vector<std::string> rows;  // the screen's first rows
+        int cursor_y;
+    };
+    // clang-format off
+    const crash_case cases[] = {
+        {"full reset", "", {"AFTER", "", "", ""}, 0},
+        {"soft reset", "-l", {"main-screen line 1", "main-screen line 2", "AFTER", ""}, 2},
+    };
+    // clang-format on
+    for (const crash_case &c : cases) {
+        tmux_pane pane(pane_options{});
+        REQUIRE_PANE(pane);
+        const std::string script =
+            "seq -f 'main-screen line %g' 1 2\n"
+            "printf '\\033[?1049h\\033[20;40HALT\\033[4h\\033[?7l\\033[3;10r\\033[?6h'\n"
+            "TERMINFO=" +
+            quoted(db.path()) + " TERM=qe-ecma-rs " + quoted(program_path("reset")) + " -z -Q " +
+            c.args + "\nprintf 'AFTER'";
+        ASSERT_TRUE(pane.run_script(script)) << c.what << "\n" << join_rows(pane.screen());
+        std::vector<std::string> rows = pane.screen();
+        ASSERT_GE(rows.size(), c.rows.size()) << c.what;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(rows[i], c.rows[i]) << c.what << " row " << i << "\n" << join_rows(rows);
+        }
+        EXPECT_EQ(pane.cursor_y(), c.cursor_y) << c.what;
+        EXPECT_EQ(pane.cursor_x(), 5) << c.what;
+        EXPECT_EQ(pane.format("#{alternate_on} #{insert_flag} #{origin_flag} #{wrap_flag} "
+                              "#{scroll_region_upper} #{scroll_region_lower}"),
+                  "0 0 0 1 0 23")
+            << c.what;
+        pane.release();
+    }
 }
 
 // The stops cover a 120-column window: varn run as a command, and in

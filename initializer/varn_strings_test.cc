@@ -33,16 +33,24 @@ const char *const ECMA_SOURCE =
     "qe-vt52|test terminal of other control sequences,\n"
     "\tcols#80, lines#24, clear=\\EH\\EJ, cup=\\EY%p1%' '%+%c%p2%' '%+%c,\n";
 
-// The block, byte for byte, as the man page lists it.
-const std::string MODES_OFF =
-    "\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1016l"
-    "\x1b[?1004l\x1b[?2004l"
-    "\x1b"
-    "7\x1b[?1049l\x1b"
-    "8\x1b[?25h"
+// The block, byte for byte, as the man page lists it: the screen part
+// (before the reset strings) and the modes part, and the two as a soft
+// reset sends them.
+const std::string SCREEN_PART = "\x1b[?2026l\x1b[<99u\x1b[?1049h\x1b[?1049l\x1b[<99u\x1b[=0;1u";
+const std::string SOFT_SCREEN_PART =
+    "\x1b[?2026l\x1b[<99u\x1b[?1049h"
+    "\x1b[!p\x1b[4l\x1b[?6l\x1b[r\x1b[?7h"
+    "\x1b[?1049l\x1b[<99u\x1b[=0;1u";
+const std::string MODES_PART =
+    "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+    "\x1b[?1016l"
+    "\x1b[?1004l\x1b[?2004l\x1b[?2048l\x1b[?2031l"
+    "\x1b[?25h"
     "\x1b[?1l\x1b>"
-    "\x1b[<99u\x1b[>4;0m"
+    "\x1b[>4;0m"
     "\x1b(B\x0f";
+const std::string MODES_OFF = SCREEN_PART + MODES_PART;
+const std::string SOFT_MODES_OFF = SOFT_SCREEN_PART + MODES_PART + "\x1b[m\x1b[0 q";
 
 std::string tab_stops(int stops) {
     std::string bytes = "\r\x1b[3g";
@@ -69,7 +77,7 @@ TEST(VarnModesOff, AfterTheResetStringsWhenTheTerminalSpeaksEcma48) {
         {"reset", {}, "qe-ecma", tab_stops(9) + MODES_OFF + "\r", true, true},
         {"reset", {}, "qe-ecma-clear", MODES_OFF + "\r", true, true},
         {"reset", {}, "qe-ecma-cup", MODES_OFF + "\r", true, true},
-        {"reset", {}, "qe-ecma-rs", tab_stops(9) + RESET_STRINGS + MODES_OFF + "\r", true, true},
+        {"reset", {}, "qe-ecma-rs", tab_stops(9) + SCREEN_PART + RESET_STRINGS + MODES_PART + "\r", true, true},
         {"reset", {}, "qe-vt52", "", false, true},
         {"reset", {}, "qe-tabs", tab_stops(9) + "\r", true, true},
         // Init mode sends no block.
@@ -78,11 +86,11 @@ TEST(VarnModesOff, AfterTheResetStringsWhenTheTerminalSpeaksEcma48) {
         {"reset", {"-x"}, "qe-ecma-rs", tab_stops(9) + RESET_STRINGS + "\r", true, true},
         {"reset", {"-x"}, "qe-ecma-clear", "", false, true},
         // -z: everything, without the second's pause.
-        {"reset", {"-z"}, "qe-ecma-rs", tab_stops(9) + RESET_STRINGS + MODES_OFF + "\r", false, true},
+        {"reset", {"-z"}, "qe-ecma-rs", tab_stops(9) + SCREEN_PART + RESET_STRINGS + MODES_PART + "\r", false, true},
         {"varn", {"-z"}, "qe-ecma", tab_stops(9) + "\r", false, false},
         // -l, a soft reset: the reset line settings and the block, nothing else.
-        {"reset", {"-l"}, "qe-ecma-rs", MODES_OFF, false, true},
-        {"varn", {"-l"}, "qe-ecma-rs", MODES_OFF, false, true},
+        {"reset", {"-l"}, "qe-ecma-rs", SOFT_MODES_OFF, false, true},
+        {"varn", {"-l"}, "qe-ecma-rs", SOFT_MODES_OFF, false, true},
         {"varn", {"-l"}, "qe-vt52", "", false, true},
         {"varn", {"-l", "-x"}, "qe-ecma-rs", "", false, true},
         {"varn", {"-l", "-I"}, "qe-ecma-rs", "", false, true},
@@ -122,11 +130,52 @@ TEST(VarnModesOff, SoftResetReportsAsAnyRun) {
     options.tty_modes = broken_modes();
     run_result r = run_program(options);
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(
-        printable(r.tty),
-        printable(MODES_OFF + "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n"));
+    EXPECT_EQ(printable(r.tty),
+              printable(SOFT_MODES_OFF +
+                        "Erase is #.\r\nKill is @.\r\nInterrupt is control-X (^X).\r\n"));
     expect_modes(r.final_modes, reset_of_broken_modes(), "varn -l");
     expect_no_pause(r, "varn -l");
+}
+
+// The block-only form, for a prompt hook: the soft block and nothing else,
+// and the user's own line settings as they were, whatever they are.
+TEST(VarnModesOff, BlockOnlyFormWritesNoLineSettings) {
+    varn_database db(ECMA_SOURCE);
+    termios own = sane_modes();  // stty -ixon -echoctl ixany tostop
+    own.c_iflag = (own.c_iflag & ~static_cast<tcflag_t>(IXON)) | IXANY;
+    own.c_lflag = (own.c_lflag & ~static_cast<tcflag_t>(ECHOCTL)) | TOSTOP;
+    struct block_only_case {
+        const char *program;
+        std::vector<std::string> args;
+        const char *term;
+        termios modes;
+        std::string tty;
+    };
+    // clang-format off
+    const block_only_case cases[] = {
+        {"reset", {"-b"}, "qe-ecma-rs", own, SOFT_MODES_OFF},
+        {"varn", {"-b"}, "qe-ecma", own, SOFT_MODES_OFF},
+        {"reset", {"-b"}, "qe-ecma", broken_modes(), SOFT_MODES_OFF},
+        {"reset", {"-b", "-l"}, "qe-ecma", own, SOFT_MODES_OFF},
+        {"reset", {"-b", "-x"}, "qe-ecma", own, ""},
+        {"reset", {"-b"}, "qe-vt52", own, ""},
+    };
+    // clang-format on
+    for (const block_only_case &c : cases) {
+        run_options options = varn_run_options(c.program, db, c.args, c.term);
+        options.tty_modes = c.modes;
+        run_result r = run_program(options);
+        std::string name = std::string(c.program) + " " + c.term;
+        for (const std::string &arg : c.args) name += " " + arg;
+        EXPECT_EQ(r.exit_status, 0) << name;
+        EXPECT_EQ(printable(r.tty), printable(c.tty)) << name;
+        expect_modes(r.final_modes, c.modes, name);
+        expect_no_pause(r, name);
+    }
+    // Standard error need not be a terminal: the block goes where it points.
+    run_result piped = run_program(db.options("reset", {"-b"}, {"TERM=qe-ecma"}));
+    EXPECT_EQ(piped.exit_status, 0);
+    EXPECT_EQ(printable(piped.err), printable(SOFT_MODES_OFF));
 }
 
 TEST(VarnBufferedOutput, AWholeResetInAFewWrites) {
@@ -149,12 +198,12 @@ TEST(VarnBufferedOutput, AWholeResetInAFewWrites) {
     // clang-format off
     const count_case cases[] = {
         {"reset on a sane line", "reset", {}, "qe-ecma-rs", sane_modes(),
-         tab_stops(9) + RESET_STRINGS + MODES_OFF + "\r", 1},
+         tab_stops(9) + SCREEN_PART + RESET_STRINGS + MODES_PART + "\r", 1},
         {"reset on a broken line, with its report", "reset", {}, "qe-ecma-rs", broken_modes(),
-         tab_stops(9) + RESET_STRINGS + MODES_OFF + "\r" + report, 2},
+         tab_stops(9) + SCREEN_PART + RESET_STRINGS + MODES_PART + "\r" + report, 2},
         {"varn", "varn", {}, "qe-ecma-rs", sane_modes(), tab_stops(9) + "\r", 1},
         {"a reset file larger than the buffer", "reset", {"-Q"}, "qe-bigrf", sane_modes(),
-         std::string(20000, 'r') + MODES_OFF + "\r", 4},
+         SCREEN_PART + std::string(20000, 'r') + MODES_PART + "\r", 4},
     };
     // clang-format on
     for (const count_case &c : cases) {

@@ -45,6 +45,8 @@ enum class string_cap : int {
     set_tab = 132,                // hts
     init_prog = 138,              // iprog
     clear_margins = 270,          // mgc
+    orig_colors = 298,            // oc
+    initialize_color = 299,       // initc
     set_left_margin = 271,        // smgl
     set_right_margin = 272,       // smgr
     set_left_margin_parm = 342,   // smglp

@@ -44,6 +44,8 @@ const named_index INDICES[] = {
     {cap_type::string, static_cast<int>(ti::string_cap::set_tab), "hts", "set_tab"},
     {cap_type::string, static_cast<int>(ti::string_cap::init_prog), "iprog", "init_prog"},
     {cap_type::string, static_cast<int>(ti::string_cap::clear_margins), "mgc", "clear_margins"},
+    {cap_type::string, static_cast<int>(ti::string_cap::orig_colors), "oc", "orig_colors"},
+    {cap_type::string, static_cast<int>(ti::string_cap::initialize_color), "initc", "initialize_color"},
     {cap_type::string, static_cast<int>(ti::string_cap::set_left_margin), "smgl", "set_left_margin"},
     {cap_type::string, static_cast<int>(ti::string_cap::set_right_margin), "smgr", "set_right_margin"},
     {cap_type::string, static_cast<int>(ti::string_cap::set_left_margin_parm), "smglp", "set_left_margin_parm"},
