@@ -32,7 +32,7 @@ const int failure_signals[] = {SIGINT,    SIGQUIT, SIGTERM, SIGHUP,    SIGPIPE,
 
 // Only async-signal-safe calls: the handler may interrupt stdio or the pause.
 extern "C" void restore_and_exit(int) {
-    tcsetattr(STDERR_FILENO, TCSADRAIN, &failure_modes());
+    tcsetattr(state.line_fd, TCSADRAIN, &failure_modes());
     const char newline = '\n';
     if (write(STDERR_FILENO, &newline, 1) < 0) {
         // Nothing more can be done about a terminal that takes no output.
@@ -54,7 +54,7 @@ namespace {
 // out first, under the settings it was sent for.
 void put_failure_modes() {
     fflush(stderr);
-    if (state.modes_saved) tcsetattr(STDERR_FILENO, TCSADRAIN, &failure_modes());
+    if (state.modes_saved) tcsetattr(state.line_fd, TCSADRAIN, &failure_modes());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -23,7 +24,14 @@ struct initializer_state {
     bool do_control_chars = false;
     bool do_window_size = false;
 
-    // Standard error's line settings, read by main at start.
+    // The terminal whose line settings the run reads and writes: standard
+    // error; when that is no terminal and the run only names the type or
+    // prints the TERM command (-q, -s), the controlling terminal; -1 when
+    // there is none, or in the block-only form, which touches no line.
+    // Written by main at start.
+    int line_fd = STDERR_FILENO;
+
+    // The line's settings, read by main at start.
     // tty_modes: the working copy; main, then the line-mode steps
     // (line_modes) change it.
     termios tty_modes{};

@@ -66,7 +66,7 @@ void reset_line_settings(termios &modes) {
 
 void write_line_settings(const termios &modes) {
     fflush(stderr);  // what was sent goes out under the settings it was sent for
-    tcsetattr(STDERR_FILENO, TCSADRAIN, &modes);
+    tcsetattr(state.line_fd, TCSADRAIN, &modes);
     state.on_line = modes;
 }
 
@@ -102,9 +102,9 @@ bool window_size_from_description(winsize &size, int lines, int columns) {
 
 void update_window_size() {
     winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return;
+    if (ioctl(state.line_fd, TIOCGWINSZ, &size) != 0) return;
     if (window_size_from_description(size, state.term_lines, state.term_columns)) {
-        ioctl(STDERR_FILENO, TIOCSWINSZ, &size);
+        ioctl(state.line_fd, TIOCSWINSZ, &size);
     }
 }
 

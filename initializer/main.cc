@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <string>
+#include <vector>
+
 #include "char_option.h"
 #include "text/diagnostics.h"
 #include "failure_exit.h"
@@ -16,12 +19,15 @@
 #include "init_strings.h"
 #include "initializer_state.h"
 #include "legacy_args.h"
+#include "mode_diagnosis.h"
 #include "line_modes.h"
 #include "text/option_scan.h"
 #include "text/output_status.h"
 #include "port_mapping.h"
 #include "text/program_name.h"
 #include "settings_report.h"
+#include "stop_signals.h"
+#include "terminal/terminal_query.h"
 #include "terminal_type.h"
 #include "library/terminfo.h"
 #include "text/visible_text.h"
@@ -31,13 +37,15 @@ namespace {
 using namespace varn;
 
 // The usage text of an error: the summary varn began with, word for word,
-// and a line of the same form for each option added since (-F, -l, -x,
-// -z). -a, -d, -n, -p, -q and -S were never in it and are accepted all the
+// and a line of the same form for each option added since (-b, -D, -F,
+// -l, -x, -z). -a, -d, -n, -p, -q and -S were never in it and are accepted all the
 // same. --help gives the whole list and the exit status.
 const char *const usage_lines[] = {
     "",
     "Options:",
+    "  -b          modes-off block only, no line settings",
     "  -c          set control characters",
+    "  -D          tell which modes the terminal had on",
     "  -e ch       erase character",
     "  -F list     fallback types (a,b,...) tried when the type does not load",
     "  -I          no initialization strings",
@@ -62,7 +70,10 @@ const char *const help_lines[] = {
     "",
     "Options:",
     "  -a rule     port mapping for port type arpanet: [[ops]speed]:type",
+    "  -b          send the modes-off block only, with the soft reset's additions,",
+    "              and write no line settings: for a prompt hook",
     "  -c          set control characters, conversions and tab stops",
+    "  -D          ask the terminal which modes were on, and tell before the report",
     "  -d rule     port mapping for port type dialup",
     "  -e ch       erase character: x, ^X for control-X, ^? for DEL",
     "  -F list     fallback types (a,b,...) tried when the type does not load,",
@@ -94,21 +105,24 @@ const char *const help_lines[] = {
     "  terminal    the terminal type; else TERM, /etc/ttytype, unknown;",
     "              ?type asks, with type as the default",
     "",
-    "The modes-off block (reset, when cup or clear begins with ESC [) turns",
-    "off mouse reports, focus events and bracketed paste, leaves the",
-    "alternate screen, shows the cursor, sets cursor keys and keypad normal,",
-    "pops an extended keyboard protocol, turns modifyOtherKeys off and puts",
-    "ASCII in G0.",
+    "The modes-off block (reset, when cup or clear begins with ESC [) ends",
+    "synchronized output, leaves the alternate screen before the reset strings,",
+    "turns off mouse, focus, paste, resize and theme reports, shows the cursor,",
+    "sets cursor keys and keypad normal, pops an extended keyboard protocol,",
+    "turns modifyOtherKeys off, puts ASCII in G0, and where the description",
+    "uses xterm's OSC form closes a hyperlink and resets the colours.",
+    "-l and -b add a soft terminal reset and the cursor shape. With -q and -s,",
+    "a redirected standard error gives way to the controlling terminal.",
     "",
     "Exit status: 0 on success, also for -V, --help and --version; 1 for",
     "every failure (a usage error, a bad mapping, standard error not a",
-    "terminal, a reset file that cannot be read, the end of input at the",
-    "prompt, -S, output that cannot be written), and when a signal that",
-    "would end it (SIGINT, SIGTERM, SIGHUP, SIGPIPE ...) arrives once the",
-    "line settings are saved.",
+    "terminal but for -q and -s, a reset file that cannot be read, the end of",
+    "input at the prompt, -S, output that cannot be written), and when a",
+    "signal that would end it (SIGINT, SIGTERM, SIGHUP, SIGPIPE ...) arrives",
+    "once the line settings are saved.",
 };
 
-const char OPTION_STRING[] = "a:cd:e:F:Ii:k:m:np:qQSrsVwlxz";
+const char OPTION_STRING[] = "a:bcDd:e:F:Ii:k:m:np:qQSrsVwlxz";
 
 // The usage text on standard error, then fail_exit (which adds an empty line).
 [[noreturn]] void print_usage() {
@@ -126,6 +140,8 @@ struct run_flags {
     bool term_command = false;     // -s
     bool show_type = false;        // -r
     bool soft_reset = false;       // -l
+    bool block_only = false;       // -b
+    bool diagnose = false;         // -D
     bool no_modes_off = false;     // -x
     bool no_pause = false;         // -z
 };
@@ -182,7 +198,9 @@ int parse_options(int argc, char **argv, run_flags &flags) {
     while ((option = qe::next_option(argc, argv, OPTION_STRING)) != -1) {
         switch (option) {
             case 'a': append_port_mapping("arpanet", optarg); break;
+            case 'b': flags.block_only = true; break;
             case 'c': state.do_control_chars = true; break;
+            case 'D': flags.diagnose = true; break;
             case 'd': append_port_mapping("dialup", optarg); break;
             case 'e': state.erase_char_option = char_option(option, optarg); break;
             case 'F': state.fallback_types = optarg; break;
@@ -211,17 +229,64 @@ int parse_options(int argc, char **argv, run_flags &flags) {
     return optind;
 }
 
-// What the string step sends: everything by default; a soft reset only the
-// modes-off block.
+// What the string step sends: everything by default; a soft reset and the
+// block-only form only the modes-off block, the latter without touching
+// the line.
 sequence_choices choices_of(const run_flags &flags) {
     sequence_choices choices;
     choices.modes_off = !flags.no_modes_off;
     choices.pause = !flags.no_pause;
-    if (flags.soft_reset) {
+    if (flags.soft_reset || flags.block_only) {
         choices.tab_stops = choices.reset_strings = false;
         choices.carriage_return = choices.pause = false;
     }
+    if (flags.block_only) choices.line_settings = false;
     return choices;
+}
+
+// The terminal whose line the run works on: standard error; for a run that
+// only names the type or prints the TERM command, the controlling terminal
+// when standard error is none (TERM=$(varn -q 2>/dev/null)); -1 for none.
+int choose_line(const run_flags &flags) {
+    if (isatty(STDERR_FILENO)) return STDERR_FILENO;
+    if (!flags.type_name_only && !flags.term_command) return -1;
+    return qe::open_controlling_terminal();
+}
+
+// Reads and saves the line's settings, catches the failure signals, and in
+// reset mode writes the reset state at once. Without a terminal only -q and
+// -s go on, with no line: the type name and the command need none.
+void take_line(const run_flags &flags, bool reset_mode) {
+    state.line_fd = choose_line(flags);
+    if (state.line_fd < 0) {
+        if (!flags.type_name_only && !flags.term_command)
+            fail_message("standard error is not a terminal");
+        return;
+    }
+    if (tcgetattr(state.line_fd, &state.tty_modes) != 0)
+        fail_with_errno(state.line_fd == STDERR_FILENO ? "standard error" : "/dev/tty");
+    state.previous_modes = state.on_line = state.tty_modes;
+    state.saved_modes = state.tty_modes;
+    state.modes_saved = true;
+    catch_failure_signals();
+    ti::set_output_speed(static_cast<short>(cfgetospeed(&state.tty_modes)));
+    if (reset_mode) {
+        tcgetattr(state.line_fd, &state.tty_modes);
+        flush_terminal_output();
+        apply_reset_modes();
+    }
+}
+
+// The block-only form reads no settings, but pads for the line's speed.
+void take_speed_only() {
+    state.line_fd = -1;
+    termios modes{};
+    if (tcgetattr(STDERR_FILENO, &modes) == 0)
+        ti::set_output_speed(static_cast<short>(cfgetospeed(&modes)));
+}
+
+void print_lines(const std::vector<std::string> &lines) {
+    for (const std::string &line : lines) fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -241,41 +306,50 @@ int main(int argc, char **argv) {
     if (!state.do_control_chars && !state.do_window_size)
         state.do_control_chars = state.do_window_size = true;
 
-    if (tcgetattr(STDERR_FILENO, &state.tty_modes) != 0) fail_with_errno("standard error");
-    state.previous_modes = state.on_line = state.tty_modes;
-    state.saved_modes = state.tty_modes;
-    state.modes_saved = true;
-    catch_failure_signals();
-    ti::set_output_speed(static_cast<short>(cfgetospeed(&state.tty_modes)));
-
-    if (same_program_name(program_name, "reset.exe") || flags.soft_reset) {
-        state.reset_invoked = true;
-        tcgetattr(STDERR_FILENO, &state.tty_modes);
-        flush_terminal_output();
-        apply_reset_modes();
-    }
+    const bool reset_mode =
+        same_program_name(program_name, "reset.exe") || flags.soft_reset || flags.block_only;
+    state.reset_invoked = reset_mode;
+    // A stop before the final settings are on the line would leave it half
+    // reset, and the shell would put back its own broken copy.
+    if (reset_mode) hold_stop_signals();
+    if (flags.block_only)
+        take_speed_only();
+    else
+        take_line(flags, reset_mode);
 
     state.type_name = select_terminal_type(operand);
 
     if (flags.type_name_only) {
         flush_terminal_output();
         printf("%s\n", type_name_for_stdout(state.type_name).c_str());
-    } else {
+    } else if (state.line_fd >= 0 || flags.block_only) {
+        std::vector<std::string> diagnosis;
+        if (flags.diagnose) {
+            flush_terminal_output();
+            diagnosis = diagnose_terminal();
+        }
         state.term_columns = ti::number(ti::number_cap::columns);
         state.term_lines = ti::number(ti::number_cap::lines);
-        if (state.do_window_size) update_window_size();
-        if (state.do_control_chars) {
-            choose_control_chars();
-            apply_newline_conversions();
+        if (flags.block_only) {
             if (!flags.no_init_strings) send_init_sequences(choices_of(flags));
-            flush_terminal_output();
-            write_changed_modes();
+        } else {
+            if (state.do_window_size) update_window_size();
+            if (state.do_control_chars) {
+                choose_control_chars();
+                apply_newline_conversions();
+                if (!flags.no_init_strings) send_init_sequences(choices_of(flags));
+                flush_terminal_output();
+                write_changed_modes();
+            }
         }
+        release_stop_signals();
+        print_lines(diagnosis);
         if (flags.show_type)
             fprintf(stderr, "Terminal type is %s.\n",
                     qe::visible_string(state.type_name.c_str()).c_str());
-        if (!flags.no_report) report_control_chars();
+        if (!flags.no_report && !flags.block_only) report_control_chars();
     }
+    release_stop_signals();
 
     if (flags.term_command) {
         // The report and the command keep their order on a shared terminal.

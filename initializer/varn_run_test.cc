@@ -46,7 +46,7 @@ TEST(VarnCommandLine, VersionStopsTheParse) {
 TEST(VarnCommandLine, ErrorsBeforeTheModesAreSaved) {
     const std::string bad_rule = "varn: illegal -m option format: ";
     const std::string bad_speed = "varn: unknown baud rate ";
-    const std::string no_tty = ": standard error: Inappropriate ioctl for device\n\n";
+    const std::string no_tty = ": standard error is not a terminal\n";
     const struct {
         const char *program;
         run_case row;
@@ -62,9 +62,13 @@ TEST(VarnCommandLine, ErrorsBeforeTheModesAreSaved) {
         {"varn", {"a speed in lower case", {"-m", "dialup=b9600:vt100"}, PLAIN, "", 1, "", bad_speed + "b9600\n"}},
         {"varn", {"no such speed", {"-d", "=9601:vt100"}, PLAIN, "", 1, "", bad_speed + "9601\n"}},
         {"varn", {"an empty speed", {"-m", "ok:x", "-m", "x=B:y"}, PLAIN, "", 1, "", bad_speed + "\n"}},
-        // Standard error is no terminal: nothing to save, nothing restored.
+        // No terminal at all: nothing to save, nothing restored, one line
+        // that says so; the type's name and the TERM command need none.
         {"varn", {"varn", {}, PLAIN, "", 1, "", "varn" + no_tty}},
-        {"reset", {"reset -q", {"-q"}, PLAIN, "", 1, "", "reset" + no_tty}},
+        {"reset", {"reset -Q", {"-Q"}, PLAIN, "", 1, "", "reset" + no_tty}},
+        {"reset", {"reset -q", {"-q"}, PLAIN, "", 0, "qe-plain\n", ""}},
+        {"varn", {"varn -s", {"-s"}, PLAIN, "", 0, "TERM=qe-plain;\n", ""}},
+        {"varn", {"varn -s -q", {"-s", "-q"}, PLAIN, "", 0, "qe-plain\nTERM=qe-plain;\n", ""}},
     };
     // clang-format on
     for (const auto &c : cases) expect_piped(c.program, {c.row});
@@ -307,27 +311,68 @@ TEST(VarnRun, SignalIgnoredAtStartStaysIgnored) {
     expect_pause(r, "ignored hangup");
 }
 
+// The message of a write to standard output that failed, with no terminal
+// to restore: the name, the subject cut to fit, the system's text.
 TEST(VarnRun, LongInvocationNameGivesWayInErrnoMessages) {
     const std::string name(1500, 'n');
-    expect_piped("varn",
-                 {{"a name too long",
-                   {},
-                   PLAIN,
-                   "",
-                   1,
-                   "",
-                   "varn: standard error: Inappropriate ioctl for device\n\n"}},
-                 "/bin/" + name);
-    // The longest name kept leaves room for 11 bytes of the text; the rest is cut.
-    expect_piped("varn",
-                 {{"the longest name kept",
-                   {},
-                   PLAIN,
-                   "",
-                   1,
-                   "",
-                   name.substr(0, 1009) + ": standard er: Inappropriate ioctl for device\n\n"}},
-                 "/bin/" + name.substr(0, 1009));
+    const struct {
+        const char *what;
+        std::string argv0;
+        std::string err;
+    } cases[] = {
+        {"a name too long", "/bin/" + name, "varn: standard output: No space left on device\n\n"},
+        // The longest name kept leaves room for 11 bytes of the text; the rest is cut.
+        {"the longest name kept", "/bin/" + name.substr(0, 1009),
+         name.substr(0, 1009) + ": standard ou: No space left on device\n\n"},
+    };
+    for (const auto &c : cases) {
+        varn_database db;
+        run_options options = db.options("varn", {"-q"}, PLAIN);
+        options.argv0 = c.argv0;
+        options.stdout_path = "/dev/full";
+        run_result r = run_program(options);
+        EXPECT_EQ(r.exit_status, 1) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testkit;
+
+// TERM=$(reset -q 2>/dev/null): standard error is no terminal, and the
+// line of the controlling terminal is the one reset works on. The
+// terminal here is standard input's, and only that.
+TEST(VarnRun, TypeNameAndCommandUseTheControllingTerminal) {
+    varn_database db;
+    // varn's own changes to a line: the conversions and echoes.
+    termios initialized = broken_modes();
+    initialized.c_oflag |= ONLCR;
+    initialized.c_iflag |= ICRNL;
+    initialized.c_lflag |= ECHO | ECHOE | ECHOK;
+    const struct {
+        const char *program;
+        std::vector<std::string> args;
+        std::string out;
+        termios modes;  // the line afterwards
+    } cases[] = {
+        {"reset", {"-q"}, "qe-plain\n", reset_of_broken_modes()},
+        {"varn", {"-q"}, "qe-plain\n", broken_modes()},
+        {"varn", {"-s", "-Q", "-I"}, "TERM=qe-plain;\n", initialized},
+    };
+    for (const auto &c : cases) {
+        run_options options = db.options(c.program, c.args, PLAIN);
+        options.tty_stdin = true;
+        options.tty_modes = broken_modes();
+        run_result r = run_program(options);
+        const std::string name = std::string(c.program) + " " + c.args[0];
+        EXPECT_EQ(r.exit_status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << name;
+        EXPECT_EQ(r.err, "") << name;
+        expect_modes(r.final_modes, c.modes, name);
+    }
 }
 
 }  // namespace
