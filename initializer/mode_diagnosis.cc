@@ -38,16 +38,11 @@ unsigned reported_value(const std::vector<qe::control_reply> &reports, int mode)
 }  // namespace
 
 const diagnosed_mode DIAGNOSED_MODES[] = {
-    {1, "application cursor keys"},
-    {25, "the cursor"},
-    {66, "the application keypad"},
-    {1000, "mouse button reporting"},
-    {1002, "mouse drag reporting"},
-    {1003, "mouse reporting"},
-    {1004, "focus reporting"},
-    {1006, "SGR mouse coordinates"},
-    {1049, "the alternate screen"},
-    {2004, "bracketed paste"},
+    {1, "application cursor keys"}, {25, "the cursor"},
+    {66, "the application keypad"}, {1000, "mouse button reporting"},
+    {1002, "mouse drag reporting"}, {1003, "mouse reporting"},
+    {1004, "focus reporting"},      {1006, "SGR mouse coordinates"},
+    {1049, "the alternate screen"}, {2004, "bracketed paste"},
     {2026, "synchronized output"},
 };
 const size_t DIAGNOSED_MODE_COUNT = sizeof DIAGNOSED_MODES / sizeof DIAGNOSED_MODES[0];

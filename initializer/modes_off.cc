@@ -17,10 +17,8 @@ const mode_off SCREEN_FIRST[] = {
 };
 
 const mode_off SOFT_RESET[] = {
-    {"soft terminal reset", "\033[!p"},
-    {"insert mode off", "\033[4l"},
-    {"origin mode off", "\033[?6l"},
-    {"scroll margins the whole screen", "\033[r"},
+    {"soft terminal reset", "\033[!p"}, {"insert mode off", "\033[4l"},
+    {"origin mode off", "\033[?6l"},    {"scroll margins the whole screen", "\033[r"},
     {"autowrap on", "\033[?7h"},
 };
 

@@ -33,8 +33,7 @@ size_t skip_string(const char *data, size_t length, size_t at) {
 // reply filled when it is well formed; *next is where the scan goes on
 // either way (past the reply, or at the byte that broke it), and 0 when
 // the data ends inside it.
-bool read_sequence(const char *data, size_t length, size_t at, control_reply *reply,
-                   size_t *next) {
+bool read_sequence(const char *data, size_t length, size_t at, control_reply *reply, size_t *next) {
     control_reply parsed;
     parsed.start = at;
     size_t i = at + 2;

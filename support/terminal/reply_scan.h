@@ -12,9 +12,9 @@
 
 namespace qe {
 
-constexpr size_t MAX_REPLY_PARAMS = 16;    // parameters of one reply
-constexpr size_t MAX_REPLY_LENGTH = 128;   // bytes of one control sequence
-constexpr size_t MAX_STRING_LENGTH = 512;  // bytes of one string stepped over
+constexpr size_t MAX_REPLY_PARAMS = 16;       // parameters of one reply
+constexpr size_t MAX_REPLY_LENGTH = 128;      // bytes of one control sequence
+constexpr size_t MAX_STRING_LENGTH = 512;     // bytes of one string stepped over
 constexpr unsigned MAX_REPLY_NUMBER = 99999;  // a larger parameter breaks the form
 
 struct control_reply {

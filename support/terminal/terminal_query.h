@@ -14,8 +14,8 @@
 
 namespace qe {
 
-constexpr int ANSWER_WAIT_MS = 150;         // for the end-of-answers marker
-constexpr int LATE_ANSWER_DRAIN_MS = 100;   // then for what is still arriving
+constexpr int ANSWER_WAIT_MS = 150;        // for the end-of-answers marker
+constexpr int LATE_ANSWER_DRAIN_MS = 100;  // then for what is still arriving
 constexpr size_t MAX_ANSWER_BYTES = 4096;  // more, and the answers count as none
 
 // The controlling terminal, opened for reading and writing without
@@ -24,8 +24,8 @@ constexpr size_t MAX_ANSWER_BYTES = 4096;  // more, and the answers count as non
 int open_controlling_terminal();
 
 struct terminal_answer {
-    bool asked = false;  // a terminal took the questions
-    bool ended = false;  // its device attributes answer came within the wait
+    bool asked = false;   // a terminal took the questions
+    bool ended = false;   // its device attributes answer came within the wait
     std::string replies;  // what it sent before that answer (empty unless ended)
 };
 
