@@ -733,6 +733,15 @@ TEST(Listing, VersionAndUsage) {
         EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage) << r.err;
         EXPECT_GT(r.err.size(), usage.size()) << r.err;
     }
+    // The use reports and the search list or lookup exclude each other.
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-w", "-u", "/dev/null", "xterm"}, {"-l", "-U", "/dev/null"}}) {
+        run_result r = termlist(args);
+        EXPECT_EQ(r.exit_status, 1) << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "termlist: -u and -U cannot be combined with -l or -w\n" + usage)
+            << args[0];
+    }
     // Messages carry the name the program was started under.
     testkit::run_options options;
     options.program = testkit::program_path("termlist");

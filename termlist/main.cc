@@ -219,6 +219,9 @@ int main(int argc, char **argv) {
             printf("%s\n", ti::library_version());
             return finish(0);
         case termlist::parse_outcome::usage_error: return print_usage();
+        case termlist::parse_outcome::exclusive:
+            qe::warn("-u and -U cannot be combined with -l or -w");
+            return print_usage();
         case termlist::parse_outcome::run: break;
     }
     qe::_qe_tracing = termlist::tracing_with_level(qe::_qe_tracing, settings.verbosity_level);

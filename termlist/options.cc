@@ -58,6 +58,8 @@ parse_outcome parse_command_line(int argc, char **argv, settings *out) {
         }
     }
     out->first_operand = optind;
+    if (out->source_file != nullptr && (out->search_list || out->where_from))
+        return parse_outcome::exclusive;
     return parse_outcome::run;
 }
 

@@ -33,11 +33,13 @@ enum class parse_outcome {
     run,          // go on with *out
     version,      // -V was met: print the version and stop
     usage_error,  // getopt has complained; print the usage line and fail
+    exclusive,    // -u or -U with -l or -w: say so, print the usage line and fail
 };
 
 // Parses argv with the platform's getopt (its own diagnostics stay on).
-// Stops at once on -V or on the first bad option. The caller resets optind
-// when it parses more than once.
+// Stops at once on -V or on the first bad option. The use reports (-u, -U)
+// and the search list and lookup (-l, -w) exclude each other. The caller
+// resets optind when it parses more than once.
 parse_outcome parse_command_line(int argc, char **argv, settings *out);
 
 // The library's diagnostic word with the level placed in bits 13 to 16 and

@@ -124,6 +124,18 @@ TEST(Options, VersionStopsAtOnceAndBadOptionsFail) {
     EXPECT_EQ(parse({"-a", "-U"}).outcome, parse_outcome::usage_error);
 }
 
+TEST(Options, UseReportsExcludeTheSearchListAndLookup) {
+    const std::vector<std::vector<std::string>> exclusive = {
+        {"-w", "-u", "f", "xterm"},   {"-U", "f", "-w", "xterm"}, {"-l", "-u", "f"}, {"-lUf"},
+        {"-u", "f", "-U", "g", "-l"},
+    };
+    for (const auto &args : exclusive)
+        EXPECT_EQ(parse(args).outcome, parse_outcome::exclusive) << args[0];
+    EXPECT_EQ(parse({"-u", "f", "-U", "g"}).outcome, parse_outcome::run);
+    EXPECT_EQ(parse({"-lw", "xterm"}).outcome, parse_outcome::run);
+    EXPECT_EQ(parse({"-w", "-V", "-u", "f"}).outcome, parse_outcome::version);
+}
+
 TEST(Options, TracingKeepsOnlyTheLevelBits) {
     EXPECT_EQ(tracing_with_level(0, 0), 0u);
     EXPECT_EQ(tracing_with_level(0, 3), 3u << 13);

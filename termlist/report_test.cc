@@ -81,8 +81,17 @@ TEST_F(Reports, BothOptionsGiveTheUsesOfTheLastFile) {
     EXPECT_EQ(odd.err, "termlist: can't open U: No such file or directory\n");
 }
 
+// -a, -h and operands change nothing in a report; -l and -w, which would
+// ask for another one, are a usage error.
 TEST_F(Reports, OperandsAndListingOptionsHaveNoEffect) {
     const std::string file = tmp.write_file("s.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
+    const std::string refused =
+        "termlist: -u and -U cannot be combined with -l or -w\n"
+        "usage: termlist [-ahv] [-0...9] [directory...]\n"
+        "       termlist [-v] [-0...9] -u file | -U file\n"
+        "       termlist -l [directory...]\n"
+        "       termlist [-l] -w name...\n"
+        "       termlist -V\n";
     expect_rows({{"-a -h and operands",
                   {"-a", "-h", "-U", file, "/nonexistent", tmp.dir()},
                   {},
@@ -90,7 +99,8 @@ TEST_F(Reports, OperandsAndListingOptionsHaveNoEffect) {
                   0,
                   "b: a\n",
                   ""},
-                 {"-l and -w", {"-l", "-w", "-u", file, "xterm"}, {}, "", 0, "a: b\n", ""}});
+                 {"-l and -w", {"-l", "-w", "-u", file, "xterm"}, {}, "", 1, "", refused},
+                 {"-w", {"-U", file, "-w", "xterm"}, {}, "", 1, "", refused}});
 }
 
 TEST_F(Reports, MissingOrUnreadableSourceFile) {
@@ -185,6 +195,28 @@ TEST_F(Reports, SourcesThatCannotBeReadWholeFailTheRun) {
         EXPECT_EQ(mem.exit_status, 1) << option;
         EXPECT_EQ(mem.out, "");
         EXPECT_EQ(mem.err.rfind("/proc/self/mem: error: read failed: ", 0), 0u) << mem.err;
+    }
+}
+
+// A pipe has the bound a file has: of a source larger than it, -u and -U
+// read no further than the bound (and a read's worth), and what they leave
+// unread is still in the pipe for the next reader.
+TEST_F(Reports, APipeIsReadNoFurtherThanTheBound) {
+    constexpr long long SENT = 300000000;  // past the 256 MiB bound
+    for (const char *option : {"-u", "-U"}) {
+        testkit::run_options options;
+        options.program = "/bin/sh";
+        options.args = {"-c",
+                        "head -c " + std::to_string(SENT) + " /dev/zero | { \"$0\" " + option +
+                            " /dev/stdin >/dev/null 2>&1; echo \"status $?\"; wc -c; }",
+                        testkit::program_path("termlist")};
+        options.env = {"PATH=/usr/bin:/bin"};
+        const run_result r = testkit::run_program(options);
+        ASSERT_TRUE(testkit::exited_with(r, 0)) << r.err;
+        ASSERT_EQ(r.out.rfind("status 1\n", 0), 0u) << option << ": " << r.out;
+        const long long left = std::stoll(r.out.substr(9));
+        EXPECT_GE(SENT - left, static_cast<long long>(qe::MAX_SOURCE_SIZE)) << option;
+        EXPECT_LE(SENT - left, static_cast<long long>(qe::MAX_SOURCE_SIZE) + (1 << 20)) << option;
     }
 }
 
