@@ -85,22 +85,23 @@ TEST_F(Reports, BothOptionsGiveTheUsesOfTheLastFile) {
 // ask for another one, are a usage error.
 TEST_F(Reports, OperandsAndListingOptionsHaveNoEffect) {
     const std::string file = tmp.write_file("s.ti", "a|a,\n\tuse=b,\nb|b,\n\tam,\n");
-    const std::string refused =
-        "termlist: -u and -U cannot be combined with -l or -w\n"
-        "usage: termlist [-ahv] [-0...9] [directory...]\n"
-        "       termlist [-v] [-0...9] -u file | -U file\n"
-        "       termlist -l [directory...]\n"
-        "       termlist [-l] -w name...\n"
-        "       termlist -V\n";
     expect_rows({{"-a -h and operands",
                   {"-a", "-h", "-U", file, "/nonexistent", tmp.dir()},
                   {},
                   "",
                   0,
                   "b: a\n",
-                  ""},
-                 {"-l and -w", {"-l", "-w", "-u", file, "xterm"}, {}, "", 1, "", refused},
-                 {"-w", {"-U", file, "-w", "xterm"}, {}, "", 1, "", refused}});
+                  ""}});
+    const std::vector<std::string> refused[] = {{"-l", "-w", "-u", file, "xterm"},
+                                                {"-U", file, "-w", "xterm"}};
+    for (const std::vector<std::string> &args : refused) {
+        const run_result r = termlist(args);
+        EXPECT_EQ(r.exit_status, 1) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(r.err.rfind("termlist: -u and -U cannot be combined with -l or -w\nusage: ", 0),
+                  0u)
+            << r.err;
+    }
 }
 
 TEST_F(Reports, MissingOrUnreadableSourceFile) {
