@@ -8,6 +8,9 @@
 // directory, and HOME and TERMINFO_DIRS are unset, so the library's search
 // meets our file first; right after, all three are put back as they were,
 // before anything else reads the environment or starts a child process.
+// Should the library refuse the file all the same (a generic type), its
+// search goes on only in the system list, whose files only the
+// administrator writes.
 // Where no such directory can be made (no writable temporary directory),
 // TERMINFO holds the entry itself ("hex:", which the library reads as an
 // entry when the name is one of its names).
