@@ -1,5 +1,7 @@
 #include "text/program_name.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,9 +94,13 @@ TEST(TakeProgramName, ControlCharactersComeOutVisible) {
     char *args[] = {titled, nullptr};
     take_program_name(1, args);
     EXPECT_STREQ(program_name, "re^[]2;X^Gset");
+    // A name in visible form is a copy that lives as long as the program;
+    // the test gives each back.
+    free(const_cast<char *>(program_name));
     args[0] = csi;
     take_program_name(1, args);
     EXPECT_STREQ(program_name, "M-^[2Jvarn");
+    free(const_cast<char *>(program_name));
     EXPECT_STREQ(shown_name("tabs", "x"), "tabs");
     program_name = before;
 }
