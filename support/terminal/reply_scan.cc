@@ -15,18 +15,35 @@ bool starts_string(char c) { return c == 'P' || c == ']' || c == '_' || c == '^'
 
 // Past a string that begins at data[at] (ESC and its introducer): its ST
 // or BEL; at the byte that breaks it (another ESC, or the length limit);
-// 0 when the data ends before it does (it may still be arriving).
-size_t skip_string(const char *data, size_t length, size_t at) {
+// 0 when the data ends before it does (it may still be arriving). When it
+// ends with its ST or BEL, *terminator is where that begins and *text
+// tells whether its body is text alone (no control byte); otherwise
+// *terminator is 0.
+size_t string_end(const char *data, size_t length, size_t at, size_t *terminator, bool *text) {
+    *terminator = 0;
+    *text = true;
     const size_t limit = length - at > MAX_STRING_LENGTH ? at + MAX_STRING_LENGTH : length;
     for (size_t i = at + 2; i < limit; ++i) {
-        if (data[i] == BEL) return i + 1;
+        if (data[i] == BEL) {
+            *terminator = i;
+            return i + 1;
+        }
         if (data[i] == ESC) {
             if (i + 1 >= length) return 0;
-            if (data[i + 1] == '\\') return i + 2;
-            return i;  // another sequence begins: the string was broken
+            if (data[i + 1] != '\\') return i;  // another sequence begins: the string was broken
+            *terminator = i;
+            return i + 2;
         }
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte < 0x20 || byte == 0x7F) *text = false;
     }
     return limit < length || length - at >= MAX_STRING_LENGTH ? limit : 0;
+}
+
+size_t skip_string(const char *data, size_t length, size_t at) {
+    size_t terminator = 0;
+    bool text = true;
+    return string_end(data, length, at, &terminator, &text);
 }
 
 // Reads the control sequence whose ESC [ is at data[at]. True with the
@@ -101,6 +118,37 @@ bool next_control_reply(const char *data, size_t length, size_t *pos, control_re
             next = skip_string(data, length, i);
         }
         if (next == 0) break;  // unfinished
+        i = next;
+    }
+    *pos = i;
+    return false;
+}
+
+bool next_string_reply(const char *data, size_t length, size_t *pos, string_reply *reply) {
+    size_t i = *pos;
+    while (i < length) {
+        if (data[i] != ESC) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= length) break;  // unfinished
+        if (!starts_string(data[i + 1])) {
+            ++i;  // a control sequence holds no ESC: the scan goes on inside it
+            continue;
+        }
+        size_t terminator = 0;
+        bool text = true;
+        const size_t next = string_end(data, length, i, &terminator, &text);
+        if (next == 0) break;  // unfinished
+        if (terminator != 0 && text) {
+            reply->introducer = data[i + 1];
+            reply->start = i;
+            reply->body = i + 2;
+            reply->body_end = terminator;
+            reply->end = next;
+            *pos = next;
+            return true;
+        }
         i = next;
     }
     *pos = i;

@@ -2,7 +2,8 @@
 // it. A reply is a control sequence, ESC [, an optional private marker (one
 // of < = > ?), numeric parameters separated by ';', at most one
 // intermediate byte and a final byte; strings (ESC P, ESC ], ESC _, ESC ^
-// up to ST or BEL) are stepped over whole. Anything else is skipped. The
+// up to ST or BEL) are stepped over whole, or read as replies of their
+// own (next_string_reply). Anything else is skipped. The
 // bytes come from outside: a hostile or broken terminal can send anything,
 // so every frame is bounded in length and in its numbers, one that breaks
 // the form is dropped, and the scan is linear in the input.
@@ -32,6 +33,23 @@ struct control_reply {
 // where a sequence or string that the data cuts short begins (more data may
 // finish it, so a reader scans again from there), else length.
 bool next_control_reply(const char *data, size_t length, size_t *pos, control_reply *reply);
+
+// A string a terminal sends: ESC and its introducer (P for DCS, ] for OSC,
+// _ for APC, ^ for PM), a body, and ST (ESC \\) or BEL.
+struct string_reply {
+    char introducer = 0;
+    size_t start = 0;     // offset of its ESC
+    size_t body = 0;      // offset of the body's first byte
+    size_t body_end = 0;  // offset just past the body: its ST or BEL
+    size_t end = 0;       // offset just past its ST or BEL
+};
+
+// Finds the next well-formed string in data[*pos, length): one that ends
+// with ST or BEL within MAX_STRING_LENGTH bytes and whose body holds no
+// control byte. *pos moves past it; false as for next_control_reply, *pos
+// then where an unfinished string begins, else length. Control sequences
+// are passed over.
+bool next_string_reply(const char *data, size_t length, size_t *pos, string_reply *reply);
 
 // Whether `reply` answers the primary device attributes question: ESC [ ?
 // parameters c.

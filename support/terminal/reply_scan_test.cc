@@ -94,6 +94,61 @@ TEST(ReplyScan, StopsWhereAnUnfinishedFrameBegins) {
     }
 }
 
+// Every well-formed string in the data, as its introducer and body, and
+// where the scan stopped.
+std::vector<std::string> strings_in(const std::string &data, size_t *stop = nullptr) {
+    std::vector<std::string> found;
+    size_t pos = 0;
+    qe::string_reply reply;
+    while (qe::next_string_reply(data.data(), data.size(), &pos, &reply)) {
+        EXPECT_EQ(data[reply.start], '\033');
+        EXPECT_EQ(reply.body, reply.start + 2);
+        EXPECT_LE(reply.body_end, reply.end);
+        found.push_back(reply.introducer + data.substr(reply.body, reply.body_end - reply.body));
+    }
+    if (stop != nullptr) *stop = pos;
+    return found;
+}
+
+TEST(ReplyScan, StringRepliesWellFormedOnly) {
+    constexpr size_t ALL = std::string::npos;
+    struct string_case {
+        const char *what;
+        std::string data;
+        std::vector<std::string> strings;
+        size_t stop = ALL;  // where the scan stops: ALL for the data's end
+    };
+    const std::string longest = "\033P" + std::string(qe::MAX_STRING_LENGTH - 4, 'x') + "\033\\";
+    const std::string too_long = "\033P" + std::string(qe::MAX_STRING_LENGTH, 'x') + "\033\\";
+    const std::string tail = "\033P>|a\033\\";
+    // clang-format off
+    const string_case cases[] = {
+        {"XTVERSION", "\033P>|tmux 3.3a\033\\", {"P>|tmux 3.3a"}},
+        {"two XTGETTCAP answers and DA1", "\033P1+r544e=78\033\\\033P0+r\033\\\033[?1c",
+         {"P1+r544e=78", "P0+r"}},
+        {"ended by BEL", "\033]10;rgb:0/0/0\007", {"]10;rgb:0/0/0"}},
+        {"an empty body", "\033P\033\\", {"P"}},
+        {"text and sequences around", "ab\033[?1;2$y\033_x\033\\c", {"_x"}},
+        {"a control byte in the body", "\033P1+r\n54\033\\" + tail, {"P>|a"}},
+        {"DEL in the body", "\033P1+r\x7f\033\\" + tail, {"P>|a"}},
+        {"eight-bit bytes are text", "\033P>|caf\xc3\xa9\033\\", {"P>|caf\xc3\xa9"}},
+        {"broken by another ESC", "\033P1+r\033[?1c" + tail, {"P>|a"}},
+        {"a string begun inside another", "\033P1+r\033P>|b\033\\", {"P>|b"}},
+        {"the longest there is", longest, {"P" + std::string(qe::MAX_STRING_LENGTH - 4, 'x')}},
+        {"one byte too long", too_long + tail, {"P>|a"}},
+        {"CSI and ESC alone are no strings", "\033[c\033M\033(B", {}},
+        {"unfinished: the scan stops at it", "a\033P>|tmu", {}, 1},
+        {"its ESC at the end", "a\033P>|x\033", {}, 1},
+        {"a lone ESC", "ab\033", {}, 2},
+    };
+    // clang-format on
+    for (const string_case &c : cases) {
+        size_t stop = 0;
+        EXPECT_EQ(strings_in(c.data, &stop), c.strings) << c.what;
+        EXPECT_EQ(stop, c.stop == ALL ? c.data.size() : c.stop) << c.what;
+    }
+}
+
 TEST(ReplyScan, FindsTheDeviceAttributesAnswerAcrossPieces) {
     const std::string data = "\033[?1;2$y\033[>84;0;0c\033[?62;22c\033[?5u";
     size_t pos = 0;
