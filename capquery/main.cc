@@ -1,16 +1,19 @@
 // capquery: answers requests about the current terminal's description, one
-// from the command line or, with -S, one per line of standard input.
+// from the command line, one per line of standard input (-S), or each
+// operand's as a shell assignment (-A form).
 //
 // Statuses: 0 and 1 as the request's answer, 1 for a usage error, 2 without
 // a type, 3 for an unknown one, 4 for an unknown capability, 4 plus the
 // error number when a file cannot be opened, standard input cannot be read
-// or standard output takes nothing, 5 and up for failed lines of a script.
+// or standard output takes nothing, 5 and up for failed lines of a script
+// or failed requests of -A.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "assignments.h"
 #include "colour_verdict.h"
 #include "text/diagnostics.h"
 #include "library/help_request.h"
@@ -33,7 +36,7 @@ namespace {
 using namespace capquery;
 
 [[noreturn]] void print_usage() {
-    fprintf(stderr, "usage: %s [-V] [-S] [-C] [-v] [-T term] capname\n", program_name);
+    fprintf(stderr, "usage: %s [-V] [-S] [-C] [-v] [-A form] [-T term] capname\n", program_name);
     qe::exit_failure(1);
 }
 
@@ -42,6 +45,7 @@ void write_help(FILE *out) {
     fprintf(out,
             "usage: %s [-V] [-S] [-T term] capname [parameters...]\n"
             "       %s -C [-v] [-T term]\n"
+            "       %s -A sh|fish [-T term] [name=]request...\n"
             "       %s --help | --version\n"
             "Answers a request about the terminal's terminfo description: prints a\n"
             "number, answers a boolean by the exit status, or sends a string expanded\n"
@@ -58,6 +62,11 @@ void write_help(FILE *out) {
             "  -v          with -C, what decided it, on a second line\n"
             "  -S          script mode: one request a line from standard input; the\n"
             "              operands are ignored\n"
+            "  -A form     assignments: each operand is a request (\"setaf 1\"), its\n"
+            "              answer printed as a shell assignment for eval (form sh) or\n"
+            "              source (form fish), to the name given before an '=' or\n"
+            "              else made from the words (setaf_1); a request that fails\n"
+            "              is reported with its own status and its name unset\n"
             "  -T term     the terminal type in place of $TERM; the screen size then\n"
             "              comes from the description, the init and reset width from\n"
             "              the window on standard output when it has one\n"
@@ -68,8 +77,9 @@ void write_help(FILE *out) {
             "Exit status: 0 success or a true boolean; 1 usage, a false or absent\n"
             "boolean or an absent string; 2 no terminal type; 3 unknown terminal;\n"
             "4 unknown capability; 4 + errno when a file, standard input or standard\n"
-            "output fails; with -S, 5 and one more for each further failed request.\n",
-            program_name, program_name, program_name);
+            "output fails; with -S or -A, 5 and one more for each further failed\n"
+            "request.\n",
+            program_name, program_name, program_name, program_name);
 }
 
 // Every exit, a failure's included, goes through here: a write to standard
@@ -147,10 +157,19 @@ int main(int argc, char **argv) {
     bool type_given = false;
     bool verdict = false;
     bool verbose = false;
+    bool assignments = false;
+    shell_form form = shell_form::sh;
 
     int option;
-    while ((option = qe::next_option(argc, argv, "CST:Vv")) != -1) {
+    while ((option = qe::next_option(argc, argv, "A:CST:Vv")) != -1) {
         switch (option) {
+            case 'A':
+                if (!shell_form_named(optarg, &form)) {
+                    qe::warn("-A takes sh or fish, not \"%s\"", qe::visible_string(optarg).c_str());
+                    print_usage();
+                }
+                assignments = true;
+                break;
             case 'C': verdict = true; break;
             case 'S': one_request = false; break;
             case 'T':
@@ -172,8 +191,20 @@ int main(int argc, char **argv) {
     // The verdict is a request of its own: no operands, no script.
     if (verdict && (count > 0 || !one_request)) print_usage();
     if (verbose && !verdict) print_usage();
+    if (verdict && assignments) print_usage();
     if (verdict) {
         named_request = false;
+    } else if (assignments) {
+        // Every operand is checked before anything loads or is printed.
+        if (!one_request || count == 0) print_usage();
+        for (int i = 0; i < count; ++i) {
+            assignment_request parsed;
+            const char *problem = nullptr;
+            if (!parse_assignment_operand(request[i], &parsed, &problem)) {
+                qe::warn("'%s': %s", qe::visible_string(request[i]).c_str(), problem);
+                print_usage();
+            }
+        }
     } else if (named_request) {
         if (count > 0) {
             argv[first - 1] = const_cast<char *>(program_name);
@@ -205,6 +236,7 @@ int main(int argc, char **argv) {
     }
     // A failure with a positive status goes on, but only with a description.
     if (!ti::terminal_loaded()) unknown_terminal(terminal_type);
+    if (assignments) finish(run_assignments(form, count, request));
     // With -T the size is the description's, but the margins and tab stops
     // of init and reset are for the window the user looks at.
     const int window_columns = type_given ? qe::terminal_window_size(STDOUT_FILENO).columns : 0;

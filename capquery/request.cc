@@ -46,41 +46,52 @@ int send_string(const char *expanded) {
     return 0;
 }
 
-int run_request(int count, const char *const *words, int window_columns) {
+request_answer answer_request(int count, const char *const *words) {
     const char *name = words[0];
-    const sequence_request sequence = sequence_named(name);
-    if (sequence != sequence_request::none) {
-        const int error = send_init_or_reset(sequence, window_columns);
-        if (error != 0) qe::exit_failure(status_for_error(error));
-        return 0;
-    }
+    if (sequence_named(name) != sequence_request::none) return {answer_kind::sequence, 0, nullptr};
     if (name[0] == 'l' && strcmp(name, "longname") == 0) {
-        fputs(ti::long_name(), stdout);
-        return 0;
+        return {answer_kind::long_name, 0, ti::long_name()};
     }
 
     const int flag = ti::get_flag(name);
-    if (flag != -1) return flag == 0 ? 1 : 0;
+    if (flag != -1) return {answer_kind::boolean, flag == 0 ? 0 : 1, nullptr};
 
     const int number = ti::get_number(name);
-    if (number != -2) {
-        printf("%d\n", number);
-        return 0;
-    }
+    if (number != -2) return {answer_kind::number, number, nullptr};
 
     const char *str = ti::get_string(name);
-    if (ti::no_such_string(str)) {
-        qe::fatal(4, "unknown terminfo capability '%s'", qe::visible_string(name).c_str());
-    }
-    if (ti::is_absent_string(str)) return 1;
+    if (ti::no_such_string(str)) return {answer_kind::unknown, 0, nullptr};
+    if (ti::is_absent_string(str)) return {answer_kind::absent, 0, nullptr};
     // Without parameters the string goes out as stored, % sequences and all.
-    if (count == 1) return send_string(str);
+    if (count == 1) return {answer_kind::string, 0, str};
 
     param_store store;
     build_param_store(count, words, store);
     intptr_t arguments[MAX_PARAMS];
     expansion_arguments(name, str, store, arguments);
-    return send_string(ti::tparm9(str, arguments));
+    const char *expanded = ti::tparm9(str, arguments);
+    if (expanded == nullptr) return {answer_kind::refused, 0, nullptr};
+    return {answer_kind::string, 0, expanded};
+}
+
+int run_request(int count, const char *const *words, int window_columns) {
+    const char *name = words[0];
+    const request_answer answer = answer_request(count, words);
+    switch (answer.kind) {
+        case answer_kind::sequence: {
+            const int error = send_init_or_reset(sequence_named(name), window_columns);
+            if (error != 0) qe::exit_failure(status_for_error(error));
+            return 0;
+        }
+        case answer_kind::long_name: fputs(answer.text, stdout); return 0;
+        case answer_kind::boolean: return answer.value != 0 ? 0 : 1;
+        case answer_kind::number: printf("%d\n", answer.value); return 0;
+        case answer_kind::string: return send_string(answer.text);
+        case answer_kind::absent:
+        case answer_kind::refused: return 1;
+        case answer_kind::unknown: break;
+    }
+    qe::fatal(4, "unknown terminfo capability '%s'", qe::visible_string(name).c_str());
 }
 
 }  // namespace capquery

@@ -14,6 +14,29 @@ sequence_request sequence_named(const char *name);
 // number, at most 255.
 int status_for_error(int error);
 
+// What a request asks for, found in the loaded description before
+// anything is written or sent.
+enum class answer_kind {
+    sequence,   // init or reset: the whole sequence, written as it runs
+    long_name,  // text: the description's long name
+    boolean,    // value: 1 true, 0 false, absent or cancelled
+    number,     // value: the number, -1 when absent or cancelled
+    string,     // text: the string as stored (no parameters) or as expanded
+    absent,     // a string capability that the description lacks or cancels
+    refused,    // a string that the library cannot expand (tparm gave nothing)
+    unknown,    // no capability by that name
+};
+
+struct request_answer {
+    answer_kind kind = answer_kind::unknown;
+    int value = 0;
+    const char *text = nullptr;  // library storage, valid until the next request
+};
+
+// Answers words[0 .. count-1] (the name, then its parameters) without
+// writing anything; an init or reset request is only recognised.
+request_answer answer_request(int count, const char *const *words);
+
 // words[0] is the request's name, words[1 .. count-1] its parameters;
 // window_columns is the width init and reset cover when it is positive (see
 // send_init_or_reset), else the description's cols serve.

@@ -171,8 +171,10 @@ esac
 
 # --- capquery: options, then request names --------------------------------
 completion_path=$empty_dir
-expect_exactly capquery - -- -C -S -T -V -v
+expect_exactly capquery - -- -A -C -S -T -V -v
 expect_exactly capquery -C co -- # the colour verdict takes no request
+expect_exactly capquery -A '' -- fish sh
+expect_exactly capquery -A f -- fish
 expect_exactly capquery -T -- -T
 expect_exactly capquery lon -- longname
 # Capnames only: capquery looks requests up with tigetflag, tigetnum and
@@ -188,6 +190,9 @@ expect_exactly capquery cup 1 -- # parameters are free
 expect_exactly capquery cols '' --
 expect_exactly capquery -S co -- # requests come from standard input
 expect_exactly capquery -V -S '' --
+# With -A every operand is a request: names after names.
+expect_including capquery -A sh bold co -- cols colors -- columns
+expect_including capquery -A sh -T vt100 cols seta -- setaf setab -- set_a_foreground
 completion_path=$empty_dir
 complete_words capquery ''
 checks=$((checks + 1))

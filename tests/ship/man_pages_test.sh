@@ -104,7 +104,7 @@ check_page() {
 }
 
 check_page "$man_dir/varn.1" "$(options_of_getopt_string 'a:bcDd:e:Ii:k:m:np:qQSrsVwlxz')" $'0\n1'
-check_page "$man_dir/capquery.1" "$(options_of_getopt_string 'ST:V')" \
+check_page "$man_dir/capquery.1" "$(options_of_getopt_string 'A:CST:Vv')" \
     $'0\n1\n2\n3\n4\n4 plus errno\n5 or more'
 check_page "$man_dir/termlist.1" "$(options_of_getopt_string '0123456789ahlu:vU:Vw')" $'0\n1'
 check_page "$man_dir/tabs.1" "$(printf -- '%s\n' -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 \
