@@ -2,9 +2,9 @@
  * around them. "floor -S" runs one request per line of standard input;
  * "floor name [numbers...]" runs one request. Booleans answer by status only,
  * numbers are printed, strings are expanded with numeric parameters and sent
- * with tputs through putchar, so that every byte goes through standard
- * output's one stdio buffer, in request order, and nothing is flushed before
- * the exit. */
+ * with putp, which writes through standard output's one stdio buffer, so that
+ * every byte goes out in request order and nothing is flushed before the
+ * exit. */
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -26,11 +26,11 @@ static int query(int count, char **words) {
     if (str == (char *)-1) exit(4);
     if (str == NULL) return 1;
     if (count == 1) {
-        tputs(str, 1, putchar);
+        putp(str);
         return 0;
     }
     for (int i = 1; i < count && i <= 9; ++i) p[i - 1] = strtol(words[i], NULL, 0);
-    tputs(tparm(str, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]), 1, putchar);
+    putp(tparm(str, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]));
     return 0;
 }
 
