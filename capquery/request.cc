@@ -6,6 +6,7 @@
 
 #include "text/diagnostics.h"
 #include "text/output_status.h"
+#include "library/cap_value.h"
 #include "library/padding.h"
 #include "parameters.h"
 #include "text/program_name.h"
@@ -36,7 +37,12 @@ int put_to_stdout(int c) { return putc(c, stdout); }
 
 int send_string(const char *expanded) {
     if (expanded == nullptr) return 1;
-    if (ti::flag(ti::boolean_cap::no_pad_char) && qe::has_padding(expanded)) {
+    // Without a delay there is nothing for the library to carry out.
+    if (!qe::has_padding(expanded)) {
+        fputs(expanded, stdout);
+        return 0;
+    }
+    if (ti::flag(ti::boolean_cap::no_pad_char)) {
         // The pause must come after the bytes before it have left.
         qe::flush_stdout();
         ti::put_to_terminal(expanded);
@@ -53,15 +59,15 @@ request_answer answer_request(int count, const char *const *words) {
         return {answer_kind::long_name, 0, ti::long_name()};
     }
 
-    const int flag = ti::get_flag(name);
-    if (flag != -1) return {answer_kind::boolean, flag == 0 ? 0 : 1, nullptr};
-
-    const int number = ti::get_number(name);
-    if (number != -2) return {answer_kind::number, number, nullptr};
-
-    const char *str = ti::get_string(name);
-    if (ti::no_such_string(str)) return {answer_kind::unknown, 0, nullptr};
-    if (ti::is_absent_string(str)) return {answer_kind::absent, 0, nullptr};
+    const qe::cap_value value = qe::value_named(name);
+    switch (value.kind) {
+        case qe::value_kind::boolean: return {answer_kind::boolean, value.number, nullptr};
+        case qe::value_kind::number: return {answer_kind::number, value.number, nullptr};
+        case qe::value_kind::none: return {answer_kind::unknown, 0, nullptr};
+        case qe::value_kind::string: break;
+    }
+    const char *str = value.string;
+    if (str == nullptr) return {answer_kind::absent, 0, nullptr};
     // Without parameters the string goes out as stored, % sequences and all.
     if (count == 1) return {answer_kind::string, 0, str};
 

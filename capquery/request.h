@@ -47,12 +47,13 @@ request_answer answer_request(int count, const char *const *words);
 int run_request(int count, const char *const *words, int window_columns);
 
 // Sends an expanded string with its padding carried out. Every byte goes
-// into standard output's stdio buffer (tputs with put_to_stdout), so what
-// the requests print and send stays in order with no flush. Only a string
-// whose padding the library carries out as a pause (no_pad_char and a delay) needs the bytes before
-// it on their way first: standard output is flushed, and the library sends it itself (putp) and
-// times the pause. A null string (the library could not expand it) sends nothing and returns 1;
-// otherwise returns 0.
+// into standard output's stdio buffer, so what the requests print and send
+// stays in order with no flush: a string without a delay straight, one with
+// delays through tputs with put_to_stdout. Only a string whose padding the
+// library carries out as a pause (no_pad_char and a delay) needs the bytes
+// before it on their way first: standard output is flushed, and the library
+// sends it itself (putp) and times the pause. A null string (the library
+// could not expand it) sends nothing and returns 1; otherwise returns 0.
 int send_string(const char *expanded);
 
 // The output function handed to tputs: the character into standard

@@ -1,5 +1,6 @@
 #include "library/terminfo.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,10 @@ namespace ti {
 namespace {
 
 char *const CANCELLED = reinterpret_cast<char *>(-1);
+
+// number_cap::columns and number_cap::lines, which <term.h> makes macros of.
+constexpr int COLUMNS_INDEX = 0;
+constexpr int LINES_INDEX = 2;
 
 const TERMTYPE &loaded() { return cur_term->type; }
 
@@ -92,14 +97,37 @@ const char *term_names() { return loaded().term_names; }
 
 bool flag(boolean_cap cap) { return loaded().Booleans[static_cast<int>(cap)] > 0; }
 
-// tigetnum holds the full width of a number (cols#100000); the Numbers of
-// the description record are the 16-bit legacy copies, 100000 read as -31072.
-int number(number_cap cap) { return tigetnum(numnames[static_cast<int>(cap)]); }
+int number(number_cap cap) { return number_at(static_cast<int>(cap)); }
 
-const char *string(string_cap cap) {
-    const char *value = loaded().Strings[static_cast<int>(cap)];
+const char *string(string_cap cap) { return string_at(static_cast<int>(cap)); }
+
+int flag_at(int index) {
+    return index >= 0 && index < BOOLCOUNT && loaded().Booleans[index] > 0 ? 1 : 0;
+}
+
+// The library keeps each number at its full width in a record that its
+// header does not show; the description's Numbers are 16-bit copies. Those
+// hold every value from -2 to 32766 as it is, and anything larger as 32767,
+// which only tigetnum resolves. The screen size is set at load from the
+// window or the environment and copied with its high bits cut off
+// (cols#100000 reads as -31072, COLUMNS=65616 as 80), but the full values
+// are the library's COLS and LINES. (A value below -32768, which the format
+// has no meaning for and tigetnum reads as absent, comes through cut off.)
+int number_at(int index) {
+    if (index == COLUMNS_INDEX) return COLS < 0 ? -1 : COLS;
+    if (index == LINES_INDEX) return LINES < 0 ? -1 : LINES;
+    if (index < 0 || index >= NUMCOUNT) return -1;
+    const int value = loaded().Numbers[index];
+    if (value == SHRT_MAX) return tigetnum(numnames[index]);
+    return value < 0 ? -1 : value;
+}
+
+const char *string_at(int index) {
+    if (index < 0 || index >= STRCOUNT) return nullptr;
+    const char *value = loaded().Strings[index];
     return string_present(value) ? value : nullptr;
 }
+
 
 bool string_present(const char *value) { return value != nullptr && value != CANCELLED; }
 
@@ -200,6 +228,15 @@ const char *cap_name(cap_type type, int index) {
         case cap_type::boolean: return table_entry(boolnames, type, index);
         case cap_type::number: return table_entry(numnames, type, index);
         case cap_type::string: return table_entry(strnames, type, index);
+    }
+    return nullptr;
+}
+
+const char *const *cap_names(cap_type type) {
+    switch (type) {
+        case cap_type::boolean: return boolnames;
+        case cap_type::number: return numnames;
+        case cap_type::string: return strnames;
     }
     return nullptr;
 }

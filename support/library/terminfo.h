@@ -85,8 +85,17 @@ void release_terminal();
 
 const char *term_names();            // "primary|alias|...|description"
 bool flag(boolean_cap cap);          // true only for a set boolean
-int number(number_cap cap);          // the full value; negative when absent or cancelled
+int number(number_cap cap);          // number_at: the full value, -1 when absent or cancelled
 const char *string(string_cap cap);  // null when absent or cancelled
+
+// Standard capabilities by their index in the library's tables (cap_lookup.h
+// finds it from the name), each answered as tigetflag, tigetnum and tigetstr
+// answer for its name, with no lookup by name (the library builds a table of
+// every name on its first such call). An index past the table reads as
+// absent.
+int flag_at(int index);            // 1 set, 0 not
+int number_at(int index);          // the full value, -1 when absent or cancelled
+const char *string_at(int index);  // null when absent or cancelled
 
 // A string capability is present when it is neither null nor the cancelled marker.
 bool string_present(const char *value);
@@ -129,6 +138,8 @@ void set_output_speed(short speed);
 using qe::cap_type;
 int standard_count(cap_type type);               // entries in the table
 const char *cap_name(cap_type type, int index);  // capname, e.g. "cup"
+// The library's table of capnames of one type: standard_count(type) names.
+const char *const *cap_names(cap_type type);
 
 // Extended (user-defined) capabilities of the loaded description, as the
 // library holds them: count per type and the name of the i-th of that type.
