@@ -19,6 +19,22 @@ namespace {
 
 constexpr int MAX_EXIT_STATUS = 255;
 
+// printf("%d\n", value) at a tenth of its cost: a script prints many.
+void write_number(int value) {
+    char text[16];
+    char *at = text + sizeof text;
+    *--at = '\0';
+    *--at = '\n';
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--at = '-';
+    fputs(at, stdout);
+}
+
 }  // namespace
 
 sequence_request sequence_named(const char *name) {
@@ -91,7 +107,7 @@ int run_request(int count, const char *const *words, int window_columns) {
         }
         case answer_kind::long_name: fputs(answer.text, stdout); return 0;
         case answer_kind::boolean: return answer.value != 0 ? 0 : 1;
-        case answer_kind::number: printf("%d\n", answer.value); return 0;
+        case answer_kind::number: write_number(answer.value); return 0;
         case answer_kind::string: return send_string(answer.text);
         case answer_kind::absent:
         case answer_kind::refused: return 1;

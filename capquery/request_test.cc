@@ -35,7 +35,9 @@ const char *const SOURCE =
     "\tpfxl=<%p1%d:%p2%s:%p3%s>,\n"
     "\tpk=[%p1%d %p2%s], xl=[%p1%d %p2%s %p3%s],\n"
     "qe-cancel|qe test terminal with cancelled capabilities,\n"
-    "\tam@, cols@, el@, use=qe-base,\n";
+    "\tam@, cols@, el@, use=qe-base,\n"
+    "qe-wide|qe test terminal with numbers past 16 bits,\n"
+    "\tcols#100000, lines#65535, colors#0x1000000, wsl#2147483647, pairs#32767, use=qe-base,\n";
 
 class CapqueryRequest : public testkit::capquery_run {
 protected:
@@ -62,6 +64,12 @@ TEST_F(CapqueryRequest, NumbersBooleansAndStringsByName) {
         {{"xmc"}, 0, "0\n", "qe-base"},
         {{"lm"}, 0, "-1\n", "qe-base"},         // absent number
         {{"-T", "qe-cancel", "cols"}, 0, "-1\n", "qe-cancel"},  // cancelled (-T: no default width)
+        {{"-T", "qe-wide", "cols"}, 0, "100000\n", "qe-wide"},  // full width
+        {{"-T", "qe-wide", "lines"}, 0, "65535\n", "qe-wide"},
+        {{"colors"}, 0, "16777216\n", "qe-wide"},
+        {{"wsl"}, 0, "2147483647\n", "qe-wide"},
+        {{"pairs"}, 0, "32767\n", "qe-wide"},
+        {{"it"}, 0, "8\n", "qe-wide"},
         {{"cols", "5", "6"}, 0, "80\n", "qe-base"},  // parameters of a number are not looked at
         {{"am"}, 0, "", "qe-base"},
         {{"xon", "junk"}, 0, "", "qe-base"},

@@ -49,14 +49,8 @@ bool find_standard(const char *name, capability_id *found) {
 // (only a hand-made file holds one) is what they answer for that name.
 bool shadowed(const char *name, cap_type type) {
     if (type == cap_type::boolean) return false;
-    for (int i = 0; i < ti::extended_count(cap_type::boolean); ++i) {
-        if (std::strcmp(ti::extended_name(cap_type::boolean, i), name) == 0) return true;
-    }
-    if (type == cap_type::number) return false;
-    for (int i = 0; i < ti::extended_count(cap_type::number); ++i) {
-        if (std::strcmp(ti::extended_name(cap_type::number, i), name) == 0) return true;
-    }
-    return false;
+    if (ti::has_extended(cap_type::boolean, name)) return true;
+    return type == cap_type::string && ti::has_extended(cap_type::number, name);
 }
 
 cap_value by_library_lookup(const char *name) {

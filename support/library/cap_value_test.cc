@@ -92,10 +92,14 @@ TEST(CapValue, EveryNameAsTheLibraryAnswersIt) {
     setenv("TERMINFO", db.path().c_str(), 1);
     for (const environment_case &env : ENVIRONMENTS) {
         for (const char *type : {"qe-small", "qe-wide", "qe-cancelled", "qe-empty"}) {
-            if (env.columns != nullptr) setenv("COLUMNS", env.columns, 1);
-            else unsetenv("COLUMNS");
-            if (env.lines != nullptr) setenv("LINES", env.lines, 1);
-            else unsetenv("LINES");
+            if (env.columns != nullptr)
+                setenv("COLUMNS", env.columns, 1);
+            else
+                unsetenv("COLUMNS");
+            if (env.lines != nullptr)
+                setenv("LINES", env.lines, 1);
+            else
+                unsetenv("LINES");
             ti::use_environment(env.use_environment);
             int status = 0;
             ASSERT_EQ(ti::setup_terminal(type, 1, &status), 0) << type;

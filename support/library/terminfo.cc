@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "library/load_handover.h"
@@ -127,7 +128,6 @@ const char *string_at(int index) {
     const char *value = loaded().Strings[index];
     return string_present(value) ? value : nullptr;
 }
-
 
 bool string_present(const char *value) { return value != nullptr && value != CANCELLED; }
 
@@ -261,6 +261,18 @@ const char *extended_name(cap_type type, int index) {
         case cap_type::string: return t.ext_Names[t.ext_Booleans + t.ext_Numbers + index];
     }
     return nullptr;
+}
+
+bool has_extended(cap_type type, const char *name) {
+    const int count = extended_count(type);
+    if (count == 0) return false;
+    const char *const *names = &loaded().ext_Names[0];
+    if (type != cap_type::boolean) names += loaded().ext_Booleans;
+    if (type == cap_type::string) names += loaded().ext_Numbers;
+    for (int i = 0; i < count; ++i) {
+        if (names[i][0] == name[0] && std::strcmp(names[i], name) == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace ti

@@ -145,5 +145,8 @@ const char *const *cap_names(cap_type type);
 // library holds them: count per type and the name of the i-th of that type.
 int extended_count(cap_type type);
 const char *extended_name(cap_type type, int index);
+// Whether the loaded description has an extended capability of `type`
+// called `name`.
+bool has_extended(cap_type type, const char *name);
 
 }  // namespace ti
