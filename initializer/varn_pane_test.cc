@@ -2,6 +2,7 @@
 // the pane's modes and screen read back as a user would meet them.
 #include <gtest/gtest.h>
 
+#include "run_program.h"
 #include "tmux_pane.h"
 #include "varn_fixture.h"
 
@@ -149,6 +150,28 @@ TEST(VarnPane, ResetAfterAProgramDiedOnTheAlternateScreen) {
             << c.what;
         pane.release();
     }
+}
+
+// tmux 3.3a answers the device attributes request but no mode report
+// request: the query ends at that answer at once, and the diagnosis says
+// that the terminal did not answer. The same questions asked through the
+// query module alone show how the answers ended.
+TEST(VarnPane, DiagnosisEndsAtTheDeviceAttributesAnswer) {
+    varn_database db(PANE_SOURCE);
+    tmux_pane pane(pane_options{});
+    REQUIRE_PANE(pane);
+    const std::string questions =
+        "\033[?1$p\033[?25$p\033[?66$p\033[?1000$p\033[?1002$p\033[?1003$p\033[?1004$p"
+        "\033[?1006$p\033[?1049$p\033[?2004$p\033[?2026$p\033[?u";
+    const std::string script = quoted(tool_path("ask_terminal")) + " " + quoted(questions) +
+                               "\nTERMINFO=" + quoted(db.path()) + " TERM=qe-ecma " +
+                               quoted(program_path("reset")) + " -b -D";
+    ASSERT_TRUE(pane.run_script(script)) << join_rows(pane.screen());
+    const std::vector<std::string> rows = pane.screen();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "ended []") << join_rows(rows);
+    EXPECT_EQ(rows[1], "the terminal did not answer") << join_rows(rows);
+    pane.release();
 }
 
 // The stops cover a 120-column window: varn run as a command, and in

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+
+#include <cstdio>
+
+#include "run_program.h"
 #include "tmux_pane.h"
 #include "varn_fixture.h"
 
@@ -71,9 +76,11 @@ void expect_working_line(const line_report &line, const std::string &context) {
     }
 }
 
-// The entries the cases run reset with besides the usual ones; none sends
-// a string that would clear the pane or move its cursor.
+// The entries the cases run reset with besides the usual ones; only
+// qe-emulator, of a terminal emulator, sends strings that clear the pane.
 const char *const PANE_SOURCE =
+    "qe-emulator|ECMA-48 terminal emulator with a full reset,\n"
+    "\tcols#120, lines#40, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, rs1=\\Ec,\n"
     "qe-norf|reset file missing,\n\tcols#80, lines#24, rf=/nonexistent/qe-reset-file,\n"
     // Its reset string shows that the pause has begun.
     "qe-mark|reset string of plain text,\n\tcols#80, lines#24, rs2=<pausing>,\n";
@@ -151,6 +158,24 @@ protected:
         expect_repaired(rows, "reset: unknown terminal type qe-nosuch\n" + shown, key);
     }
 
+    // Types `line` at the pane's shell, ended with control-J as one types
+    // blind on a raw line, then a marker command; waits for its output.
+    void type_blind(const std::string &line) const {
+        pane_.type(line);
+        pane_.send_keys("C-j");
+        pane_.type("echo DONE''MARK");
+        pane_.send_keys("C-j");
+        EXPECT_TRUE(pane_.wait_for_text("DONEMARK")) << line << "\n" << join_rows(pane_.screen());
+    }
+
+    // stty -a at the pane's shell; the screen once it has run.
+    std::vector<std::string> stty_at_prompt() const {
+        pane_.type("stty -a; echo END''MARK");
+        pane_.send_keys("C-j");
+        EXPECT_TRUE(pane_.wait_for_text("ENDMARK")) << join_rows(pane_.screen());
+        return pane_.screen();
+    }
+
     varn_database db_{PANE_SOURCE};
     tmux_pane pane_;
 };
@@ -211,6 +236,57 @@ TEST_F(VarnInPane, EndOfInputAtThePrompt) {
 
 TEST_F(VarnInPane, InterruptAtThePrompt) {
     expect_prompt_answered_by("C-c", "Terminal type? ^C\nstatus 1\n");
+}
+
+// A full-screen program of ours turns on what editors turn on, makes the
+// line raw and is killed with SIGKILL; reset is typed blind and ended with
+// control-J. The pane's modes are all off again, the full reset has cleared
+// the screen it left, and the line works.
+TEST_F(VarnInPane, AfterAFullScreenProgramIsKilled) {
+    const std::string pid_file = pane_.dir().path() + "/crash.pid";
+    pane_.type("seq -f 'main-screen line %g' 1 3; " + shell_word(tool_path("crash_screen")) + " " +
+               shell_word(pid_file));
+    pane_.send_keys("Enter");
+    ASSERT_TRUE(pane_.wait_for_text("ALT")) << join_rows(pane_.screen());
+    ASSERT_EQ(pane_.format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "1 1 0");
+    FILE *file = fopen(pid_file.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    int pid = 0;
+    ASSERT_EQ(fscanf(file, "%d", &pid), 1);
+    fclose(file);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    type_blind("TERM=qe-emulator " + shell_word(program_path("reset")) + " -z -Q");
+    EXPECT_EQ(pane_.format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} "
+                           "#{mouse_sgr_flag} #{keypad_cursor_flag} #{keypad_flag} "
+                           "#{cursor_flag} #{insert_flag} #{scroll_region_upper} "
+                           "#{scroll_region_lower}"),
+              "0 0 0 0 0 0 1 0 0 39");
+    const std::string screen = join_rows(pane_.screen());
+    EXPECT_EQ(screen.find("main-screen line"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("ALT"), std::string::npos) << screen;
+    expect_working_line(read_stty(stty_at_prompt()), "after the kill");
+    expect_working_shell("after the kill");
+}
+
+// Control-Z during the pause, in bash: reset is not stopped half done, so
+// bash does not put back the raw line it saved for itself, and the line
+// ends sane.
+TEST_F(VarnInPane, SuspendDuringThePauseInBash) {
+    pane_.type("exec bash --norc --noprofile");
+    pane_.send_keys("Enter");
+    ASSERT_TRUE(pane_.wait_for_text("bash-")) << join_rows(pane_.screen());
+    pane_.type("stty raw -echo");
+    pane_.send_keys("Enter");
+    pane_.type("TERM=qe-mark " + shell_word(program_path("reset")) + " -Q");
+    pane_.send_keys("C-j");
+    ASSERT_TRUE(pane_.wait_for_text("<pausing>")) << join_rows(pane_.screen());
+    pane_.send_keys("C-z");
+    type_blind("fg 2>/dev/null");
+    const std::vector<std::string> rows = stty_at_prompt();
+    EXPECT_EQ(join_rows(rows).find("Stopped"), std::string::npos) << join_rows(rows);
+    expect_working_line(read_stty(rows), "suspended in bash");
+    expect_working_shell("suspended in bash");
 }
 
 }  // namespace
