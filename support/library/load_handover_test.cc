@@ -15,8 +15,8 @@ namespace {
 
 std::string entry_bytes(const testkit::temp_dir &dir) {
     std::string error;
-    EXPECT_TRUE(testkit::compile_terminfo(dir.path(), "qe-hand|qe-alias|handed over,\n\tam,\n",
-                                          &error))
+    EXPECT_TRUE(
+        testkit::compile_terminfo(dir.path(), "qe-hand|qe-alias|handed over,\n\tam,\n", &error))
         << error;
     return testkit::read_file(dir.path() + "/q/qe-hand");
 }
