@@ -278,6 +278,16 @@ const std::vector<std::vector<std::string>> TAB_ARGS = {
     {"1,+2147483647,+5"},
 };
 
+// What terminals answer: mode reports, keyboard flags, device attributes,
+// a version string, and broken forms of them.
+const char *const REPLIES[] = {
+    "\033[?1003;1$y\033[?2004;2$y\033[?1u\033[?62;22c",
+    "\033[>84;0;0c\033P>|tmux 3.3a\033\\\033[?1;2c",
+    "\033]11;rgb:0000/0000/0000\007\033[?64;1;2;6;9;15;18;21;22c",
+    "\033[?1049;1;\n$y\033[?25;2$$y\033[?c",
+    "\033[?99999999$y\033[?;;;;;;;;;;;;;;;;;;;;c",
+};
+
 const char *const SCRIPT_LINES[] = {
     "cols\n",
     "lines\n",
@@ -372,6 +382,7 @@ int main(int argc, char **argv) {
     corpus tab_lists = make_corpus("tab_list");
     corpus scripts = make_corpus("capquery_script");
     corpus descriptions = make_corpus("description");
+    corpus replies = make_corpus("replies");
 
     std::vector<std::string> strings;
     int failures = 0;  // fixtures that would not compile: fewer seeds, not a stop
@@ -422,6 +433,7 @@ int main(int argc, char **argv) {
     for (const std::vector<std::string> &args : VARN_ARGS) varn_args.add(words(args));
     for (const std::vector<std::string> &args : TAB_ARGS) tab_lists.add(words(args));
     for (const char *line : SCRIPT_LINES) scripts.add(line);
+    for (const char *reply : REPLIES) replies.add(reply);
     descriptions.add(bytes_of(DESCRIPTION_VT));
     descriptions.add(bytes_of(DESCRIPTION_ODD));
     int regressions = 0;
@@ -433,7 +445,8 @@ int main(int argc, char **argv) {
                                                 {"varn_args", &varn_args},
                                                 {"tab_list", &tab_lists},
                                                 {"capquery_script", &scripts},
-                                                {"description", &descriptions}});
+                                                {"description", &descriptions},
+                                                {"replies", &replies}});
     }
 
     write_dictionary(dict_dir + "/entry_reader.dict", out_dir + "/entry_reader.dict",
@@ -448,14 +461,16 @@ int main(int argc, char **argv) {
     write_dictionary(dict_dir + "/tab_list.dict", out_dir + "/tab_list.dict", name_form::none);
     write_dictionary(dict_dir + "/capquery_script.dict", out_dir + "/capquery_script.dict",
                      name_form::plain);
+    write_dictionary(dict_dir + "/replies.dict", out_dir + "/replies.dict", name_form::none);
 
     printf(
         "seeds: entry_reader %d, source_reader %d, tparm_analyze %d, port_mapping %d, varn_args "
         "%d, "
-        "tab_list %d, capquery_script %d, description %d (%zu installed entry files, %d kept "
-        "regressions)\n",
+        "tab_list %d, capquery_script %d, description %d, replies %d (%zu installed entry files, "
+        "%d kept regressions)\n",
         entries.written, sources.written, params.written, rules.written, varn_args.written,
-        tab_lists.written, scripts.written, descriptions.written, installed.size(), regressions);
+        tab_lists.written, scripts.written, descriptions.written, replies.written, installed.size(),
+        regressions);
     if (failures > 0) fprintf(stderr, "make_seeds: %d fixture entries left out\n", failures);
     return 0;
 }
