@@ -64,10 +64,16 @@ struct initializer_state {
     // Written by the option parsing (main).
     const char *fallback_types = nullptr;
 
-    // The loaded description's `lines` and `cols` (negative when absent).
+    // The library's screen width for the loaded description (the window's,
+    // COLUMNS, the description's cols or 80), which the tab stops cover.
     // Written by main once the description is loaded.
-    int term_lines = -1;
     int term_columns = -1;
+
+    // The loaded description's own `lines` and `cols` (negative when
+    // absent), which the window-size step sets. Written by main once the
+    // description is loaded.
+    int described_lines = -1;
+    int described_columns = -1;
 
     // The first name of the loaded description, as select_terminal_type
     // returns it. Written by main once the description is loaded.

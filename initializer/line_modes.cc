@@ -103,7 +103,7 @@ bool window_size_from_description(winsize &size, int lines, int columns) {
 void update_window_size() {
     winsize size{};
     if (ioctl(state.line_fd, TIOCGWINSZ, &size) != 0) return;
-    if (window_size_from_description(size, state.term_lines, state.term_columns)) {
+    if (window_size_from_description(size, state.described_lines, state.described_columns)) {
         ioctl(state.line_fd, TIOCSWINSZ, &size);
     }
 }

@@ -190,8 +190,12 @@ TEST(VarnWindowSize, SetOnlyWhenTheLineHasNone) {
         {"-w, no size", {"-w"}, {}, "", 0, "", "", std::nullopt, none, final_size(24, 80)},
         {"-w, 30 by 100", {"-w"}, {}, "", 0, "", "", std::nullopt, size_at_start({30, 100, 0, 0}), final_size(30, 100)},
         {"-w, 24 by 80", {"-w"}, {}, "", 0, "", "", std::nullopt, size_at_start({24, 80, 0, 0}), final_size(24, 80)},
-        // No size anywhere: the library's own, 24 by 80.
-        {"-w, no size in the description", {"-w"}, {"TERM=qe-nosize"}, "", 0, "", "", std::nullopt, none, final_size(24, 80)},
+        // The description's own size or none: never the library's 24 by 80,
+        // nor LINES and COLUMNS.
+        {"-w, no size in the description", {"-w"}, {"TERM=qe-nosize"}, "", 0, "", "", std::nullopt, none, final_size(0, 0)},
+        {"-w, LINES and COLUMNS", {"-w"}, {"COLUMNS=100", "LINES=50"}, "", 0, "", "", std::nullopt, none, final_size(24, 80)},
+        {"-w, LINES and COLUMNS, no size in the description", {"-w"}, {"TERM=qe-nosize", "COLUMNS=100", "LINES=50"}, "", 0,
+         "", "", std::nullopt, none, final_size(0, 0)},
         {"-c", {"-c"}, {}, "", 0, "", "", std::nullopt, none, final_size(0, 0)},
         {"-q", {"-q"}, {}, "", 0, "qe-plain\n", "", std::nullopt, none, final_size(0, 0)},
         {"-c -w", {"-c", "-w"}, {}, "", 0, "", "", std::nullopt, none, final_size(24, 80)},
@@ -263,10 +267,14 @@ TEST(VarnInitStrings, TabStopsAndThePause) {
 
 // The tab stops cover the window of the terminal on standard error, by the
 // library's rule: LINES and COLUMNS when set, else the window's size when the
-// line reports one, else the description's. Only a line that reports no size
-// gets one.
+// line reports one, else the description's, else 80. Only a line that
+// reports no size gets one, and it is the description's own lines and cols:
+// not LINES and COLUMNS, not the library's 24 by 80 for a description
+// without lines. Widths past 16 bits are read whole, up to 65535.
 TEST(VarnInitStrings, WidthIsTheWindows) {
-    varn_database db;
+    varn_database db(
+        "qe-colsonly|tabs and cols but no lines,\n\tcols#80, hts=\\EH, tbc=\\E[3g,\n"
+        "qe-vast|wider than 16-bit numbers hold,\n\tcols#40000, lines#30, hts=\\EH, tbc=\\E[3g,\n");
     const std::string tabs = "TERM=qe-tabs";
     // clang-format off
     expect_varn_cases(db, "varn", {
@@ -277,8 +285,18 @@ TEST(VarnInitStrings, WidthIsTheWindows) {
          size_at_start({50, 200, 0, 0}), final_size(50, 200)},
         {"no window size: the description's", {"-Q"}, {tabs}, "", 0, "", "", stops_sent(9), size_at_start({0, 0, 0, 0}),
          final_size(24, 80)},
-        {"no window size: LINES and COLUMNS", {"-Q"}, {tabs, "COLUMNS=132", "LINES=40"}, "", 0, "", "", stops_sent(16),
-         size_at_start({0, 0, 0, 0}), final_size(40, 132)},
+        {"no window size: LINES and COLUMNS set none of it", {"-Q"}, {tabs, "COLUMNS=132", "LINES=40"}, "", 0, "", "",
+         stops_sent(16), size_at_start({0, 0, 0, 0}), final_size(24, 80)},
+        {"no window size, no lines: none is set", {"-Q"}, {"TERM=qe-colsonly"}, "", 0, "", "", stops_sent(9),
+         size_at_start({0, 0, 0, 0}), final_size(0, 0)},
+        {"no window size, no lines, LINES and COLUMNS", {"-Q"}, {"TERM=qe-colsonly", "COLUMNS=100", "LINES=50"}, "", 0,
+         "", "", stops_sent(12), size_at_start({0, 0, 0, 0}), final_size(0, 0)},
+        {"COLUMNS past 16 bits", {"-Q"}, {tabs, "COLUMNS=40000"}, "", 0, "", "", stops_sent(4999),
+         size_at_start({30, 120, 0, 0}), final_size(30, 120)},
+        {"COLUMNS past the widest window", {"-Q"}, {tabs, "COLUMNS=1000000"}, "", 0, "", "", stops_sent(8191),
+         size_at_start({30, 120, 0, 0}), final_size(30, 120)},
+        {"cols past 16 bits", {"-Q"}, {"TERM=qe-vast"}, "", 0, "", "", stops_sent(4999), size_at_start({0, 0, 0, 0}),
+         final_size(30, 40000)},
         // Standard output a pipe to a shell, as in eval "$(varn -s)": still the
         // window of the terminal on standard error.
         {"-s into a pipe", {"-Q", "-s"}, {tabs}, "", 0, "TERM=qe-tabs;\n", "", stops_sent(14),

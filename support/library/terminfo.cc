@@ -32,6 +32,12 @@ const TERMTYPE &loaded() { return cur_term->type; }
 std::string *refused_file = nullptr;
 const char *refused_why = "";
 
+// The bytes of the description the last setup_terminal loaded (in the
+// search's buffer, kept until the next load), for described_number; null
+// when it loaded none.
+const qe::entry_buffer *loaded_bytes = nullptr;
+size_t loaded_size = 0;
+
 // tparm with nine parameters, unguarded.
 char *expand9(const char *str, const intptr_t p[9]) {
     return tparm(str, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
@@ -43,6 +49,7 @@ int setup_terminal(const char *type, int fd, int *error) {
     if (refused_file == nullptr) refused_file = new std::string;
     refused_file->clear();
     refused_why = "";
+    loaded_bytes = nullptr;
     // Without a type the library takes TERM; the search looks for the same
     // name, and the library is given it. Without either the library
     // searches nothing.
@@ -71,6 +78,10 @@ int setup_terminal(const char *type, int fd, int *error) {
     const int result = setupterm(name, fd, error);
     qe::restore_environment(saved);
     qe::remove_handover(&handover);
+    if (result == 0) {
+        loaded_bytes = buffer;
+        loaded_size = choice.size;
+    }
     if (result != 0 && error != nullptr && *error == 0) {
         // The file exists and is sound, but the library will not load it.
         *refused_file = choice.path;
@@ -99,6 +110,15 @@ const char *term_names() { return loaded().term_names; }
 bool flag(boolean_cap cap) { return loaded().Booleans[static_cast<int>(cap)] > 0; }
 
 int number(number_cap cap) { return number_at(static_cast<int>(cap)); }
+
+int described_number(number_cap cap) {
+    qe::termtype record;
+    if (loaded_bytes == nullptr ||
+        qe::read_entry_bytes(loaded_bytes->bytes, loaded_size, &record) <= 0)
+        return -1;
+    const auto index = static_cast<size_t>(cap);
+    return index < record.numbers.size() ? record.numbers[index] : -1;
+}
 
 const char *string(string_cap cap) { return string_at(static_cast<int>(cap)); }
 

@@ -86,6 +86,11 @@ void release_terminal();
 const char *term_names();            // "primary|alias|...|description"
 bool flag(boolean_cap cap);          // true only for a set boolean
 int number(number_cap cap);          // number_at: the full value, -1 when absent or cancelled
+// The number as the description itself holds it, read from the bytes that
+// were loaded: the library puts its screen size into `lines` and `cols`
+// (the window's, LINES and COLUMNS, else 24 by 80 when the description has
+// none), and number() gives that. Negative when absent or cancelled.
+int described_number(number_cap cap);
 const char *string(string_cap cap);  // null when absent or cancelled
 
 // Standard capabilities by their index in the library's tables (cap_lookup.h

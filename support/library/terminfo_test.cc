@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "entry/termtype.h"
+#include "fixture_db.h"
 
 namespace {
 
@@ -88,6 +90,44 @@ TEST(Terminfo, NumbersForStringParametersGoInAsText) {
     EXPECT_STREQ(ti::tparm_numbers("<%p1%d;%p2%d>", 12, 34), "<12;34>");
     EXPECT_STREQ(ti::tparm_numbers("<%p1%s;%p2%d>", 12, 34), "<12;34>");
     EXPECT_STREQ(ti::tparm_numbers("<%p2%s%p3%l%d>", 7, -5), "<-51>");
+}
+
+// number() is the library's full-width value, its screen size in lines and
+// cols; described_number() what the description itself holds.
+TEST(Terminfo, NumbersWholeAndAsDescribed) {
+    testkit::fixture_db db(
+        "qe-vast|wide,\n\tcols#100000, lines#40000, it#8,\n"
+        "qe-nolines|no lines,\n\tcols#80,\n");
+    setenv("TERMINFO", db.path().c_str(), 1);
+    unsetenv("COLUMNS");
+    unsetenv("LINES");
+    const struct {
+        const char *type;
+        const char *columns_variable;  // COLUMNS and LINES, when set
+        int columns, lines, described_columns, described_lines;
+    } cases[] = {
+        {"qe-vast", nullptr, 100000, 40000, 100000, 40000},
+        {"qe-vast", "132", 132, 132, 100000, 40000},
+        {"qe-nolines", nullptr, 80, 24, 80, -1},
+        {"qe-nolines", "100", 100, 100, 80, -1},
+    };
+    for (const auto &c : cases) {
+        if (c.columns_variable != nullptr) {
+            setenv("COLUMNS", c.columns_variable, 1);
+            setenv("LINES", c.columns_variable, 1);
+        }
+        int status = 0;
+        // Standard error is no terminal here, so no window size comes in.
+        ASSERT_EQ(ti::setup_terminal(c.type, -1, &status), 0) << c.type;
+        EXPECT_EQ(ti::number(ti::number_cap::columns), c.columns) << c.type;
+        EXPECT_EQ(ti::number(ti::number_cap::lines), c.lines) << c.type;
+        EXPECT_EQ(ti::described_number(ti::number_cap::columns), c.described_columns) << c.type;
+        EXPECT_EQ(ti::described_number(ti::number_cap::lines), c.described_lines) << c.type;
+        ti::release_terminal();
+        unsetenv("COLUMNS");
+        unsetenv("LINES");
+    }
+    unsetenv("TERMINFO");
 }
 
 }  // namespace
