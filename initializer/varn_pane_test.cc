@@ -13,6 +13,8 @@ using namespace testkit;
 const char *const PANE_SOURCE =
     "qe-ecma|ECMA-48 test terminal with tab stops,\n"
     "\tcols#80, lines#24, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, hts=\\EH, tbc=\\E[3g,\n"
+    "qe-osc|terminal emulator with xterm-form OSC and a cursor shape reset,\n"
+    "\tcols#80, lines#24, clear=\\E[H\\E[2J, oc=\\E]104\\007, Cr=\\E]112\\007, Se=\\E[2 q,\n"
     "qe-ecma-rs|ECMA-48 test terminal with a full reset,\n"
     "\tcols#80, lines#24, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH, rs1=\\Ec,\n"
     "qe-tabs2|qe-tabs-alias|tab-stop test terminal known by an alias,\n"
@@ -90,22 +92,41 @@ TEST(VarnPane, ResetTurnsOffWhatACrashedProgramLeftOn) {
     }
 }
 
-// A soft reset runs at a prompt: the screen and the cursor stay as they were.
+// A soft reset and the block-only form run at a prompt: the screen and the
+// cursor stay as they were, and nothing of the block shows, its operating
+// system commands and keyboard sequences included.
 TEST(VarnPane, SoftResetLeavesTheScreenAndTheCursor) {
     varn_database db(PANE_SOURCE);
-    tmux_pane pane(pane_options{});
-    REQUIRE_PANE(pane);
-    ASSERT_TRUE(pane.run_script("printf 'line one\\nline two\\n$ '\nTERMINFO=" + quoted(db.path()) +
-                                " TERM=qe-ecma " + quoted(program_path("reset")) +
-                                " -l -Q\nprintf 'typed'"))
-        << join_rows(pane.screen());
-    std::vector<std::string> rows = pane.screen();
-    ASSERT_GE(rows.size(), 3u);
-    EXPECT_EQ(rows[0], "line one") << join_rows(rows);
-    EXPECT_EQ(rows[1], "line two") << join_rows(rows);
-    EXPECT_EQ(rows[2], "$ typed") << join_rows(rows);
-    EXPECT_EQ(pane.cursor_x(), 7);
-    EXPECT_EQ(pane.cursor_y(), 2);
+    struct soft_case {
+        const char *type;
+        const char *args;
+    };
+    // clang-format off
+    const soft_case cases[] = {
+        {"qe-ecma", "-l -Q"},
+        {"qe-osc", "-l -Q"},
+        {"qe-osc", "-b"},
+    };
+    // clang-format on
+    for (const soft_case &c : cases) {
+        const std::string name = std::string(c.type) + " " + c.args;
+        tmux_pane pane(pane_options{});
+        REQUIRE_PANE(pane);
+        ASSERT_TRUE(pane.run_script(
+            "printf 'line one\\nline two\\n$ '\nTERMINFO=" + quoted(db.path()) + " TERM=" + c.type +
+            " " + quoted(program_path("reset")) + " " + c.args + "\nprintf 'typed'"))
+            << name << "\n"
+            << join_rows(pane.screen());
+        std::vector<std::string> rows = pane.screen();
+        ASSERT_GE(rows.size(), 4u);
+        EXPECT_EQ(rows[0], "line one") << name << "\n" << join_rows(rows);
+        EXPECT_EQ(rows[1], "line two") << name << "\n" << join_rows(rows);
+        EXPECT_EQ(rows[2], "$ typed") << name << "\n" << join_rows(rows);
+        EXPECT_EQ(rows[3], "") << name << "\n" << join_rows(rows);
+        EXPECT_EQ(pane.cursor_x(), 7) << name;
+        EXPECT_EQ(pane.cursor_y(), 2) << name;
+        pane.release();
+    }
 }
 
 // After a full-screen program died on its alternate screen. A full reset

@@ -178,6 +178,32 @@ TEST(VarnModesOff, BlockOnlyFormWritesNoLineSettings) {
     EXPECT_EQ(printable(piped.err), printable(SOFT_MODES_OFF));
 }
 
+// The kernel console ends an OSC it does not know after one character and
+// shows the rest: the system's own linux description gets the block's CSI
+// part and no OSC but its oc, ESC ] R.
+TEST(VarnModesOff, TheConsoleGetsNoOscButItsOwnOc) {
+    run_options options;
+    options.program = program_path("reset");
+    options.env = {"TERM=linux"};
+    options.tty_stderr = true;
+    for (const char *args : {"-l", "-b"}) {
+        options.args = {args, "-Q"};
+        run_result r = run_program(options);
+        if (r.exit_status != 0 && r.tty.find("unknown terminal type") != std::string::npos)
+            GTEST_SKIP() << "no linux description installed here";
+        EXPECT_EQ(r.exit_status, 0) << args << ": " << printable(r.tty);
+        EXPECT_NE(r.tty.find(SOFT_SCREEN_PART + MODES_PART), std::string::npos)
+            << args << ": " << printable(r.tty);
+        size_t osc_count = 0;
+        for (size_t at = r.tty.find("\033]"); at != std::string::npos;
+             at = r.tty.find("\033]", at + 1)) {
+            ++osc_count;
+            EXPECT_EQ(r.tty.substr(at, 3), "\033]R") << args << ": " << printable(r.tty);
+        }
+        EXPECT_EQ(osc_count, 1u) << args << ": " << printable(r.tty);
+    }
+}
+
 TEST(VarnBufferedOutput, AWholeResetInAFewWrites) {
     // A description like the one of a 256-colour terminal emulator: tab
     // stops, two reset strings, ECMA-48 cursor addressing.
