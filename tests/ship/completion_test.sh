@@ -171,7 +171,9 @@ esac
 
 # --- capquery: options, then request names --------------------------------
 completion_path=$empty_dir
-expect_exactly capquery - -- -A -C -S -T -V -v
+expect_exactly capquery - -- -A -C -S -T -V -v --help --version
+expect_exactly capquery -T vt100 - -- -A -C -S -T -V -v # --help and --version stand alone
+expect_exactly capquery --v -- --version
 expect_exactly capquery -C co -- # the colour verdict takes no request
 expect_exactly capquery -A '' -- fish sh
 expect_exactly capquery -A f -- fish
@@ -202,7 +204,9 @@ capquery_requests=("${COMPREPLY[@]}")
     fail "capquery offers names that are not plain"
 
 # --- tabs: options only ----------------------------------------------------
-expect_exactly tabs - -- -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -a -a2 -c -c2 -c3 -d -f -n -p -s -u -T
+expect_exactly tabs - -- -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -a -a2 -c -c2 -c3 -d -f -n -p -s -u -T --help --version
+expect_exactly tabs -d --h --
+expect_exactly tabs --h -- --help
 expect_exactly tabs -c -- -c -c2 -c3
 expect_exactly tabs + -- +m
 expect_exactly tabs 1,1 --
@@ -212,7 +216,7 @@ expect_exactly tabs -d '' --
 mkdir "$scratch/cwd" "$scratch/cwd/alpha" "$scratch/cwd/also dir"
 : >"$scratch/cwd/apple"
 cd "$scratch/cwd" || exit 1
-expect_exactly termlist - -- -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -a -c -h -l -U -u -V -v -w
+expect_exactly termlist - -- -0 -1 -2 -3 -4 -5 -6 -7 -8 -9 -a -c -h -l -U -u -V -v -w --help --version
 expect_exactly termlist -v -- -v
 expect_exactly termlist a -- alpha 'also dir'
 expect_exactly termlist -a al -- alpha 'also dir'
@@ -222,8 +226,9 @@ expect_exactly termlist zz --
 cd - >/dev/null || exit 1
 
 # --- varn and reset: options, then one terminal name ---------------------
-expect_exactly varn - -- -a -b -c -D -d -e -F -I -i -k -l -m -n -p -Q -q -r -S -s -V -w -x -z
+expect_exactly varn - -- -a -b -c -D -d -e -F -I -i -k -l -m -n -p -Q -q -r -S -s -V -w -x -z --help --version
 expect_exactly reset -q -- -q
+expect_exactly reset --h -- --help
 expect_exactly varn -m '' -- # a mapping rule
 expect_exactly varn -e '' -- # a character
 expect_exactly varn -e - -- -a -b -c -D -d -e -F -I -i -k -l -m -n -p -Q -q -r -S -s -V -w -x -z
@@ -271,6 +276,10 @@ expect_exactly termlist -c vt100 v -- vt100 vt220
 expect_exactly reset v -- vt100 vt220
 expect_exactly capquery -T vt2 -- vt220
 expect_exactly tabs -T vt2 -- vt220
+# termlist -w takes terminal names; without -w, directories.
+expect_exactly termlist -w vt2 -- vt220
+expect_exactly termlist -l -w vt -- vt100 vt220
+expect_exactly termlist -w vt100 v -- vt100 vt220
 cd - >/dev/null || exit 1
 
 # The termlist beside the program being completed comes before the one on PATH.
@@ -407,6 +416,18 @@ else
         [[ ! -e $typed/cwd/PWND ]] || fail "$line<TAB><Enter>: the shell ran a command from a terminal name"
         rm -f "$typed/cwd/PWND"
     done
+    # zsh and fish show what --help says of each option beside it.
+    if [[ $shell != bash ]]; then
+        checks=$((checks + 1))
+        tmux -S "$socket" send-keys -t qe -l "printf '\\033[H\\033[2J'"
+        tmux -S "$socket" send-keys -t qe Enter
+        sleep 0.3
+        tmux -S "$socket" send-keys -t qe -l "capquery -"
+        wait_for "capquery -" && tmux -S "$socket" send-keys -t qe Tab
+        wait_for "script mode" ||
+            fail "capquery -<TAB> shows no option descriptions: $(pane_text | tr -s '\n' ' ')"
+        tmux -S "$socket" send-keys -t qe C-c
+    fi
     tmux -S "$socket" kill-server 2>/dev/null
 fi
 

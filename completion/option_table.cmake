@@ -1,0 +1,46 @@
+# cmake -DPROGRAMS=varn;capquery;... -DHELP_DIR=... -DOUTPUT=... -P option_table.cmake
+# Writes the option table of the zsh and fish completion from the programs'
+# own --help (HELP_DIR/NAME.help): one line per option, "NAME OPTION", a
+# tab and the option's text, so that the shells show what --help says. An
+# option line of a help text is two blanks, the option (with its argument
+# after one blank), two or more blanks and the text, which goes on in the
+# more deeply indented lines after it. The table goes into the scripts in
+# single quotes: a single quote in a text becomes a typographic one.
+set(table "")
+foreach(program IN LISTS PROGRAMS)
+  file(STRINGS "${HELP_DIR}/${program}.help" lines)
+  set(entry "")
+  foreach(line IN LISTS lines)
+    set(option "")
+    if(line MATCHES "^  ([-+][^ ]*)( [a-z]+)?  +([^ ].*)$")
+      set(option "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_3}")
+    elseif(line MATCHES "^  (--[a-z]+) +([^ ].*)$")
+      set(option "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_2}")
+    endif()
+    if(NOT option STREQUAL "")
+      if(NOT entry STREQUAL "")
+        string(APPEND table "${entry}\n")
+      endif()
+      set(entry "${program} ${option}\t${text}")
+    elseif(NOT entry STREQUAL "" AND line MATCHES "^     +([^ ].*)$")
+      string(APPEND entry " ${CMAKE_MATCH_1}")
+    else()
+      if(NOT entry STREQUAL "")
+        string(APPEND table "${entry}\n")
+      endif()
+      set(entry "")
+    endif()
+  endforeach()
+  if(NOT entry STREQUAL "")
+    string(APPEND table "${entry}\n")
+  endif()
+endforeach()
+string(REPLACE "'" "’" table "${table}")
+string(STRIP "${table}" table)
+if(table STREQUAL "")
+  message(FATAL_ERROR "option_table: no option lines in the help texts in ${HELP_DIR}")
+endif()
+file(WRITE "${OUTPUT}.tmp" "${table}")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
