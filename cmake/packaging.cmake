@@ -12,6 +12,13 @@
 #
 # Not /usr: there the system's own packages already own bin/tabs and
 # bin/reset, and dpkg refuses to install a package that would overwrite them.
+# So that the installed suite is found, the package adds, under names no
+# other package uses, links from where the system looks to the prefix:
+# /usr/bin/{varn,capquery,termlist} and their pages in /usr/share/man/man1,
+# the completion in the directories bash-completion, zsh and fish read
+# (all five names), and /etc/profile.d/qeterm.sh (a conffile) and fish's
+# vendor_conf.d/qeterm.fish, which put the prefix's bin/ first on PATH: so
+# tabs and reset are the suite's, and man finds their pages from PATH.
 set(QE_PACKAGE_PREFIX /opt/qeterm CACHE STRING "Install prefix inside the Debian package")
 # The maintainer: DEBFULLNAME and DEBEMAIL, as Debian's own tools take them,
 # when set at the first configure; otherwise the authors.
@@ -69,6 +76,42 @@ if(QE_PACKAGE_PREFIX MATCHES "^/opt(/|$)")
     DESTINATION /usr/share/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
+# --- Where the system looks: links into the prefix, and PATH --------------
+set(qe_links ${qe_debian_dir}/links)
+set(qe_conffiles "")
+if(NOT QE_PACKAGE_PREFIX STREQUAL "/usr")
+  set(QE_PACKAGE_BIN ${QE_PACKAGE_PREFIX}/${CMAKE_INSTALL_BINDIR})
+  # qe_package_link(DIRECTORY NAME TARGET): DIRECTORY/NAME -> TARGET in the package.
+  function(qe_package_link directory name target)
+    file(MAKE_DIRECTORY ${qe_links}${directory})
+    file(CREATE_LINK ${target} ${qe_links}${directory}/${name} SYMBOLIC)
+    install(FILES ${qe_links}${directory}/${name} DESTINATION ${directory}
+      COMPONENT debian EXCLUDE_FROM_ALL)
+  endfunction()
+  set(qe_prefix_share ${QE_PACKAGE_PREFIX}/${CMAKE_INSTALL_DATADIR})
+  foreach(name varn capquery termlist)
+    qe_package_link(/usr/bin ${name} ${QE_PACKAGE_BIN}/${name})
+    qe_package_link(/usr/share/man/man1 ${name}.1.gz
+      ${QE_PACKAGE_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${name}.1.gz)
+  endforeach()
+  foreach(name varn reset capquery tabs termlist)
+    qe_package_link(/usr/share/bash-completion/completions ${name}
+      ${QE_PACKAGE_PREFIX}/${QE_BASH_COMPLETION_DIR}/varn)
+    qe_package_link(/usr/share/fish/vendor_completions.d ${name}.fish
+      ${QE_PACKAGE_PREFIX}/${QE_FISH_COMPLETION_DIR}/varn.fish)
+  endforeach()
+  qe_package_link(/usr/share/zsh/vendor-completions _qeterm
+    ${QE_PACKAGE_PREFIX}/${QE_ZSH_COMPLETION_DIR}/_qeterm)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/qeterm.sh.in ${qe_debian_dir}/profile/qeterm.sh @ONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/qeterm.fish.in ${qe_debian_dir}/profile/qeterm.fish @ONLY)
+  install(FILES ${qe_debian_dir}/profile/qeterm.sh DESTINATION /etc/profile.d
+    COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES ${qe_debian_dir}/profile/qeterm.fish DESTINATION /usr/share/fish/vendor_conf.d
+    COMPONENT debian EXCLUDE_FROM_ALL)
+  set(qe_conffiles "/etc/profile.d/qeterm.sh\n")
+endif()
+file(WRITE ${qe_debian_dir}/control/conffiles "${qe_conffiles}")
+
 # --- The package -------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qeterm)
@@ -91,11 +134,17 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};qeterm;Unspecified;/"
     "${CMAKE_BINARY_DIR};qeterm;debian;/")
 set(CPACK_STRIP_FILES TRUE)
+# Stripped of .comment too, after staging (the build tree's programs keep it).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/strip_comment.cmake)
+set(CPACK_QE_OBJCOPY ${CMAKE_OBJCOPY})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+if(NOT qe_conffiles STREQUAL "")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${qe_debian_dir}/control/conffiles)
+endif()
 # The C++ runtime is linked in; what remains are the C library and the
 # terminfo library. dpkg-shlibdeps, where present, adds the minimum versions.
 find_program(QE_DPKG_SHLIBDEPS dpkg-shlibdeps)

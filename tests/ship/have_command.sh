@@ -7,8 +7,22 @@
 # PACKAGE with apt-get where it is missing and the test may do so (as root,
 # or with sudo that asks for no password).
 have_command() {
-    local command=$1 package=$2 sudo=()
-    command -v "$command" >/dev/null 2>&1 && return 0
+    command -v "$1" >/dev/null 2>&1 && return 0
+    install_package "$2"
+    command -v "$1" >/dev/null 2>&1
+}
+
+# have_file FILE PACKAGE: the same for a package that brings a file, not a
+# command (bash-completion).
+have_file() {
+    [[ -e $1 ]] && return 0
+    install_package "$2"
+    [[ -e $1 ]]
+}
+
+# install_package PACKAGE: apt-get install, where the test may.
+install_package() {
+    local package=$1 sudo=()
     command -v apt-get >/dev/null 2>&1 || return 1
     if [[ $(id -u) != 0 ]]; then
         sudo -n true 2>/dev/null || return 1
@@ -20,5 +34,4 @@ have_command() {
         { "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 update >/dev/null 2>&1 &&
           "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 \
               install -y --no-install-recommends "$package" >/dev/null 2>&1; }
-    command -v "$command" >/dev/null 2>&1
 }

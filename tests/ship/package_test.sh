@@ -86,15 +86,32 @@ for link in "$p/bin/reset -> varn" "$p/share/man/man1/reset.1.gz -> varn.1.gz" \
     "$p/share/fish/vendor_completions.d/capquery.fish -> varn.fish"; do
     grep -Fq " $link" <<<"$contents" || fail "the package lacks the link $link"
 done
-# Nothing outside the prefix but the directories that lead to it, the
-# package's documentation and its lintian overrides.
+# Outside the prefix: the package's documentation and lintian overrides,
+# the two scripts that put the prefix's bin/ on PATH, links into the prefix
+# from where the system looks, and the directories that lead to them.
+links=(./usr/bin/{varn,capquery,termlist} ./usr/share/man/man1/{varn,capquery,termlist}.1.gz
+    ./usr/share/bash-completion/completions/{varn,reset,capquery,tabs,termlist}
+    ./usr/share/fish/vendor_completions.d/{varn,reset,capquery,tabs,termlist}.fish
+    ./usr/share/zsh/vendor-completions/_qeterm)
+outside=("$doc/copyright" "$doc/changelog.gz" ./usr/share/lintian/overrides/qeterm
+    ./etc/profile.d/qeterm.sh ./usr/share/fish/vendor_conf.d/qeterm.fish "${links[@]}")
+if [[ $prefix == /usr ]]; then
+    links=()
+    outside=("$doc/copyright" "$doc/changelog.gz")
+fi
 while IFS= read -r path; do
     path=${path%/}
-    [[ $path == . || $path == "$p" || $path == "$p"/* || $path == "$doc" || $path == "$doc"/* ||
-       $path == ./usr/share/lintian/overrides/qeterm ]] && continue
-    [[ $p == "$path"/* || $doc == "$path"/* || ./usr/share/lintian/overrides == "$path"* ]] ||
-        fail "the package installs outside $prefix: $path"
+    [[ $path == . || $path == "$p" || $path == "$p"/* ]] && continue
+    allowed=0
+    for wanted in "$p" "${outside[@]}"; do
+        [[ $path == "$wanted" || $wanted == "$path"/* ]] && allowed=1 && break
+    done
+    ((allowed)) || fail "the package installs outside $prefix: $path"
 done < <(awk '{ print $6 }' <<<"$contents")
+for link in "${links[@]}"; do
+    target=$(awk -v path="$link" '$6 == path && $7 == "->" { print $8 }' <<<"$contents")
+    [[ $target == "$prefix"/* ]] || fail "$link is not a link into $prefix: '$target'"
+done
 
 # dpkg refuses a package whose files another installed package owns.
 while IFS= read -r path; do
@@ -112,6 +129,23 @@ if command -v readelf >/dev/null; then
     done
 fi
 QE_INSTALLED_BIN=$root$prefix/bin "$programs_test" || fail "the packaged programs do not work"
+for link in "${links[@]}"; do
+    [[ -e $root$(readlink "$root/${link#./}") ]] || fail "$link points at nothing in the package"
+done
+
+# --- Hardened as the distribution builds: relro, bindnow, fortify, the stack
+# protector; and no .comment section (sanitizer builds have none of this).
+if [[ $cxx_runtime == static ]] && command -v readelf >/dev/null; then
+    for name in varn capquery tabs termlist; do
+        program=$root$prefix/bin/$name
+        readelf -d "$program" | grep -q 'FLAGS.*BIND_NOW' || fail "$name is not linked with -z now"
+        readelf -lW "$program" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
+        ! readelf -SW "$program" | grep -q '\.comment' || fail "$name keeps its .comment section"
+        symbols=$(readelf --dyn-syms -W "$program")
+        [[ $symbols == *__stack_chk_fail* ]] || fail "$name is not built with the stack protector"
+        [[ $symbols == *_chk@* ]] || fail "$name calls no fortified function"
+    done
+fi
 
 # --- The Debian files --------------------------------------------------------
 copyright=$root/usr/share/doc/qeterm/copyright
@@ -137,6 +171,11 @@ if have_command lintian lintian; then
     ((status == 0)) && [[ -z $tags ]] || fail "lintian (status $status): $(cat "$scratch/lintian.log")"
     unused=$(lintian --tags unused-override "$deb" 2>/dev/null | grep -v '^N:')
     [[ -z $unused ]] || fail "an override answers no tag: $unused"
+    if [[ $cxx_runtime == static ]]; then
+        hardening=$(lintian -I --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,binary-has-unneeded-section \
+            "$deb" 2>/dev/null | grep -E '^[EWI]: ')
+        [[ -z $hardening ]] || fail "lintian: $hardening"
+    fi
 else
     fail "lintian cannot be had (apt-get install lintian)"
 fi
