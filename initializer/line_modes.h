@@ -1,7 +1,9 @@
 // What the initializer does to the line settings and the window size of the
-// terminal on standard error: the reset state, the erase, interrupt and kill
-// characters, the newline conversions, and the final write when anything
-// changed. Every write uses TCSADRAIN; the line speeds are never changed.
+// run's terminal (state.line_fd: standard error, or the controlling terminal
+// for -q and -s when standard error is none): the reset state, the erase,
+// interrupt and kill characters, the newline conversions, and the final
+// write when anything changed. Every write uses TCSADRAIN; the line speeds
+// are never changed.
 #pragma once
 
 #include <sys/ioctl.h>
