@@ -83,9 +83,9 @@ void release_terminal();
 // --- The loaded description (cur_term) -------------------------------------
 // Valid only after a successful setup_terminal.
 
-const char *term_names();            // "primary|alias|...|description"
-bool flag(boolean_cap cap);          // true only for a set boolean
-int number(number_cap cap);          // number_at: the full value, -1 when absent or cancelled
+const char *term_names();    // "primary|alias|...|description"
+bool flag(boolean_cap cap);  // true only for a set boolean
+int number(number_cap cap);  // number_at: the full value, -1 when absent or cancelled
 // The number as the description itself holds it, read from the bytes that
 // were loaded: the library puts its screen size into `lines` and `cols`
 // (the window's, LINES and COLUMNS, else 24 by 80 when the description has
