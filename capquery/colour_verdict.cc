@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/terminfo.h"
+#include "terminal_request.h"
 
 namespace capquery {
 
@@ -48,6 +49,26 @@ colour_facts described_colours() {
     facts.setrgbb = present_string("setrgbb");
     facts.colorterm = getenv("COLORTERM");
     return facts;
+}
+
+namespace {
+
+terminal_says said(const qe::capability_answer &answer) {
+    switch (answer.state) {
+        case qe::capability_state::known: return terminal_says::known;
+        case qe::capability_state::unknown: return terminal_says::unknown;
+        case qe::capability_state::silent: break;
+    }
+    return terminal_says::silent;
+}
+
+}  // namespace
+
+void ask_colour_answers(colour_facts *facts) {
+    const terminal_batch batch = ask_capabilities({"RGB", "colors"});
+    facts->rgb_answer = said(batch.answers[0]);
+    facts->colors_answer = said(batch.answers[1]);
+    facts->colors_value = batch.answers[1].value;
 }
 
 colour_verdict judge_colours(const colour_facts &facts) {

@@ -53,6 +53,10 @@ struct colour_verdict {
 // the library) and COLORTERM; the terminal's part is left not asked.
 colour_facts described_colours();
 
+// The terminal's part: its XTGETTCAP answers for RGB and colors, asked in
+// one batch (terminal_request.h).
+void ask_colour_answers(colour_facts *facts);
+
 // The verdict by the order above. A colors value of the terminal's that is
 // no decimal number (or is too large) is passed over as if unanswered.
 colour_verdict judge_colours(const colour_facts &facts);

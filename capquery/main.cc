@@ -24,6 +24,10 @@
 #include "text/program_name.h"
 #include "request.h"
 #include "script.h"
+#include "script_batch.h"
+#include "terminal/identity_request.h"
+#include "terminal/terminal_query.h"
+#include "terminal_request.h"
 #include "library/search_report.h"
 #include "library/terminfo.h"
 #include "text/visible_text.h"
@@ -36,7 +40,8 @@ namespace {
 using namespace capquery;
 
 [[noreturn]] void print_usage() {
-    fprintf(stderr, "usage: %s [-V] [-S] [-C] [-v] [-A form] [-T term] capname\n", program_name);
+    fprintf(stderr, "usage: %s [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n",
+            program_name);
     qe::exit_failure(1);
 }
 
@@ -44,7 +49,9 @@ using namespace capquery;
 void write_help(FILE *out) {
     fprintf(out,
             "usage: %s [-V] [-S] [-T term] capname [parameters...]\n"
-            "       %s -C [-v] [-T term]\n"
+            "       %s -t capname | -S -t\n"
+            "       %s -n\n"
+            "       %s -C [-t] [-v] [-T term]\n"
             "       %s -A sh|fish [-T term] [name=]request...\n"
             "       %s --help | --version\n"
             "Answers a request about the terminal's terminfo description: prints a\n"
@@ -58,7 +65,14 @@ void write_help(FILE *out) {
             "              string takes a parameter as a string; nine at most\n"
             "  -C          the colour verdict: the number of colours or 24-bit, from\n"
             "              COLORTERM, the description's RGB, Tc, setrgbf and\n"
-            "              setrgbb, and colors\n"
+            "              setrgbb, and colors (with -t the terminal's own answers\n"
+            "              for RGB and colors first)\n"
+            "  -n          print the terminal's name and version (XTVERSION, else its\n"
+            "              secondary device attributes) on one line\n"
+            "  -t          ask the terminal itself (XTGETTCAP), not the description;\n"
+            "              with -S for every line (a line \"-t name\" asks it anyway),\n"
+            "              all of a script's questions in one batch; inside tmux\n"
+            "              the answers are tmux's\n"
             "  -v          with -C, what decided it, on a second line\n"
             "  -S          script mode: one request a line from standard input; the\n"
             "              operands are ignored\n"
@@ -78,8 +92,9 @@ void write_help(FILE *out) {
             "boolean or an absent string; 2 no terminal type; 3 unknown terminal;\n"
             "4 unknown capability; 4 + errno when a file, standard input or standard\n"
             "output fails; with -S or -A, 5 and one more for each further failed\n"
-            "request.\n",
-            program_name, program_name, program_name, program_name);
+            "request; with -t and -n, 5 a name the terminal does not know, 6 no\n"
+            "answer.\n",
+            program_name, program_name, program_name, program_name, program_name, program_name);
 }
 
 // Every exit, a failure's included, goes through here: a write to standard
@@ -102,25 +117,43 @@ void report_lost_output() {
 // Runs every line of standard input as a request and returns the status:
 // 0 when all went well, else 5 and one more per further failure, at most 255.
 // A line too long for the buffer is one failed request. Input that cannot
-// be read ends the run with its message and 4 plus the error number.
+// be read ends the run with its message and 4 plus the error number, once
+// the lines held for the terminal have run. Requests for the terminal
+// (script_batch.h) go out together; with all_terminal every line is one.
 // window_columns is run_request's.
-int run_script(int window_columns) {
+int run_script(int window_columns, bool all_terminal) {
     char line[SCRIPT_LINE_SIZE];
     char *words[SCRIPT_MAX_WORDS + 1];
     int status = 0;
     // A user typing requests sees each answer before the next prompt: on a
-    // terminal, what is buffered goes out before every read. Nowhere else
-    // does script mode flush.
+    // terminal, what is buffered goes out before every read, and a request
+    // for the terminal is asked at once. Nowhere else does script mode
+    // flush.
     const bool typed = isatty(STDIN_FILENO) != 0;
+    script_batch batch;
     for (;;) {
         if (typed) qe::flush_stdout();
         int error = 0;
         const script_read got = read_script_line(stdin, line, &error);
-        if (got == script_read::end) return status;
+        if (got == script_read::end) return run_batch(batch, status, all_terminal, window_columns);
         if (got == script_read::error) {
+            status = run_batch(batch, status, all_terminal, window_columns);
             qe::fatal(status_for_error(error), "standard input: %s", qe::error_text(error));
         }
-        if (got == script_read::too_long || got == script_read::has_nul) {
+        const bool failed = got == script_read::too_long || got == script_read::has_nul;
+        std::string name;
+        const bool for_terminal = !failed && terminal_request_name(line, all_terminal, &name);
+        if (for_terminal || !batch.lines.empty()) {
+            const held_kind kind = failed         ? held_kind::failed
+                                   : for_terminal ? held_kind::terminal_request
+                                                  : held_kind::request;
+            batch.lines.push_back({kind, failed ? std::string() : std::string(line)});
+            if (for_terminal) ++batch.terminal_requests;
+            if (typed || batch_full(batch))
+                status = run_batch(batch, status, all_terminal, window_columns);
+            continue;
+        }
+        if (failed) {
             status = add_script_failure(status);
             continue;
         }
@@ -131,6 +164,28 @@ int run_script(int window_columns) {
         qe::start_delay_request();
         if (run_request(count, words, window_columns) != 0) status = add_script_failure(status);
     }
+}
+
+// -t with a name: the terminal's answer, as the database's would be.
+int run_terminal_request(const char *name) {
+    return answer_terminal_request(ask_capabilities({name}), 0);
+}
+
+// -n: the terminal's name and version, or its secondary device attributes.
+int run_identity() {
+    const qe::terminal_answer answer = qe::ask_terminal(qe::IDENTITY_QUESTIONS);
+    const qe::terminal_identity identity = qe::read_identity(answer.replies);
+    if (identity.source != qe::identity_source::none) {
+        printf("%s\n", qe::identity_line(identity).c_str());
+        return 0;
+    }
+    if (!answer.asked)
+        qe::warn("no answer: there is no terminal to ask");
+    else if (answer.ended)
+        qe::warn("the terminal answers neither XTVERSION nor the secondary device attributes");
+    else
+        qe::warn("no answer: the terminal did not answer in time");
+    return TERMINAL_SILENT_STATUS;
 }
 
 // The terminal type does not load: the message, then where the library
@@ -159,9 +214,11 @@ int main(int argc, char **argv) {
     bool verbose = false;
     bool assignments = false;
     shell_form form = shell_form::sh;
+    bool ask_terminal = false;
+    bool identity = false;
 
     int option;
-    while ((option = qe::next_option(argc, argv, "A:CST:Vv")) != -1) {
+    while ((option = qe::next_option(argc, argv, "A:CnST:tVv")) != -1) {
         switch (option) {
             case 'A':
                 if (!shell_form_named(optarg, &form)) {
@@ -171,6 +228,8 @@ int main(int argc, char **argv) {
                 assignments = true;
                 break;
             case 'C': verdict = true; break;
+            case 'n': identity = true; break;
+            case 't': ask_terminal = true; break;
             case 'S': one_request = false; break;
             case 'T':
                 ti::use_environment(false);
@@ -188,10 +247,17 @@ int main(int argc, char **argv) {
     const int first = optind;
     const char *const *request = argv + first;
     int count = argc > first ? argc - first : 0;
-    // The verdict is a request of its own: no operands, no script.
-    if (verdict && (count > 0 || !one_request)) print_usage();
-    if (verbose && !verdict) print_usage();
-    if (verdict && assignments) print_usage();
+    // The verdict and the terminal's name are requests of their own: no
+    // operands, no script; -t asks for one name, or makes every line of a
+    // script a request for the terminal.
+    if ((verdict || identity) && (count > 0 || !one_request)) print_usage();
+    if ((verbose && !verdict) || (identity && (verdict || ask_terminal))) print_usage();
+    if ((verdict || identity || ask_terminal) && assignments) print_usage();
+    if (ask_terminal && one_request && !verdict && count != 1) print_usage();
+    // Only the description's requests need it loaded.
+    if (identity) finish(run_identity());
+    if (ask_terminal && one_request && !verdict) finish(run_terminal_request(request[0]));
+    if (ask_terminal && !one_request) finish(run_script(0, true));
     if (verdict) {
         named_request = false;
     } else if (assignments) {
@@ -242,12 +308,14 @@ int main(int argc, char **argv) {
     const int window_columns = type_given ? qe::terminal_window_size(STDOUT_FILENO).columns : 0;
 
     if (verdict) {
-        write_colour_verdict(stdout, judge_colours(described_colours()), verbose);
+        colour_facts facts = described_colours();
+        if (ask_terminal) ask_colour_answers(&facts);
+        write_colour_verdict(stdout, judge_colours(facts), verbose);
         finish(0);
     }
     if (one_request) {
         if (count > 0 || named_request) finish(run_request(count, request, window_columns));
         print_usage();
     }
-    finish(run_script(window_columns));
+    finish(run_script(window_columns, false));
 }

@@ -34,7 +34,7 @@ const char *const SOURCE =
     "qe-generic|qe generic test terminal,\n"
     "\tgn, cols#77,\n";
 
-const char *const USAGE = "usage: capquery [-V] [-S] [-C] [-v] [-A form] [-T term] capname\n";
+const char *const USAGE = "usage: capquery [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n";
 
 class CapqueryMain : public testkit::capquery_run {
 protected:
@@ -279,7 +279,7 @@ TEST_F(CapqueryMain, InvocationNamesSelectTheSequences) {
 TEST_F(CapqueryMain, MessagesUseTheInvocationName) {
     const testkit::run_result usage = run_as(link_named("cq"), {}, {"TERM=qe-plain"});
     EXPECT_TRUE(exited_with(usage, 1));
-    EXPECT_EQ(usage.err, "usage: cq [-V] [-S] [-C] [-v] [-A form] [-T term] capname\n");
+    EXPECT_EQ(usage.err, "usage: cq [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n");
     const testkit::run_result unknown = run_as(link_named("reset"), {}, {"TERM=no-such"});
     EXPECT_TRUE(exited_with(unknown, 3));
     EXPECT_EQ(unknown.err,

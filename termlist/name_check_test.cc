@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture_db.h"
+#include "hex_text.h"
 #include "library/db_locations.h"
 #include "run_case.h"
 #include "temp_dir.h"
@@ -82,12 +83,7 @@ TEST_F(NameCheck, EachNameItsFileAndItsCopy) {
 TEST_F(NameCheck, TheEntryHeldInTerminfo) {
     const std::string bytes = testkit::read_file(mine + "/q/qe-stale");
     ASSERT_FALSE(bytes.empty());
-    std::string held = "TERMINFO=hex:";
-    const char digits[] = "0123456789abcdef";
-    for (const char c : bytes) {
-        held += digits[static_cast<unsigned char>(c) >> 4];
-        held += digits[static_cast<unsigned char>(c) & 0xF];
-    }
+    const std::string held = "TERMINFO=hex:" + testkit::hex_text(bytes);
     const testkit::run_result r =
         tmp.run("termlist", {"-c", "qe-stale"}, {held, "TERMINFO_DIRS=" + dirs});
     EXPECT_TRUE(testkit::exited_with(r, 0));

@@ -5,20 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "hex_text.h"
+
 namespace {
 
 using qe::capability_state;
 
 // The hex of a text, as a terminal writes it.
-std::string hex(const std::string &text) {
-    std::string out;
-    const char digits[] = "0123456789abcdef";
-    for (const char c : text) {
-        out += digits[static_cast<unsigned char>(c) >> 4];
-        out += digits[static_cast<unsigned char>(c) & 0xF];
-    }
-    return out;
-}
+std::string hex(const std::string &text) { return testkit::hex_text(text); }
 
 std::string dcs(const std::string &body) { return "\033P" + body + "\033\\"; }
 

@@ -52,7 +52,7 @@ ssize_t read_before(int fd, long deadline, char (&chunk)[READ_CHUNK]) {
 }
 
 // Reads until the end marker's answer, the wait or the size limit.
-void read_answers(int fd, int wait_ms, terminal_answer &answer) {
+void read_answers(int fd, int wait_ms, size_t max_bytes, terminal_answer &answer) {
     std::string received;
     size_t scan_from = 0;
     const long deadline = now_ms() + wait_ms;
@@ -68,7 +68,10 @@ void read_answers(int fd, int wait_ms, terminal_answer &answer) {
             answer.replies = received.substr(0, start);
             return;
         }
-        if (received.size() > MAX_ANSWER_BYTES) return;
+        if (received.size() > max_bytes) {
+            answer.too_long = true;
+            return;
+        }
     }
 }
 
@@ -88,7 +91,8 @@ int open_controlling_terminal() {
     return open(CONTROLLING_TERMINAL, O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
-terminal_answer ask_terminal_on(int fd, const std::string &questions, int wait_ms) {
+terminal_answer ask_terminal_on(int fd, const std::string &questions, int wait_ms,
+                                size_t max_bytes) {
     terminal_answer answer;
     termios saved{};
     if (tcgetattr(fd, &saved) != 0) return answer;
@@ -98,16 +102,16 @@ terminal_answer ask_terminal_on(int fd, const std::string &questions, int wait_m
     quiet.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &quiet) != 0) return answer;
     answer.asked = write_all(fd, questions + DEVICE_ATTRIBUTES_REQUEST);
-    if (answer.asked) read_answers(fd, wait_ms, answer);
+    if (answer.asked) read_answers(fd, wait_ms, max_bytes, answer);
     if (!answer.ended) drain_late_answers(fd);
     tcsetattr(fd, TCSADRAIN, &saved);
     return answer;
 }
 
-terminal_answer ask_terminal(const std::string &questions) {
+terminal_answer ask_terminal(const std::string &questions, size_t max_bytes) {
     const int fd = open_controlling_terminal();
     if (fd < 0) return terminal_answer{};
-    terminal_answer answer = ask_terminal_on(fd, questions, ANSWER_WAIT_MS);
+    terminal_answer answer = ask_terminal_on(fd, questions, ANSWER_WAIT_MS, max_bytes);
     close(fd);
     return answer;
 }

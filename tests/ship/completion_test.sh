@@ -171,10 +171,12 @@ esac
 
 # --- capquery: options, then request names --------------------------------
 completion_path=$empty_dir
-expect_exactly capquery - -- -A -C -S -T -V -v --help --version
-expect_exactly capquery -T vt100 - -- -A -C -S -T -V -v # --help and --version stand alone
+expect_exactly capquery - -- -A -C -n -S -T -t -V -v --help --version
+expect_exactly capquery -T vt100 - -- -A -C -n -S -T -t -V -v # --help and --version stand alone
 expect_exactly capquery --v -- --version
 expect_exactly capquery -C co -- # the colour verdict takes no request
+expect_exactly capquery -n co -- # nor does the terminal's name
+expect_including capquery -t co -- cols colors -- columns # -t asks for capnames too
 expect_exactly capquery -A '' -- fish sh
 expect_exactly capquery -A f -- fish
 expect_exactly capquery -T -- -T

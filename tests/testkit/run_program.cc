@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,7 @@ bool drain(int fd, std::string &into) {
 // what the program wrote, and the answers due, each at its time.
 struct pending_answer {
     double due = 0;
+    size_t position = 0;  // of its question in what the program wrote
     std::string bytes;
 };
 
@@ -68,22 +70,26 @@ void find_questions(const std::vector<terminal_reply> &replies, const std::strin
         while ((at = shown.find(reply.question, script.searched_to[i])) != std::string::npos) {
             script.searched_to[i] = at + reply.question.size();
             if (!reply.answer.empty())
-                script.pending.push_back({now + reply.delay_ms / 1000.0, reply.answer});
+                script.pending.push_back({now + reply.delay_ms / 1000.0, at, reply.answer});
         }
     }
+    // A terminal answers in the order it was asked, whatever the rules' order.
+    std::stable_sort(script.pending.begin(), script.pending.end(),
+                     [](const pending_answer &a, const pending_answer &b) {
+                         return a.due != b.due ? a.due < b.due : a.position < b.position;
+                     });
 }
 
-// Types the answers that are due, in the order they fell due.
+// Types the answers that are due, in order. What the terminal's input
+// queue does not take yet stays first in line for the next look.
 void type_due_answers(int master, double now, scripted_terminal &script) {
-    for (size_t i = 0; i < script.pending.size();) {
-        if (script.pending[i].due > now) {
-            ++i;
-            continue;
-        }
-        const std::string &bytes = script.pending[i].bytes;
-        ssize_t ignored = write(master, bytes.data(), bytes.size());
-        (void)ignored;
-        script.pending.erase(script.pending.begin() + static_cast<long>(i));
+    while (!script.pending.empty() && script.pending.front().due <= now) {
+        std::string &bytes = script.pending.front().bytes;
+        const ssize_t wrote = write(master, bytes.data(), bytes.size());
+        if (wrote < 0) return;  // full for now, or gone
+        bytes.erase(0, static_cast<size_t>(wrote));
+        if (!bytes.empty()) return;
+        script.pending.erase(script.pending.begin());
     }
 }
 

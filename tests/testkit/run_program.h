@@ -26,8 +26,9 @@ termios sane_modes();
 
 // One answer of the scripted terminal: once the program has written
 // `question` to the terminal (every time it does, counted from after the
-// last match), `answer` is typed at the terminal `delay_ms` later. An
-// empty answer is silence, as for a question no rule names.
+// last match), `answer` is typed at the terminal `delay_ms` later; answers
+// due together are typed in the order of their questions. An empty answer
+// is silence, as for a question no rule names.
 struct terminal_reply {
     std::string question;
     std::string answer;
