@@ -28,7 +28,8 @@ protected:
 };
 
 TEST_F(CapqueryColours, VerdictAndSource) {
-    const std::string usage = "usage: capquery [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n";
+    const std::string usage =
+        "usage: capquery [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n";
     // clang-format off
     testkit::expect_cases(db(), "capquery", {
         {"256 colours", {"-C"}, {"TERM=qe-256"}, "", 0, "256\n", ""},

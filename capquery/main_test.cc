@@ -34,7 +34,8 @@ const char *const SOURCE =
     "qe-generic|qe generic test terminal,\n"
     "\tgn, cols#77,\n";
 
-const char *const USAGE = "usage: capquery [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n";
+const char *const USAGE =
+    "usage: capquery [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n";
 
 class CapqueryMain : public testkit::capquery_run {
 protected:

@@ -136,7 +136,7 @@ TEST_F(CapqueryTerminal, NameAndVersion) {
          "capquery: the terminal answers neither XTVERSION nor the secondary device attributes\n"},
         {"a C1 control shown visibly", {"-n"}, {{XTVERSION, "\033P>|x\xc2\x9b" "2J\033\\", 0}, {DA1, DA1_ANSWER, 0}}, 0,
          "xM-^[2J\n", ""},
-        {"no operand", {"-n", "TN"}, {}, 1, "", "usage: capquery [-V] [-S] [-C] [-n] [-t] [-v] [-T term] capname\n"},
+        {"no operand", {"-n", "TN"}, {}, 1, "", "usage: capquery [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n"},
     });
     // clang-format on
 }
