@@ -48,7 +48,7 @@ section_tags() {
 #   EXPECTED_OPTIONS: lines "-x" or "-x ARG"; EXPECTED_STATUSES: lines.
 check_page() {
     local page=$1 expected_options=$2 expected_statuses=$3
-    local name=${page##*/} warnings tags option letter status
+    local name=${page##*/} warnings tags option letter status repeated
     if [[ ! -f $page ]]; then
         fail "$name: missing"
         return
@@ -67,6 +67,11 @@ check_page() {
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES "SEE ALSO"; do
         grep -qx "\\.SH \"\\{0,1\\}$section\"\\{0,1\\}" "$page" || fail "$name: no section $section"
     done
+
+    # Each variable of ENVIRONMENT once: a page that listed COLUMNS twice
+    # said two things of it.
+    repeated=$(section_tags "$page" ENVIRONMENT | sort | uniq -d)
+    [[ -z $repeated ]] || fail "$name: ENVIRONMENT lists more than once: $repeated"
 
     tags=$(section_tags "$page" OPTIONS)
     while IFS= read -r option; do
