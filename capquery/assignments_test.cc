@@ -172,7 +172,8 @@ protected:
     }
 };
 
-const std::string USAGE = "usage: capquery [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n";
+const std::string USAGE =
+    "usage: capquery [-V] [-S] [-C] [-n] [-t] [-v] [-A form] [-T term] capname\n";
 
 TEST_F(CapqueryAssignments, OneAssignmentPerRequest) {
     const std::vector<std::string> env = {"TERM=qe-shell"};
