@@ -64,6 +64,10 @@ struct initializer_state {
     // Written by the option parsing (main).
     const char *fallback_types = nullptr;
 
+    // -t: when TERM is unset, empty or dumb, ask the terminal what it is
+    // (asked_type.h). Written by the option parsing (main).
+    bool ask_terminal = false;
+
     // The library's screen width for the loaded description (the window's,
     // COLUMNS, the description's cols or 80), which the tab stops cover.
     // Written by main once the description is loaded.

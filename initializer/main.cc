@@ -38,7 +38,7 @@ using namespace varn;
 
 // The usage text of an error: the summary varn began with, word for word,
 // and a line of the same form for each option added since (-b, -D, -F,
-// -l, -x, -z). -a, -d, -n, -p, -q and -S were never in it and are accepted all the
+// -l, -t, -x, -z). -a, -d, -n, -p, -q and -S were never in it and are accepted all the
 // same. --help gives the whole list and the exit status.
 const char *const usage_lines[] = {
     "",
@@ -56,6 +56,7 @@ const char *const usage_lines[] = {
     "  -Q          do not output control key settings",
     "  -r          display term on stderr",
     "  -s          output TERM set command",
+    "  -t          ask the terminal its type when TERM is unset, empty or dumb",
     "  -V          print curses-version",
     "  -w          set window-size",
     "  -x          reset without the modes-off block",
@@ -93,6 +94,9 @@ const char *const help_lines[] = {
     "  -S          not supported: refused with status 1",
     "  -s          output TERM set command for the shell: sh, csh when SHELL",
     "              ends in csh, fish when it is fish",
+    "  -t          ask the terminal its type when TERM is unset, empty or dumb:",
+    "              its name (XTGETTCAP TN), else its XTVERSION name, mapped to",
+    "              the best type that loads (inside tmux, tmux answers)",
     "  -V          print curses-version: the terminfo library's version",
     "  -w          set window-size when the line reports none",
     "  -x          reset without the modes-off block",
@@ -122,7 +126,7 @@ const char *const help_lines[] = {
     "once the line settings are saved.",
 };
 
-const char OPTION_STRING[] = "a:bcDd:e:F:Ii:k:m:np:qQSrsVwlxz";
+const char OPTION_STRING[] = "a:bcDd:e:F:Ii:k:m:np:qQSrstVwlxz";
 
 // The usage text on standard error, then fail_exit (which adds an empty line).
 [[noreturn]] void print_usage() {
@@ -216,6 +220,7 @@ int parse_options(int argc, char **argv, run_flags &flags) {
             case 'S': flags.unsupported_s = true; break;
             case 'r': flags.show_type = true; break;
             case 's': flags.term_command = true; break;
+            case 't': state.ask_terminal = true; break;
             case 'V':
                 printf("%s\n", ti::library_version());
                 finish_standard_output();

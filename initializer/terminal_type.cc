@@ -15,6 +15,7 @@
 #include "library/terminfo.h"
 #include "text/visible_text.h"
 #include "type_families.h"
+#include "asked_type.h"
 
 extern char **environ;
 
@@ -241,9 +242,16 @@ std::string load_failure_text(const prompt_answer &answer, int error, const char
 
 std::string select_terminal_type(const char *user_type) {
     const char *candidate = user_type;
+    // With -t, a TERM that says nothing is asked of the terminal; the type
+    // it gives is used as it is, never mapped.
+    static std::string asked;
+    const char *term = getenv("TERM");
+    if (candidate == nullptr && state.ask_terminal && term_needs_asking(term) &&
+        type_from_terminal(&asked)) {
+        candidate = asked.c_str();
+    }
     if (candidate == nullptr) {
         // An empty TERM is a type like any other, not an unset one.
-        const char *term = getenv("TERM");
         candidate = map_terminal_type(term != nullptr ? term : lookup_ttytype());
     }
     drop_termcap_env();

@@ -228,12 +228,12 @@ expect_exactly termlist zz --
 cd - >/dev/null || exit 1
 
 # --- varn and reset: options, then one terminal name ---------------------
-expect_exactly varn - -- -a -b -c -D -d -e -F -I -i -k -l -m -n -p -Q -q -r -S -s -V -w -x -z --help --version
+expect_exactly varn - -- -a -b -c -D -d -e -F -I -i -k -l -m -n -p -Q -q -r -S -s -t -V -w -x -z --help --version
 expect_exactly reset -q -- -q
 expect_exactly reset --h -- --help
 expect_exactly varn -m '' -- # a mapping rule
 expect_exactly varn -e '' -- # a character
-expect_exactly varn -e - -- -a -b -c -D -d -e -F -I -i -k -l -m -n -p -Q -q -r -S -s -V -w -x -z
+expect_exactly varn -e - -- -a -b -c -D -d -e -F -I -i -k -l -m -n -p -Q -q -r -S -s -t -V -w -x -z
 expect_exactly varn '' -- # no termlist anywhere: nothing, and no error
 
 # Terminal names come from the listing: a stand-in termlist shows how its

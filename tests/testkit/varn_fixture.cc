@@ -21,6 +21,7 @@ const char VARN_USAGE_LINES[] =
     "  -Q          do not output control key settings\n"
     "  -r          display term on stderr\n"
     "  -s          output TERM set command\n"
+    "  -t          ask the terminal its type when TERM is unset, empty or dumb\n"
     "  -V          print curses-version\n"
     "  -w          set window-size\n"
     "  -x          reset without the modes-off block\n"
