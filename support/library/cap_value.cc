@@ -48,9 +48,12 @@ bool find_standard(const char *name, capability_id *found) {
 // extended boolean or number that bears a standard name of a later type
 // (only a hand-made file holds one) is what they answer for that name.
 bool shadowed(const char *name, cap_type type) {
-    if (type == cap_type::boolean) return false;
-    if (ti::has_extended(cap_type::boolean, name)) return true;
-    return type == cap_type::string && ti::has_extended(cap_type::number, name);
+    int count = 0;
+    const char *const *names = ti::extended_names_before(type, &count);
+    for (int i = 0; i < count; ++i) {
+        if (names[i][0] == name[0] && std::strcmp(names[i], name) == 0) return true;
+    }
+    return false;
 }
 
 cap_value by_library_lookup(const char *name) {

@@ -283,16 +283,13 @@ const char *extended_name(cap_type type, int index) {
     return nullptr;
 }
 
-bool has_extended(cap_type type, const char *name) {
-    const int count = extended_count(type);
-    if (count == 0) return false;
-    const char *const *names = &loaded().ext_Names[0];
-    if (type != cap_type::boolean) names += loaded().ext_Booleans;
-    if (type == cap_type::string) names += loaded().ext_Numbers;
-    for (int i = 0; i < count; ++i) {
-        if (names[i][0] == name[0] && std::strcmp(names[i], name) == 0) return true;
-    }
-    return false;
+const char *const *extended_names_before(cap_type type, int *count) {
+    const TERMTYPE &t = loaded();
+    *count = 0;
+    if (type == cap_type::number) *count = t.ext_Booleans;
+    if (type == cap_type::string) *count = t.ext_Booleans + t.ext_Numbers;
+    // ext_Names holds the booleans' names, then the numbers', then the strings'.
+    return *count > 0 ? t.ext_Names : nullptr;
 }
 
 }  // namespace ti

@@ -150,8 +150,9 @@ const char *const *cap_names(cap_type type);
 // library holds them: count per type and the name of the i-th of that type.
 int extended_count(cap_type type);
 const char *extended_name(cap_type type, int index);
-// Whether the loaded description has an extended capability of `type`
-// called `name`.
-bool has_extended(cap_type type, const char *name);
+// The names of the loaded description's extended capabilities of the types
+// before `type` (booleans, then numbers), *count of them: the library's
+// lookups by name find those before a standard capability of `type`.
+const char *const *extended_names_before(cap_type type, int *count);
 
 }  // namespace ti
