@@ -43,7 +43,8 @@ int main(int argc, char **argv) {
         char name[64];
         char names[128];
         snprintf(name, sizeof name, "%c%07ld", first, i);
-        const int names_size = snprintf(names, sizeof names, "%s|generated terminal %ld", name, i) + 1;
+        const int names_size =
+            snprintf(names, sizeof names, "%s|generated terminal %ld", name, i) + 1;
         unsigned char entry[256];
         size_t at = 12;
         memcpy(entry + at, names, (size_t)names_size);
@@ -51,8 +52,8 @@ int main(int argc, char **argv) {
         if (at % 2 != 0) entry[at++] = 0; /* the numbers start on an even offset */
         put16(entry + at, 80);            /* cols#80 */
         at += 2;
-        put16(entry + at, -1);            /* cbt absent */
-        put16(entry + at + 2, 0);         /* bel at offset 0 of the string table */
+        put16(entry + at, -1);    /* cbt absent */
+        put16(entry + at + 2, 0); /* bel at offset 0 of the string table */
         at += 4;
         entry[at++] = 7; /* ^G */
         entry[at++] = 0;
