@@ -98,7 +98,8 @@ TEST(AskedType, CandidatesInOrder) {
         {"a plain name of its own", {capability_state::known, "vt220"}, none, "vt220 (TN vt220)"},
     };
     // clang-format on
-    for (const candidate_case &c : cases) EXPECT_EQ(candidates_of(c.tn, c.identity), c.candidates) << c.what;
+    for (const candidate_case &c : cases)
+        EXPECT_EQ(candidates_of(c.tn, c.identity), c.candidates) << c.what;
 }
 
 }  // namespace

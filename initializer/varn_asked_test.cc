@@ -122,8 +122,9 @@ TEST(VarnAsked, InsideTmuxTheAnswerIsTmux) {
     options.env = {"VARN=" + program_path("varn"), "TERMINFO=" + db.path()};
     tmux_pane pane(options);
     REQUIRE_PANE(pane);
-    ASSERT_TRUE(pane.run_script("unset TERM\neval \"$(\"$VARN\" -t -s -Q -I)\"\n"
-                                "printf '[%s]\\n' \"$TERM\"\n"))
+    ASSERT_TRUE(
+        pane.run_script("unset TERM\neval \"$(\"$VARN\" -t -s -Q -I)\"\n"
+                        "printf '[%s]\\n' \"$TERM\"\n"))
         << join_rows(pane.screen());
     const std::vector<std::string> rows = pane.screen();
     ASSERT_GE(rows.size(), 2u) << join_rows(rows);
