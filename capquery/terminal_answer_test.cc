@@ -92,7 +92,8 @@ TEST_F(CapqueryTerminal, OneNameAnsweredAsTheDatabaseWould) {
         {"only the end marker", {"-t", "TN"}, {{DA1, DA1_ANSWER, 0}}, 6, "",
          "capquery: no answer for 'TN': the terminal does not answer XTGETTCAP\n"},
         {"never", {"-t", "TN"}, {}, 6, "", "capquery: no answer for 'TN': the terminal did not answer in time\n"},
-        {"late, after the wait", {"-t", "TN"}, answering({{"TN", known("TN", "foot")}}, 200), 6, "",
+        // After the 150 ms wait, within the 100 ms that drain what comes late.
+        {"late, after the wait", {"-t", "TN"}, answering({{"TN", known("TN", "foot")}}, 175), 6, "",
          "capquery: no answer for 'TN': the terminal did not answer in time\n"},
         {"garbage", {"-t", "TN"}, answering({{"TN", "\033P1+rZZ=" + hex("x") + "\033\\\033[?1;2$y\033]junk"}}), 6, "",
          "capquery: no answer for 'TN': the terminal does not answer XTGETTCAP\n"},

@@ -87,6 +87,8 @@ bool type_from_terminal(std::string *type) {
     for (const asked_candidate &c : candidates) {
         int error = 0;
         if (ti::setup_terminal(c.name.c_str(), STDERR_FILENO, &error) != 0) continue;
+        // The run loads it again as its type; this load was only the test.
+        ti::release_terminal();
         *type = c.name;
         qe::warn("the terminal says what it is (%s): using %s", c.reason.c_str(),
                  qe::visible_string(c.name.c_str()).c_str());

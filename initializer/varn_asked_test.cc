@@ -66,7 +66,8 @@ TEST(VarnAsked, TheTerminalSaysWhatItIs) {
         {"nothing said", {"-t", "-q"}, {}, {{DA1, DA1_ANSWER, 0}}, "unknown\n",
          "varn: the terminal does not say what it is\r\n"},
         {"never answered", {"-t", "-q"}, {}, {}, "unknown\n", "varn: the terminal does not say what it is\r\n"},
-        {"late", {"-t", "-q"}, {}, {{TN_QUESTION, tn_answer("qe-emu"), 200}, {DA1, DA1_ANSWER, 200}}, "unknown\n",
+        // After the 150 ms wait, within the 100 ms that drain what comes late.
+        {"late", {"-t", "-q"}, {}, {{TN_QUESTION, tn_answer("qe-emu"), 175}, {DA1, DA1_ANSWER, 175}}, "unknown\n",
          "varn: the terminal does not say what it is\r\n"},
         {"garbage", {"-t", "-q"}, {}, {{TN_QUESTION, "\033P1+r544E=zz\033\\\033P>|\x01\033\\", 0}, {DA1, DA1_ANSWER, 0}},
          "unknown\n", "varn: the terminal does not say what it is\r\n"},
