@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/padding.h"
+#include "text/char_tests.h"
 #include "text/diagnostics.h"
 #include "text/visible_text.h"
 
@@ -12,14 +13,12 @@ namespace {
 
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
-bool is_name_byte(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_name_byte(char c) { return is_name_start(c) || qe::is_decimal_digit(c); }
 
 // The name made from the words: see assignments.h.
 void name_from_words(int count, char *const *words, char *name, size_t size) {
     size_t at = 0;
-    if (words[0][0] >= '0' && words[0][0] <= '9') name[at++] = '_';
+    if (qe::is_decimal_digit(words[0][0])) name[at++] = '_';
     for (int i = 0; i < count; ++i) {
         if (i > 0 && at + 1 < size) name[at++] = '_';
         for (const char *p = words[i]; *p != '\0' && at + 1 < size; ++p)
@@ -89,7 +88,7 @@ bool parse_assignment_operand(const char *operand, assignment_request *out, cons
     // ends the variable's name.
     const char *request = operand;
     const char *equals = nullptr;
-    for (const char *p = operand; *p != '\0' && !is_blank(*p); ++p) {
+    for (const char *p = operand; *p != '\0' && !qe::is_space_or_tab(*p); ++p) {
         if (*p == '=') {
             equals = p;
             break;
