@@ -1,5 +1,7 @@
 #include "script_batch.h"
 
+#include "text/char_tests.h"
+
 #include <cstring>
 
 #include "library/padding.h"
@@ -28,9 +30,16 @@ void split_copy(const std::string &text, split_line &out) {
 }  // namespace
 
 bool terminal_request_name(const char *line, bool all_terminal, std::string *name) {
+    name->clear();
+    // Without all_terminal only a first word "-t" makes one: every other
+    // line is told at its first bytes, with no copy to split.
+    if (!all_terminal) {
+        const char *at = line;
+        while (qe::is_white_space(*at)) ++at;
+        if (at[0] != '-' || at[1] != 't' || (at[2] != '\0' && !qe::is_white_space(at[2]))) return false;
+    }
     split_line split;
     split_copy(line, split);
-    name->clear();
     if (split.count == 0) return false;
     if (strcmp(split.words[0], "-t") == 0) {
         if (split.count > 1) *name = split.words[1];
