@@ -36,7 +36,8 @@ bool terminal_request_name(const char *line, bool all_terminal, std::string *nam
     if (!all_terminal) {
         const char *at = line;
         while (qe::is_white_space(*at)) ++at;
-        if (at[0] != '-' || at[1] != 't' || (at[2] != '\0' && !qe::is_white_space(at[2]))) return false;
+        if (at[0] != '-' || at[1] != 't' || (at[2] != '\0' && !qe::is_white_space(at[2])))
+            return false;
     }
     split_line split;
     split_copy(line, split);
