@@ -11,10 +11,10 @@ namespace qe {
 namespace {
 
 // A run of a few requests costs less as a scan of the library's name
-// tables than as the table of every name that cap_lookup.h builds on its
-// first use (about a hundred instructions a name); the later lookups of a
-// script use that table.
-constexpr int SCANNED_LOOKUPS = 16;
+// tables (up to about 3,000 instructions a lookup) than as the table of every name
+// that cap_lookup.h builds on its first use (about 56,000): a prompt's batch
+// of requests scans, and only a script's later lookups use that table.
+constexpr int SCANNED_LOOKUPS = 32;
 
 bool scan_for_capability(const char *name, capability_id *found) {
     const struct {
