@@ -17,47 +17,31 @@ script_read failed(int *error) {
 
 }  // namespace
 
-namespace {
-
-// Whether the line fgets read into `line` holds a NUL byte of its own. The
-// buffer was all 'x' before, and fgets writes its NUL right after the last
-// byte it read, so the line holds one when the first NUL is not the last.
-// The usual line, its newline just before the first NUL, is told at once:
-// fgets stops at a newline, so no byte of the line comes after that NUL.
-bool holds_nul(const char *line) {
-    const size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n') return false;
-    return memrchr(line, '\0', SCRIPT_LINE_SIZE) != line + length;
-}
-
-// A line as read: has_nul when it holds a NUL byte.
-script_read checked(const char *line) {
-    return holds_nul(line) ? script_read::has_nul : script_read::line;
-}
-
-}  // namespace
-
 script_read read_script_line(FILE *in, char line[SCRIPT_LINE_SIZE], int *error) {
     *error = 0;
-    // fgets writes its NUL right after the last byte it read, so the last
-    // byte turns NUL only when the buffer was filled; NUL bytes inside the
-    // line do not mislead it.
-    memset(line, 'x', SCRIPT_LINE_SIZE);
-    const char &last = line[SCRIPT_LINE_SIZE - 1];
     errno = 0;
-    if (fgets(line, SCRIPT_LINE_SIZE, in) == nullptr) {
-        return ferror(in) ? failed(error) : script_read::end;
+    // Byte by byte from the stream's buffer: the count of what is stored
+    // is known, so a NUL byte of the line is told from the one that ends it.
+    size_t length = 0;
+    bool holds_nul = false;
+    int c;
+    while ((c = getc_unlocked(in)) != EOF) {
+        if (length == SCRIPT_LINE_SIZE - 1) {
+            // Full and no newline yet: the line ends here only at a newline
+            // that comes next (or at the end of input, below).
+            if (c == '\n') break;
+            while (c != '\n' && c != EOF) c = getc_unlocked(in);
+            if (c == EOF && ferror(in)) return failed(error);
+            return script_read::too_long;
+        }
+        line[length++] = static_cast<char>(c);
+        if (c == '\0') holds_nul = true;
+        if (c == '\n') break;
     }
-    if (last != '\0' || line[SCRIPT_LINE_SIZE - 2] == '\n') return checked(line);
-    // Full and no newline yet: the line ends here only at the end of input
-    // or at a newline that comes next.
-    errno = 0;
-    int c = getc(in);
-    if (c == EOF) return ferror(in) ? failed(error) : checked(line);
-    if (c == '\n') return checked(line);
-    while (c != '\n' && c != EOF) c = getc(in);
     if (c == EOF && ferror(in)) return failed(error);
-    return script_read::too_long;
+    if (c == EOF && length == 0) return script_read::end;
+    line[length] = '\0';
+    return holds_nul ? script_read::has_nul : script_read::line;
 }
 
 int split_script_line(char *line, char *words[SCRIPT_MAX_WORDS + 1]) {

@@ -8,7 +8,7 @@
 
 namespace capquery {
 
-// A line is read with fgets into a buffer of this size: at most 1023 bytes,
+// A line is read byte by byte into a buffer of this size: at most 1023 bytes,
 // its newline included, and the closing NUL.
 constexpr int SCRIPT_LINE_SIZE = 1024;
 
