@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "text/hex_digits.h"
+
 #ifndef QE_SYSTEM_TERMINFO_DIRS
 #define QE_SYSTEM_TERMINFO_DIRS "/etc/terminfo:/lib/terminfo:/usr/share/terminfo"
 #endif
@@ -65,27 +67,6 @@ void add_elements(unique_list &out, const char *list, const char *empty_stands_f
         if (start[length] == '\0') return;
         start += length + 1;
     }
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool decode_hex(const char *text, std::string &bytes) {
-    const size_t length = strlen(text);
-    if (length == 0 || length % 2 != 0) return false;
-    bytes.clear();
-    bytes.reserve(length / 2);
-    for (size_t k = 0; k < length; k += 2) {
-        const int high = hex_digit(text[k]);
-        const int low = hex_digit(text[k + 1]);
-        if (high < 0 || low < 0) return false;
-        bytes.push_back(static_cast<char>(high * 16 + low));
-    }
-    return true;
 }
 
 int base64_digit(char c) {
@@ -159,7 +140,10 @@ std::string entry_path(const std::string &location, const char *name) {
 bool encoded_entry(std::string &bytes) {
     const char *terminfo = nonempty_env("TERMINFO");
     if (terminfo == nullptr) return false;
-    if (strncmp(terminfo, "hex:", 4) == 0) return decode_hex(terminfo + 4, bytes);
+    if (strncmp(terminfo, "hex:", 4) == 0) {
+        const char *hex = terminfo + 4;
+        return hex[0] != '\0' && decode_hex(hex, strlen(hex), &bytes);
+    }
     if (strncmp(terminfo, "b64:", 4) == 0) return decode_base64(terminfo + 4, bytes);
     return false;
 }

@@ -3,19 +3,13 @@
 #include <cstring>
 
 #include "terminal/reply_scan.h"
+#include "text/hex_digits.h"
 
 namespace qe {
 
 namespace {
 
 const char HEX_DIGITS[] = "0123456789ABCDEF";
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The first unanswered name equal to `name`, or the first unanswered one
 // at all for an empty `name`; -1 when there is none.
@@ -56,18 +50,6 @@ std::string capability_question(const std::string &name) {
         question += HEX_DIGITS[byte & 0xF];
     }
     return question + "\033\\";
-}
-
-bool decode_hex(const char *hex, size_t length, std::string *bytes) {
-    bytes->clear();
-    if (length % 2 != 0) return false;
-    for (size_t i = 0; i < length; i += 2) {
-        const int high = hex_value(hex[i]);
-        const int low = hex_value(hex[i + 1]);
-        if (high < 0 || low < 0) return false;
-        bytes->push_back(static_cast<char>(high * 16 + low));
-    }
-    return true;
 }
 
 std::vector<capability_answer> read_capability_answers(const std::string &replies,

@@ -42,8 +42,4 @@ struct capability_answer {
 std::vector<capability_answer> read_capability_answers(const std::string &replies,
                                                        const std::vector<std::string> &names);
 
-// "0123" for the bytes "\x01\x23"; false when `hex` has an odd length or a
-// byte that is no hex digit.
-bool decode_hex(const char *hex, size_t length, std::string *bytes);
-
 }  // namespace qe

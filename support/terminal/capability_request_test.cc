@@ -88,17 +88,4 @@ TEST(CapabilityRequest, AnswersMatchedToTheirNames) {
     for (const answer_case &c : cases) EXPECT_EQ(answers(c.replies, c.names), c.answers) << c.what;
 }
 
-TEST(CapabilityRequest, HexDecoding) {
-    std::string bytes;
-    EXPECT_TRUE(qe::decode_hex("", 0, &bytes));
-    EXPECT_EQ(bytes, "");
-    EXPECT_TRUE(qe::decode_hex("1b5B41", 6, &bytes));
-    EXPECT_EQ(bytes, "\033[A");
-    EXPECT_TRUE(qe::decode_hex("00ff", 4, &bytes));
-    EXPECT_EQ(bytes, std::string("\0\xff", 2));
-    EXPECT_FALSE(qe::decode_hex("1", 1, &bytes));
-    EXPECT_FALSE(qe::decode_hex("g0", 2, &bytes));
-    EXPECT_FALSE(qe::decode_hex("0 ", 2, &bytes));
-}
-
 }  // namespace
