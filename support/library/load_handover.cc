@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "entry/entry_reader.h"
+#include "text/names_and_paths.h"
+
 namespace qe {
 
 namespace {
@@ -87,21 +90,12 @@ std::string hex_text(const unsigned char *bytes, size_t size) {
     return text;
 }
 
-// Whether `name` is one of the '|'-separated names at the start of the
-// entry (the library's rule for an entry held in TERMINFO).
+// Whether `name` is one of the entry's names (the library's rule for an
+// entry held in TERMINFO).
 bool names_include(const unsigned char *bytes, size_t size, const char *name) {
-    if (size < 12) return false;
-    const char *names = reinterpret_cast<const char *>(bytes) + 12;
-    const size_t room = size - 12;
-    const size_t length = strnlen(names, room);
-    const size_t wanted = strlen(name);
-    for (size_t start = 0; start <= length;) {
-        const char *bar = static_cast<const char *>(memchr(names + start, '|', length - start));
-        const size_t end = bar != nullptr ? static_cast<size_t>(bar - names) : length;
-        if (end - start == wanted && memcmp(names + start, name, wanted) == 0) return true;
-        start = end + 1;
-    }
-    return false;
+    termtype record;
+    return read_entry_bytes_names(bytes, size, &record) > 0 &&
+           _qe_name_match(record.names.c_str(), name, "|") != 0;
 }
 
 void save(const char *name, saved_variable *saved) {
