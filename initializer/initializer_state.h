@@ -73,12 +73,6 @@ struct initializer_state {
     // Written by main once the description is loaded.
     int term_columns = -1;
 
-    // The loaded description's own `lines` and `cols` (negative when
-    // absent), which the window-size step sets. Written by main once the
-    // description is loaded.
-    int described_lines = -1;
-    int described_columns = -1;
-
     // The first name of the loaded description, as select_terminal_type
     // returns it. Written by main once the description is loaded.
     std::string type_name;

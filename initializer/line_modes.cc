@@ -103,7 +103,10 @@ bool window_size_from_description(winsize &size, int lines, int columns) {
 void update_window_size() {
     winsize size{};
     if (ioctl(state.line_fd, TIOCGWINSZ, &size) != 0) return;
-    if (window_size_from_description(size, state.described_lines, state.described_columns)) {
+    if (size.ws_row != 0 || size.ws_col != 0) return;  // the line's own size stands
+    const int lines = ti::described_number(ti::number_cap::lines);
+    const int columns = ti::described_number(ti::number_cap::columns);
+    if (window_size_from_description(size, lines, columns)) {
         ioctl(state.line_fd, TIOCSWINSZ, &size);
     }
 }

@@ -41,9 +41,10 @@ void output_processing_off();
 // by 0) and the description gives both numbers. `size` keeps its pixel fields.
 bool window_size_from_description(winsize &size, int lines, int columns);
 
-// Sets the window size from described_lines and described_columns (the
-// description's own numbers, never the library's screen size) when the line
-// reports none. A query that fails counts as an unknown size: nothing is set.
+// Sets the window size from the loaded description's own lines and cols
+// (never the library's screen size) when the line reports none; the
+// description is read only then. A query that fails counts as an unknown
+// size: nothing is set.
 void update_window_size();
 
 // The value a control character ends with: the option when given (0 or

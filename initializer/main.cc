@@ -334,8 +334,6 @@ int main(int argc, char **argv) {
             diagnosis = diagnose_terminal();
         }
         state.term_columns = ti::number(ti::number_cap::columns);
-        state.described_lines = ti::described_number(ti::number_cap::lines);
-        state.described_columns = ti::described_number(ti::number_cap::columns);
         if (flags.block_only) {
             if (!flags.no_init_strings) send_init_sequences(choices_of(flags));
         } else {
