@@ -81,8 +81,7 @@ bool is_private_file(const std::string &path, const char *name) {
 
 void write_name_check(FILE *out, const char *name, const char *use,
                       const std::vector<qe::judged_file> &files) {
-    size_t wins = 0;
-    while (wins < files.size() && files[wins].verdict != qe::file_verdict::sound) ++wins;
+    const size_t wins = qe::first_sound_file(files);
     qe::write_visible(out, name);
     if (files.empty()) {
         fputs(": missing", out);

@@ -57,8 +57,7 @@ bool write_where_from(FILE *out, const char *name) {
     // The search of the programs' own load: a name the library refuses
     // outright (one holding "/") finds nothing.
     const std::vector<qe::judged_file> files = qe::judge_description_files(name);
-    size_t loaded = 0;
-    while (loaded < files.size() && files[loaded].verdict != qe::file_verdict::sound) ++loaded;
+    const size_t loaded = qe::first_sound_file(files);
     if (files.empty()) {
         qe::flush_stdout();
         qe::warn("no terminfo file for %s", qe::visible_string(name).c_str());

@@ -123,4 +123,10 @@ std::vector<judged_file> judge_description_files(const char *name) {
     return files;
 }
 
+size_t first_sound_file(const std::vector<judged_file> &files) {
+    size_t k = 0;
+    while (k < files.size() && files[k].verdict != file_verdict::sound) ++k;
+    return k;
+}
+
 }  // namespace qe

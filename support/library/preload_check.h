@@ -54,4 +54,8 @@ struct judged_file {
 };
 std::vector<judged_file> judge_description_files(const char *name);
 
+// The index of the first sound file of `files`, the one the programs load;
+// files.size() when none is.
+size_t first_sound_file(const std::vector<judged_file> &files);
+
 }  // namespace qe

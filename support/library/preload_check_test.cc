@@ -122,6 +122,9 @@ TEST_F(PreloadCheck, ARefusedFileIsPassedOver) {
     EXPECT_EQ(files[0].verdict, qe::file_verdict::malformed);
     EXPECT_EQ(files[1].path, second);
     EXPECT_EQ(files[1].verdict, qe::file_verdict::sound);
+    EXPECT_EQ(qe::first_sound_file(files), 1u) << "the file the programs load";
+    EXPECT_EQ(qe::first_sound_file({files[0]}), 1u) << "none loads";
+    EXPECT_EQ(qe::first_sound_file({}), 0u);
 
     unlink(first.c_str());
     ASSERT_EQ(mkfifo(first.c_str(), 0600), 0);
