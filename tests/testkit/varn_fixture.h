@@ -45,11 +45,11 @@ run_options varn_run_options(const std::string &program, const fixture_db &db,
 void expect_varn_cases(const fixture_db &db, const std::string &program,
                        const std::vector<run_case> &rows);
 
-// A line that a program left raw and confused: no output processing, no
-// echo, odd flags and control characters, some of them undefined.
 // The usage text varn prints on a usage error, started as `name`.
 std::string varn_usage(const std::string &name);
 
+// A line that a program left raw and confused: no output processing, no
+// echo, odd flags and control characters, some of them undefined.
 termios broken_modes();
 
 // What a reset makes of broken_modes(), worked out here by hand.
