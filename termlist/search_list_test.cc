@@ -9,6 +9,7 @@
 
 #include "library/db_locations.h"
 #include "fixture_db.h"
+#include "search_environment.h"
 #include "temp_dir.h"
 
 namespace termlist {
@@ -17,23 +18,8 @@ namespace {
 // Sets the locations' variables for one test and puts them back after.
 class SearchList : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char *name : NAMES) {
-            const char *value = getenv(name);
-            saved_.emplace_back(value != nullptr, value != nullptr ? value : "");
-        }
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i].first)
-                setenv(NAMES[i], saved_[i].second.c_str(), 1);
-            else
-                unsetenv(NAMES[i]);
-        }
-        qe::_qe_last_db();
-    }
-    static constexpr const char *NAMES[] = {"TERMINFO", "HOME", "TERMINFO_DIRS"};
-    std::vector<std::pair<bool, std::string>> saved_;
+    void TearDown() override { qe::_qe_last_db(); }
+    testkit::search_environment search_;  // the three unset, put back after
 };
 
 TEST_F(SearchList, UsableLocationsInOrderEachOnce) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "search_environment.h"
+
 namespace {
 
 using list = std::vector<std::string>;
@@ -34,26 +36,7 @@ list operator+(list a, const list &b) {
 // Sets or unsets the three variables for one case, and restores them after.
 class DbLocationsTest : public ::testing::Test {
 protected:
-    static constexpr const char *VARIABLES[] = {"TERMINFO", "HOME", "TERMINFO_DIRS"};
-
-    void SetUp() override {
-        for (const char *name : VARIABLES) {
-            const char *value = getenv(name);
-            saved.push_back(value != nullptr ? std::make_pair(true, std::string(value))
-                                             : std::make_pair(false, std::string()));
-            unsetenv(name);
-        }
-    }
-    void TearDown() override {
-        qe::_qe_last_db();
-        for (size_t i = 0; i < saved.size(); ++i) {
-            if (saved[i].first) {
-                setenv(VARIABLES[i], saved[i].second.c_str(), 1);
-            } else {
-                unsetenv(VARIABLES[i]);
-            }
-        }
-    }
+    void TearDown() override { qe::_qe_last_db(); }
 
     static list iterate() {
         list out;
@@ -64,7 +47,7 @@ protected:
         return out;
     }
 
-    std::vector<std::pair<bool, std::string>> saved;
+    testkit::search_environment search;  // the three unset, put back after
 };
 
 struct env_case {
@@ -111,7 +94,7 @@ TEST_F(DbLocationsTest, SearchOrder) {
     };
     // clang-format on
     for (const env_case &c : cases) {
-        for (const char *name : VARIABLES) unsetenv(name);
+        for (const char *name : {"TERMINFO", "HOME", "TERMINFO_DIRS"}) unsetenv(name);
         if (c.terminfo != nullptr) setenv("TERMINFO", c.terminfo, 1);
         if (c.home != nullptr) setenv("HOME", c.home, 1);
         if (c.dirs != nullptr) setenv("TERMINFO_DIRS", c.dirs, 1);

@@ -12,6 +12,7 @@
 #include "entry/entry_reader.h"
 #include "library/db_locations.h"
 #include "fixture_db.h"
+#include "search_environment.h"
 #include "temp_dir.h"
 #include "library/terminfo.h"
 #include "entry/termtype.h"
@@ -25,30 +26,9 @@ const char *const SOURCE = "pc|preload check,\n\tcols#80, lines#24, hts=\\EH, tb
 // unset so that only it and the system list are searched.
 class PreloadCheck : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char *name : {"TERMINFO", "HOME", "TERMINFO_DIRS"}) {
-            const char *value = getenv(name);
-            saved.push_back({name, value != nullptr, value != nullptr ? value : ""});
-            unsetenv(name);
-        }
-        setenv("TERMINFO", db.path().c_str(), 1);
-    }
-    void TearDown() override {
-        ti::release_terminal();
-        for (const saved_variable &v : saved) {
-            if (v.set) {
-                setenv(v.name, v.value.c_str(), 1);
-            } else {
-                unsetenv(v.name);
-            }
-        }
-    }
-    struct saved_variable {
-        const char *name;
-        bool set;
-        std::string value;
-    };
-    std::vector<saved_variable> saved;
+    void SetUp() override { setenv("TERMINFO", db.path().c_str(), 1); }
+    void TearDown() override { ti::release_terminal(); }
+    testkit::search_environment search;  // the three unset, put back after
     testkit::temp_dir db;
 };
 
