@@ -1,10 +1,10 @@
 #include "modes_off.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "init_strings.h"
 #include "library/terminfo.h"
+#include "text/char_tests.h"
 
 namespace varn {
 
@@ -62,7 +62,7 @@ void send_list(mode_list list) {
 // A string that starts an OSC the way xterm writes one: ESC ] and a digit.
 bool xterm_osc(const char *value) {
     return value != nullptr && value[0] == '\033' && value[1] == ']' &&
-           isdigit(static_cast<unsigned char>(value[2])) != 0;
+           qe::is_decimal_digit(value[2]);
 }
 
 // An extended string capability of the loaded description, or null.

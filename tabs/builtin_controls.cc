@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "text/char_tests.h"
+
 namespace tabs {
 
 const char BUILTIN_CLEAR_ALL_TABS[] = "\x1b[3g";
@@ -11,7 +13,7 @@ int builtin_screen_width(const char *columns_variable, int window_columns) {
     if (columns_variable != nullptr && columns_variable[0] != '\0') {
         long value = 0;
         const char *p = columns_variable;
-        for (; *p >= '0' && *p <= '9'; ++p) {
+        for (; qe::is_decimal_digit(*p); ++p) {
             value = value * 10 + (*p - '0');
             if (value > INT_MAX) break;
         }
