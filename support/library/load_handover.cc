@@ -10,22 +10,12 @@
 #include <cstring>
 
 #include "entry/entry_reader.h"
+#include "text/full_write.h"
 #include "text/names_and_paths.h"
 
 namespace qe {
 
 namespace {
-
-bool write_all(int fd, const unsigned char *bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // A fresh owner-only directory under `parent`, open as *fd.
 bool make_private_directory(const char *parent, std::string *path, int *fd) {

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "terminal/reply_scan.h"
+#include "text/full_write.h"
 
 namespace qe {
 
@@ -22,17 +23,6 @@ long now_ms() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-bool write_all(int fd, const std::string &bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
 }
 
 // Reads what arrives before `deadline` (a now_ms() time) into `chunk`;
@@ -101,7 +91,8 @@ terminal_answer ask_terminal_on(int fd, const std::string &questions, int wait_m
     quiet.c_cc[VMIN] = 0;
     quiet.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &quiet) != 0) return answer;
-    answer.asked = write_all(fd, questions + DEVICE_ATTRIBUTES_REQUEST);
+    const std::string all = questions + DEVICE_ATTRIBUTES_REQUEST;
+    answer.asked = write_all(fd, all.data(), all.size());
     if (answer.asked) read_answers(fd, wait_ms, max_bytes, answer);
     if (!answer.ended) drain_late_answers(fd);
     tcsetattr(fd, TCSADRAIN, &saved);
