@@ -20,6 +20,7 @@
 
 #include "compile_terminfo.h"
 #include "fixture_db.h"
+#include "hex_text.h"
 #include "run_case.h"
 #include "library/db_locations.h"
 #include "library/preload_check.h"
@@ -85,16 +86,6 @@ traced_run run_traced(const std::string &strace, const std::string &program,
     return run;
 }
 
-std::string hex_of(const std::string &bytes) {
-    std::string text = "hex:";
-    char pair[3];
-    for (const unsigned char c : bytes) {
-        snprintf(pair, sizeof pair, "%02x", c);
-        text += pair;
-    }
-    return text;
-}
-
 // Databases of "dumb", each with its own width, and the odd locations of
 // the table: a regular file, a FIFO, an empty directory, a HOME whose
 // .terminfo is a file.
@@ -144,7 +135,7 @@ TEST_F(LibrarySearch, TheFileTheLibraryOpensIsTheOneCheckedAndHandedOver) {
         {"TERMINFO missing", {"TERMINFO=" + at("missing"), "TERMINFO_DIRS=" + two}},
         {"TERMINFO a directory", {"TERMINFO=" + two, "HOME=" + home, "TERMINFO_DIRS=" + one}},
         {"TERMINFO an empty directory", {"TERMINFO=" + at("empty"), "HOME=" + home}},
-        {"TERMINFO holding the entry", {"TERMINFO=" + hex_of(two_bytes), "HOME=" + home}},
+        {"TERMINFO holding the entry", {"TERMINFO=hex:" + testkit::hex_text(two_bytes), "HOME=" + home}},
         {"an empty element first", {"TERMINFO_DIRS=:" + one}},
         {"an empty element in the middle", {"TERMINFO_DIRS=" + at("empty") + "::" + two}},
         {"an empty element at the end", {"TERMINFO_DIRS=" + two + ":"}},

@@ -12,6 +12,7 @@
 #include "entry/entry_reader.h"
 #include "library/db_locations.h"
 #include "fixture_db.h"
+#include "hex_text.h"
 #include "search_environment.h"
 #include "temp_dir.h"
 #include "library/terminfo.h"
@@ -127,15 +128,7 @@ TEST_F(PreloadCheck, AnEntryHeldInTerminfo) {
     std::string error;
     ASSERT_TRUE(testkit::compile_terminfo(db.path(), SOURCE, &error)) << error;
     const std::string good = testkit::read_file(db.path() + "/p/pc");
-    const auto hex = [](const std::string &bytes) {
-        std::string text = "hex:";
-        char pair[3];
-        for (unsigned char c : bytes) {
-            snprintf(pair, sizeof pair, "%02x", c);
-            text += pair;
-        }
-        return text;
-    };
+    const auto hex = [](const std::string &bytes) { return "hex:" + testkit::hex_text(bytes); };
     qe::entry_buffer buffer;
     setenv("TERMINFO", hex(good).c_str(), 1);
     for (const char *name : {"pc", "preload check"}) {

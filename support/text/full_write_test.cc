@@ -31,7 +31,8 @@ TEST(FullWrite, EveryByteOrAFailure) {
     close(ends[1]);
     std::string received;
     char chunk[4096];
-    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;)
+        received.append(chunk, static_cast<size_t>(n));
     close(ends[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
