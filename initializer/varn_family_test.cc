@@ -32,16 +32,14 @@ struct family_case {
     int status = 0;
 };
 
+// The rows as end-to-end cases of varn on a terminal, which gets every
+// message: standard error is the terminal, so nothing else is written.
 void run_family_cases(const std::string &source, const std::vector<family_case> &cases) {
     varn_database db(source);
-    for (const family_case &c : cases) {
-        run_options options = varn_run_options("varn", db, c.args, c.term);
-        options.stdin_bytes = c.input;
-        const run_result r = run_program(options);
-        EXPECT_EQ(r.exit_status, c.status) << c.what;
-        EXPECT_EQ(r.out, c.out) << c.what;
-        EXPECT_EQ(printable(r.tty), printable(c.tty)) << c.what;
-    }
+    std::vector<run_case> rows;
+    for (const family_case &c : cases)
+        rows.push_back({c.what, c.args, {"TERM=" + c.term}, c.input, c.status, c.out, "", c.tty});
+    expect_varn_cases(db, "varn", rows);
 }
 
 std::string unknown(const std::string &type) { return "varn: unknown terminal type " + type; }
