@@ -15,7 +15,9 @@
 #include "command_line.h"
 #include "fixture_db.h"
 #include "library/help_request.h"
+#include "library/preload_check.h"
 #include "run_case.h"
+#include "search_environment.h"
 #include "searched_line.h"
 #include "run_program.h"
 #include "tab_list.h"
@@ -546,12 +548,12 @@ TEST_F(Tabs, DefaultTypeWhenTermIsUnset) {
 // controls are built in, and the width is COLUMNS, the window's, or 80.
 // Only the default falls back: a type the user names must load.
 TEST(TabsWithoutTheDefaultType, UseTheBuiltInControls) {
-    for (const char *dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
-        for (const char *sub : {"/a/ansi+tabs", "/61/ansi+tabs"}) {
-            struct stat info;
-            if (stat((std::string(dir) + sub).c_str(), &info) == 0)
-                GTEST_SKIP() << "this system's database holds ansi+tabs: " << dir << sub;
-        }
+    {
+        // The system list only (the build's), searched as the programs search.
+        const testkit::search_environment system_only;
+        const std::vector<qe::judged_file> files = qe::judge_description_files("ansi+tabs");
+        if (!files.empty())
+            GTEST_SKIP() << "this system's database holds ansi+tabs: " << files[0].path;
     }
     const testkit::fixture_db db(
         "qe25|tab test terminal 25 columns,\n\tcols#25, tbc=\\E[3g, hts=\\EH,\n");
