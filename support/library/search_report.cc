@@ -7,15 +7,10 @@ namespace qe {
 
 std::string search_list_text() {
     std::string text;
-    int state = 0;
-    int position = 0;
-    _qe_first_db(&state, &position);
-    for (const char *location = _qe_next_db(&state, &position); location != nullptr;
-         location = _qe_next_db(&state, &position)) {
+    for (const std::string &location : database_locations()) {
         if (!text.empty()) text += ", ";
-        text += visible_string(location);
+        text += visible_string(location.c_str());
     }
-    _qe_last_db();
     return text;
 }
 
