@@ -31,16 +31,9 @@ size_t slot_of(const capability_table &table, const char *name) {
 capability_table built_table() {
     capability_table table;
     clear_for(table.set, TOTAL_CAPABILITIES);
-    // Only what the record can hold: a newer library's additions would be
-    // unknown names, hence extended.
-    const struct {
-        cap_type type;
-        int count;
-    } types[] = {{cap_type::boolean, STANDARD_BOOLEANS},
-                 {cap_type::number, STANDARD_NUMBERS},
-                 {cap_type::string, STANDARD_STRINGS}};
-    for (auto [type, count] : types) {
-        for (int i = 0; i < count && i < ti::standard_count(type); ++i) {
+    for (const cap_type type : LOOKUP_ORDER) {
+        const int count = looked_up_count(type);
+        for (int i = 0; i < count; ++i) {
             const char *name = ti::cap_name(type, i);
             if (name == nullptr || *name == '\0') continue;
             const size_t slot = slot_of(table, name);
@@ -59,6 +52,14 @@ const capability_table &the_table() {
 }
 
 }  // namespace
+
+int looked_up_count(cap_type type) {
+    const int held = type == cap_type::boolean  ? STANDARD_BOOLEANS
+                     : type == cap_type::number ? STANDARD_NUMBERS
+                                                : STANDARD_STRINGS;
+    const int known = ti::standard_count(type);
+    return held < known ? held : known;
+}
 
 bool find_capability(const char *name, capability_id *found) {
     const capability_table &table = the_table();

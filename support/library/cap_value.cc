@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "entry/termtype.h"
 #include "library/cap_lookup.h"
 #include "library/terminfo.h"
 
@@ -17,15 +16,9 @@ namespace {
 constexpr int SCANNED_LOOKUPS = 32;
 
 bool scan_for_capability(const char *name, capability_id *found) {
-    const struct {
-        cap_type type;
-        int count;
-    } types[] = {{cap_type::boolean, STANDARD_BOOLEANS},
-                 {cap_type::number, STANDARD_NUMBERS},
-                 {cap_type::string, STANDARD_STRINGS}};
-    for (auto [type, count] : types) {
+    for (const cap_type type : LOOKUP_ORDER) {
         const char *const *names = ti::cap_names(type);
-        const int n = count < ti::standard_count(type) ? count : ti::standard_count(type);
+        const int n = looked_up_count(type);
         for (int i = 0; i < n; ++i) {
             if (names[i][0] == name[0] && name[0] != '\0' && std::strcmp(names[i], name) == 0) {
                 *found = capability_id{type, i};
