@@ -31,6 +31,7 @@ size_t string_end(const char *data, size_t length, size_t at, size_t *terminator
         if (data[i] == ESC) {
             if (i + 1 >= length) return 0;
             if (data[i + 1] != '\\') return i;  // another sequence begins: the string was broken
+            if (i + 2 - at > MAX_STRING_LENGTH) return i + 1;  // its ST ends past the bound
             *terminator = i;
             return i + 2;
         }

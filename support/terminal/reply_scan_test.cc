@@ -121,6 +121,8 @@ TEST(ReplyScan, StringRepliesWellFormedOnly) {
     const std::string longest = "\033P" + std::string(qe::MAX_STRING_LENGTH - 4, 'x') + "\033\\";
     const std::string too_long = "\033P" + std::string(qe::MAX_STRING_LENGTH, 'x') + "\033\\";
     const std::string tail = "\033P>|a\033\\";
+    // Its ESC the last byte within the bound, its backslash the first past.
+    const std::string st_past = "\033P" + std::string(qe::MAX_STRING_LENGTH - 3, 'x') + "\033\\";
     // clang-format off
     const string_case cases[] = {
         {"XTVERSION", "\033P>|tmux 3.3a\033\\", {"P>|tmux 3.3a"}},
@@ -136,6 +138,7 @@ TEST(ReplyScan, StringRepliesWellFormedOnly) {
         {"a string begun inside another", "\033P1+r\033P>|b\033\\", {"P>|b"}},
         {"the longest there is", longest, {"P" + std::string(qe::MAX_STRING_LENGTH - 4, 'x')}},
         {"one byte too long", too_long + tail, {"P>|a"}},
+        {"its ST one byte past the bound", st_past + tail, {"P>|a"}},
         {"CSI and ESC alone are no strings", "\033[c\033M\033(B", {}},
         {"unfinished: the scan stops at it", "a\033P>|tmu", {}, 1},
         {"its ESC at the end", "a\033P>|x\033", {}, 1},
