@@ -105,11 +105,19 @@ void put_back(const char *name, const saved_variable &saved) {
 }  // namespace
 
 const char *const *temporary_parents() {
-    static const char *parents[4];
-    const char *tmpdir = getenv("TMPDIR");
-    const char *const all[] = {tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp", "/tmp",
-                               "/dev/shm", nullptr};
-    for (size_t k = 0; k < 4; ++k) parents[k] = all[k];
+    // The directory lives for the one load. A file system in memory makes it
+    // without the journal writes of a disk one, a third of a run's time:
+    // the user's runtime directory (owner-only), then /dev/shm. TMPDIR, when
+    // the user has set one, goes first all the same.
+    static const char *parents[5];
+    size_t count = 0;
+    for (const char *variable : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+        const char *value = getenv(variable);
+        if (value != nullptr && value[0] == '/') parents[count++] = value;
+    }
+    parents[count++] = "/dev/shm";
+    parents[count++] = "/tmp";
+    parents[count] = nullptr;
     return parents;
 }
 

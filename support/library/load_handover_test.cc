@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "compile_terminfo.h"
 #include "library/db_locations.h"
@@ -85,6 +86,40 @@ TEST(LoadHandover, TheEnvironmentIsPutBack) {
     EXPECT_STREQ(getenv("TERMINFO"), "/mine");
     EXPECT_STREQ(getenv("HOME"), "/home/u");
     EXPECT_EQ(getenv("TERMINFO_DIRS"), nullptr);
+}
+
+// Where the private directory is made: the user's TMPDIR, then the file
+// systems in memory, then /tmp; a relative or empty value is passed over.
+TEST(LoadHandover, TheParentsOfThePrivateDirectory) {
+    struct row {
+        const char *tmpdir, *runtime;
+        std::vector<std::string> parents;
+    };
+    const row rows[] = {
+        {nullptr, nullptr, {"/dev/shm", "/tmp"}},
+        {"/scratch", nullptr, {"/scratch", "/dev/shm", "/tmp"}},
+        {nullptr, "/run/user/1000", {"/run/user/1000", "/dev/shm", "/tmp"}},
+        {"/scratch", "/run/user/1000", {"/scratch", "/run/user/1000", "/dev/shm", "/tmp"}},
+        {"scratch", "", {"/dev/shm", "/tmp"}},
+    };
+    const char *saved_tmpdir = getenv("TMPDIR"), *saved_runtime = getenv("XDG_RUNTIME_DIR");
+    const std::string kept_tmpdir = saved_tmpdir ? saved_tmpdir : "";
+    const std::string kept_runtime = saved_runtime ? saved_runtime : "";
+    for (const row &r : rows) {
+        const auto put = [](const char *name, const char *value) {
+            value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+        };
+        put("TMPDIR", r.tmpdir);
+        put("XDG_RUNTIME_DIR", r.runtime);
+        std::vector<std::string> parents;
+        for (const char *const *p = qe::temporary_parents(); *p != nullptr; ++p)
+            parents.emplace_back(*p);
+        EXPECT_EQ(parents, r.parents)
+            << (r.tmpdir ? r.tmpdir : "-") << " " << (r.runtime ? r.runtime : "-");
+    }
+    saved_tmpdir ? setenv("TMPDIR", kept_tmpdir.c_str(), 1) : unsetenv("TMPDIR");
+    saved_runtime ? setenv("XDG_RUNTIME_DIR", kept_runtime.c_str(), 1)
+                  : unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace
