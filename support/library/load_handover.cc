@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,10 +39,9 @@ bool make_private_directory(const char *parent, std::string *path, int *fd) {
 // "/proc/self/fd/N" when it leads to the directory open as `fd`; the
 // directory's path otherwise.
 std::string directory_reference(int fd, const std::string &path) {
-    char reference[32];
-    snprintf(reference, sizeof reference, "/proc/self/fd/%d", fd);
+    const std::string reference = "/proc/self/fd/" + std::to_string(fd);
     struct stat by_descriptor, by_reference;
-    if (fstat(fd, &by_descriptor) == 0 && stat(reference, &by_reference) == 0 &&
+    if (fstat(fd, &by_descriptor) == 0 && stat(reference.c_str(), &by_reference) == 0 &&
         by_descriptor.st_dev == by_reference.st_dev && by_descriptor.st_ino == by_reference.st_ino)
         return reference;
     return path;
@@ -88,18 +86,12 @@ bool names_include(const unsigned char *bytes, size_t size, const char *name) {
            _qe_name_match(record.names.c_str(), name, "|") != 0;
 }
 
-void save(const char *name, saved_variable *saved) {
-    const char *value = getenv(name);
-    saved->set = value != nullptr;
-    saved->value = value != nullptr ? value : "";
-}
-
-void put_back(const char *name, const saved_variable &saved) {
-    if (saved.set) {
-        setenv(name, saved.value.c_str(), 1);
-    } else {
-        unsetenv(name);
-    }
+// Whether the variable `entry` ("NAME=value") is one that the load's search
+// must not see.
+bool search_variable(const char *entry) {
+    for (const char *name : {"TERMINFO=", "HOME=", "TERMINFO_DIRS="})
+        if (strncmp(entry, name, strlen(name)) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -156,18 +148,16 @@ void remove_handover(load_handover *handover) {
 }
 
 void enter_handover_environment(const load_handover &handover, saved_environment *saved) {
-    save("TERMINFO", &saved->terminfo);
-    save("HOME", &saved->home);
-    save("TERMINFO_DIRS", &saved->terminfo_dirs);
-    setenv("TERMINFO", handover.terminfo.c_str(), 1);
-    unsetenv("HOME");
-    unsetenv("TERMINFO_DIRS");
+    saved->environment = environ;
+    saved->terminfo = "TERMINFO=" + handover.terminfo;
+    saved->load.clear();
+    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        if (!search_variable(*entry)) saved->load.push_back(*entry);
+    saved->load.push_back(saved->terminfo.data());
+    saved->load.push_back(nullptr);
+    environ = saved->load.data();
 }
 
-void restore_environment(const saved_environment &saved) {
-    put_back("TERMINFO", saved.terminfo);
-    put_back("HOME", saved.home);
-    put_back("TERMINFO_DIRS", saved.terminfo_dirs);
-}
+void restore_environment(const saved_environment &saved) { environ = saved.environment; }
 
 }  // namespace qe

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qe {
 
@@ -43,16 +44,18 @@ const char *const *temporary_parents();
 // Removes the private directory and what it holds.
 void remove_handover(load_handover *handover);
 
-// The three variables as they were before the load.
-struct saved_variable {
-    bool set = false;
-    std::string value;
-};
+// The environment of the load: the process's own, less TERMINFO, HOME and
+// TERMINFO_DIRS, plus TERMINFO naming the hand-over. The process's
+// variables themselves are not touched: only the pointer to them moves, and
+// moves back.
 struct saved_environment {
-    saved_variable terminfo, home, terminfo_dirs;
+    char **environment = nullptr;  // the process's, to put back
+    std::vector<char *> load;      // the load's, null-ended
+    std::string terminfo;          // "TERMINFO=..."
 };
-// Points TERMINFO at the hand-over and unsets HOME and TERMINFO_DIRS.
+// Gives the process the load's environment.
 void enter_handover_environment(const load_handover &handover, saved_environment *saved);
+// Gives it back its own.
 void restore_environment(const saved_environment &saved);
 
 }  // namespace qe

@@ -74,7 +74,8 @@ TEST(LoadHandover, WithoutADirectoryTheEntryGoesInTerminfo) {
 // During the load TERMINFO names the hand-over and HOME and TERMINFO_DIRS
 // are unset; after it all three are as they were, set or not.
 TEST(LoadHandover, TheEnvironmentIsPutBack) {
-    const testkit::search_environment env({"TERMINFO=/mine", "HOME=/home/u"});
+    const testkit::search_environment env({"TERMINFO=/mine", "HOME=/home/u", "TERMINFO_DIRS=/a:"});
+    setenv("QE_OTHER", "kept", 1);
     qe::load_handover handover;
     handover.terminfo = "/proc/self/fd/9";
     qe::saved_environment saved;
@@ -82,10 +83,13 @@ TEST(LoadHandover, TheEnvironmentIsPutBack) {
     EXPECT_STREQ(getenv("TERMINFO"), "/proc/self/fd/9");
     EXPECT_EQ(getenv("HOME"), nullptr);
     EXPECT_EQ(getenv("TERMINFO_DIRS"), nullptr);
+    EXPECT_STREQ(getenv("QE_OTHER"), "kept") << "the library still sees the other variables";
     qe::restore_environment(saved);
+    EXPECT_STREQ(getenv("QE_OTHER"), "kept");
     EXPECT_STREQ(getenv("TERMINFO"), "/mine");
     EXPECT_STREQ(getenv("HOME"), "/home/u");
-    EXPECT_EQ(getenv("TERMINFO_DIRS"), nullptr);
+    EXPECT_STREQ(getenv("TERMINFO_DIRS"), "/a:");
+    unsetenv("QE_OTHER");
 }
 
 // Where the private directory is made: the user's TMPDIR, then the file
