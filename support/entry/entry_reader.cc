@@ -449,6 +449,17 @@ bool entry_bytes_sound(const unsigned char *data, size_t size) {
     return check_entry(data, size, layout);
 }
 
+int read_entry_numbers(const unsigned char *data, size_t size, int (&numbers)[STANDARD_NUMBERS]) {
+    for (int &number : numbers) number = NUMBER_ABSENT;
+    entry_layout layout;
+    if (!check_entry(data, size, layout)) return ENTRY_MALFORMED;
+    const size_t width = layout.wide ? 4 : 2;
+    const size_t count = std::min(layout.number_count, static_cast<size_t>(STANDARD_NUMBERS));
+    for (size_t i = 0; i < count; ++i)
+        numbers[i] = number_from_value(number_field(layout.numbers + i * width, layout.wide));
+    return 1;
+}
+
 namespace {
 
 // Non-blocking, so a FIFO under that name cannot stall the reader.

@@ -55,6 +55,12 @@ int read_opened_file(int fd, size_t expected, unsigned char *buffer, size_t &siz
 // nothing decoded, nothing allocated.
 bool entry_bytes_sound(const unsigned char *data, size_t size);
 
+// The standard numbers of the entry in `data`, as read_entry_bytes would
+// put them in record.numbers (a value, NUMBER_ABSENT or NUMBER_CANCELLED),
+// with nothing else decoded. Returns 1, or ENTRY_MALFORMED with every one
+// NUMBER_ABSENT.
+int read_entry_numbers(const unsigned char *data, size_t size, int (&numbers)[STANDARD_NUMBERS]);
+
 // Empties the record; it can be filled again. The names string keeps its
 // buffer for the next read (a walk reads thousands of entries into one
 // record); the rest is released.

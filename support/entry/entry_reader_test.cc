@@ -425,6 +425,43 @@ TEST(EntryNamesReader, AgreesWithTheFullReaderOnEveryTruncation) {
     if (!installed.empty()) expect_names_reader_agrees_on_every_prefix(installed, "xterm-256color");
 }
 
+// The number reader gives the standard numbers as the full reader decodes
+// them (values, absent, cancelled, 32-bit ones), and all NUMBER_ABSENT where
+// the full reader refuses the bytes.
+void expect_number_reader_agrees(const std::string &bytes, const std::string &label) {
+    termtype full;
+    const int expected_result = read_bytes(bytes, full);
+    int numbers[qe::STANDARD_NUMBERS];
+    EXPECT_EQ(qe::read_entry_numbers(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                     bytes.size(), numbers),
+              expected_result > 0 ? 1 : qe::ENTRY_MALFORMED)
+        << label;
+    for (size_t index = 0; index < qe::STANDARD_NUMBERS; ++index) {
+        const int expected = expected_result > 0 ? full.numbers[index] : qe::NUMBER_ABSENT;
+        EXPECT_EQ(numbers[index], expected) << label << " number " << index;
+    }
+}
+
+TEST(EntryNumberReader, AgreesWithTheFullReader) {
+    for (bool wide : {false, true}) {
+        std::string bytes, error;
+        ASSERT_TRUE(qe::encode_entry(rich_record(wide), bytes, &error)) << error;
+        const std::string label = wide ? "32-bit entry" : "legacy entry";
+        expect_number_reader_agrees(bytes, label);
+        int numbers[qe::STANDARD_NUMBERS];
+        qe::read_entry_numbers(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+                               numbers);
+        EXPECT_EQ(numbers[14], wide ? 65536 : 64) << label;
+        for (size_t size = 0; size < bytes.size(); size += 7)
+            expect_number_reader_agrees(bytes.substr(0, size),
+                                        label + " cut to " + std::to_string(size));
+    }
+    expect_number_reader_agrees(bytes_of(raw_entry{}), "hand-written entry");
+    expect_number_reader_agrees(testkit::dumb_entry_bytes(), "dumb");
+    const std::string installed = testkit::read_file("/lib/terminfo/x/xterm-256color");
+    if (!installed.empty()) expect_number_reader_agrees(installed, "xterm-256color");
+}
+
 TEST(EntryReader, RejectsEveryTruncationOfAnInstalledEntry) {
     const std::string installed = testkit::read_file("/lib/terminfo/x/xterm-256color");
     if (installed.empty()) GTEST_SKIP() << "no installed xterm-256color";

@@ -37,6 +37,10 @@ const char *refused_why = "";
 // when it loaded none.
 const qe::entry_buffer *loaded_bytes = nullptr;
 size_t loaded_size = 0;
+// Its standard numbers, read from those bytes at the first described_number
+// after the load.
+int described[qe::STANDARD_NUMBERS];
+bool described_read = false;
 
 // tparm with nine parameters, unguarded.
 char *expand9(const char *str, const intptr_t p[9]) {
@@ -50,6 +54,7 @@ int setup_terminal(const char *type, int fd, int *error) {
     refused_file->clear();
     refused_why = "";
     loaded_bytes = nullptr;
+    described_read = false;
     // Without a type the library takes TERM; the search looks for the same
     // name, and the library is given it. Without either the library
     // searches nothing.
@@ -112,12 +117,13 @@ bool flag(boolean_cap cap) { return loaded().Booleans[static_cast<int>(cap)] > 0
 int number(number_cap cap) { return number_at(static_cast<int>(cap)); }
 
 int described_number(number_cap cap) {
-    qe::termtype record;
-    if (loaded_bytes == nullptr ||
-        qe::read_entry_bytes(loaded_bytes->bytes, loaded_size, &record) <= 0)
-        return -1;
+    if (loaded_bytes == nullptr) return -1;
+    if (!described_read) {
+        qe::read_entry_numbers(loaded_bytes->bytes, loaded_size, described);
+        described_read = true;
+    }
     const auto index = static_cast<size_t>(cap);
-    return index < record.numbers.size() ? record.numbers[index] : -1;
+    return index < qe::STANDARD_NUMBERS ? described[index] : -1;
 }
 
 const char *string(string_cap cap) { return string_at(static_cast<int>(cap)); }
