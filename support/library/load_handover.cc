@@ -98,15 +98,12 @@ bool search_variable(const char *entry) {
 
 const char *const *temporary_parents() {
     // The directory lives for the one load. A file system in memory makes it
-    // without the journal writes of a disk one, a third of a run's time:
-    // the user's runtime directory (owner-only), then /dev/shm. TMPDIR, when
-    // the user has set one, goes first all the same.
-    static const char *parents[5];
+    // without the journal writes of a disk one, a third of a run's time, so
+    // /dev/shm goes before /tmp; TMPDIR, when the user has set one, first.
+    static const char *parents[4];
     size_t count = 0;
-    for (const char *variable : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
-        const char *value = getenv(variable);
-        if (value != nullptr && value[0] == '/') parents[count++] = value;
-    }
+    const char *tmpdir = getenv("TMPDIR");
+    if (tmpdir != nullptr && tmpdir[0] == '/') parents[count++] = tmpdir;
     parents[count++] = "/dev/shm";
     parents[count++] = "/tmp";
     parents[count] = nullptr;

@@ -37,9 +37,8 @@ struct load_handover {
 // errno, when neither way is open.
 bool prepare_handover(const char *name, const unsigned char *bytes, size_t size,
                       const char *const *parents, load_handover *handover);
-// The parents the programs use: TMPDIR and XDG_RUNTIME_DIR when set to an
-// absolute path, then /dev/shm and /tmp (null-ended; the variables are read
-// at the call).
+// The parents the programs use: TMPDIR when set to an absolute path, then
+// /dev/shm and /tmp (null-ended; TMPDIR is read at the call).
 const char *const *temporary_parents();
 // Removes the private directory and what it holds.
 void remove_handover(load_handover *handover);

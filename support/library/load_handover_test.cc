@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compile_terminfo.h"
@@ -93,37 +94,24 @@ TEST(LoadHandover, TheEnvironmentIsPutBack) {
 }
 
 // Where the private directory is made: the user's TMPDIR, then the file
-// systems in memory, then /tmp; a relative or empty value is passed over.
+// system in memory, then /tmp; a relative or empty TMPDIR is passed over.
 TEST(LoadHandover, TheParentsOfThePrivateDirectory) {
-    struct row {
-        const char *tmpdir, *runtime;
-        std::vector<std::string> parents;
+    const std::pair<const char *, std::vector<std::string>> rows[] = {
+        {nullptr, {"/dev/shm", "/tmp"}},
+        {"/scratch", {"/scratch", "/dev/shm", "/tmp"}},
+        {"scratch", {"/dev/shm", "/tmp"}},
+        {"", {"/dev/shm", "/tmp"}},
     };
-    const row rows[] = {
-        {nullptr, nullptr, {"/dev/shm", "/tmp"}},
-        {"/scratch", nullptr, {"/scratch", "/dev/shm", "/tmp"}},
-        {nullptr, "/run/user/1000", {"/run/user/1000", "/dev/shm", "/tmp"}},
-        {"/scratch", "/run/user/1000", {"/scratch", "/run/user/1000", "/dev/shm", "/tmp"}},
-        {"scratch", "", {"/dev/shm", "/tmp"}},
-    };
-    const char *saved_tmpdir = getenv("TMPDIR"), *saved_runtime = getenv("XDG_RUNTIME_DIR");
-    const std::string kept_tmpdir = saved_tmpdir ? saved_tmpdir : "";
-    const std::string kept_runtime = saved_runtime ? saved_runtime : "";
-    for (const row &r : rows) {
-        const auto put = [](const char *name, const char *value) {
-            value != nullptr ? setenv(name, value, 1) : unsetenv(name);
-        };
-        put("TMPDIR", r.tmpdir);
-        put("XDG_RUNTIME_DIR", r.runtime);
+    const char *saved = getenv("TMPDIR");
+    const std::string kept = saved != nullptr ? saved : "";
+    for (const auto &[tmpdir, expected] : rows) {
+        tmpdir != nullptr ? setenv("TMPDIR", tmpdir, 1) : unsetenv("TMPDIR");
         std::vector<std::string> parents;
         for (const char *const *p = qe::temporary_parents(); *p != nullptr; ++p)
             parents.emplace_back(*p);
-        EXPECT_EQ(parents, r.parents)
-            << (r.tmpdir ? r.tmpdir : "-") << " " << (r.runtime ? r.runtime : "-");
+        EXPECT_EQ(parents, expected) << (tmpdir != nullptr ? tmpdir : "(unset)");
     }
-    saved_tmpdir ? setenv("TMPDIR", kept_tmpdir.c_str(), 1) : unsetenv("TMPDIR");
-    saved_runtime ? setenv("XDG_RUNTIME_DIR", kept_runtime.c_str(), 1)
-                  : unsetenv("XDG_RUNTIME_DIR");
+    saved != nullptr ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR");
 }
 
 }  // namespace
