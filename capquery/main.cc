@@ -236,7 +236,7 @@ int main(int argc, char **argv) {
                 terminal_type = optarg;
                 type_given = true;
                 break;
-            case 'V': puts(ti::library_version()); finish(0);
+            case 'V': qe::write_library_version(stdout); finish(0);
             case 'v': verbose = true; break;
             default: print_usage();
         }

@@ -222,7 +222,7 @@ int parse_options(int argc, char **argv, run_flags &flags) {
             case 's': flags.term_command = true; break;
             case 't': state.ask_terminal = true; break;
             case 'V':
-                printf("%s\n", ti::library_version());
+                qe::write_library_version(stdout);
                 finish_standard_output();
                 exit(0);
             case 'w': state.do_window_size = true; break;

@@ -215,9 +215,7 @@ int main(int argc, char **argv) {
 
     termlist::settings settings;
     switch (termlist::parse_command_line(argc, argv, &settings)) {
-        case termlist::parse_outcome::version:
-            printf("%s\n", ti::library_version());
-            return finish(0);
+        case termlist::parse_outcome::version: qe::write_library_version(stdout); return finish(0);
         case termlist::parse_outcome::usage_error: return print_usage();
         case termlist::parse_outcome::exclusive:
             qe::warn("-u and -U cannot be combined with -l or -w");

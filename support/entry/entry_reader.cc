@@ -142,9 +142,10 @@ name_order sorted_names(const char *names, const unsigned char *offsets, const s
 }
 
 // True when no name is given twice, by a set of name numbers. The set is
-// kept from read to read, so that a walk over a database reuses its memory.
+// kept from read to read, so that a walk over a database reuses its memory,
+// and never destroyed: nothing to run at exit.
 bool names_distinct(const char *names, const unsigned char *offsets, size_t count) {
-    static name_set seen;
+    static name_set &seen = *new name_set;
     clear_for(seen, count);
     const auto name = [&](size_t i) { return names + load16<uint16_t>(offsets + 2 * i); };
     for (size_t i = 0; i < count; ++i) {

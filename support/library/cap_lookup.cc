@@ -46,9 +46,10 @@ capability_table built_table() {
     return table;
 }
 
+// Kept to the end of the process, never destroyed: nothing to run at exit.
 const capability_table &the_table() {
-    static const capability_table table = built_table();
-    return table;
+    static const capability_table *table = new capability_table(built_table());
+    return *table;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/terminfo.h"
+#include "text/char_tests.h"
 
 #ifndef QE_VERSION
 #error "QE_VERSION must name the suite's version"
@@ -20,12 +21,15 @@ help_request find_help_request(int argc, char *const *argv) {
 const char *library_version_number() {
     const char *banner = ti::library_version();
     if (banner == nullptr) return "";
-    const char *digit = strpbrk(banner, "0123456789");
-    return digit != nullptr ? digit : "";
+    const char *digit = banner;
+    while (*digit != '\0' && !is_decimal_digit(*digit)) ++digit;
+    return digit;
 }
 
 void write_version(FILE *out) {
     fprintf(out, "qeterm %s\nterminfo library %s\n", QE_VERSION, library_version_number());
 }
+
+void write_library_version(FILE *out) { fprintf(out, "%s\n", ti::library_version()); }
 
 }  // namespace qe

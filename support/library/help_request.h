@@ -18,4 +18,8 @@ const char *library_version_number();
 // "qeterm VERSION" and "terminfo library NUMBER", a line each, on `out`.
 void write_version(FILE *out);
 
+// The library's whole version string and a newline on `out`: the answer of
+// varn -V, capquery -V and termlist -V.
+void write_library_version(FILE *out);
+
 }  // namespace qe

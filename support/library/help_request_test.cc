@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "captured_output.h"
+#include "library/terminfo.h"
 
 namespace qe {
 namespace {
@@ -42,6 +43,16 @@ TEST(HelpRequest, VersionNamesTheSuiteAndTheLibraryNumberOnly) {
     for (char c : number) EXPECT_TRUE(isdigit(static_cast<unsigned char>(c)) || c == '.') << number;
     std::string text = testkit::captured_output([](FILE *out) { write_version(out); });
     EXPECT_EQ(text, std::string("qeterm ") + QE_VERSION + "\nterminfo library " + number + "\n");
+}
+
+// The number is the banner from its first digit on; -V shows the banner whole.
+TEST(HelpRequest, LibraryVersionIsTheWholeBannerAndTheNumberItsTail) {
+    const std::string banner = ti::library_version();
+    const size_t first_digit = banner.find_first_of("0123456789");
+    ASSERT_NE(first_digit, std::string::npos) << banner;
+    EXPECT_EQ(library_version_number(), banner.substr(first_digit));
+    std::string text = testkit::captured_output([](FILE *out) { write_library_version(out); });
+    EXPECT_EQ(text, banner + "\n");
 }
 
 }  // namespace

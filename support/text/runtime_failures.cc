@@ -80,7 +80,7 @@ void __throw_out_of_range_fmt(const char *format, ...) {
     va_start(args, format);
     vfprintf(stderr, format, args);
     va_end(args);
-    fputs("\n", stderr);
+    putc('\n', stderr);
     abort();
 }
 
