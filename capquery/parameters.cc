@@ -67,7 +67,7 @@ void expansion_arguments(const char *name, const char *str, const param_store &s
     // formatted) or %l: a string without both letters needs no scan. (Not
     // "%p": a format prefix may stand between, as in "%0p1%s".) Most strings
     // take numbers only, so the rarer letters are looked for first.
-    if (strpbrk(str, "sl") != nullptr && strchr(str, 'p') != nullptr) {
+    if (str[strcspn(str, "sl")] != '\0' && strchr(str, 'p') != nullptr) {
         int highest = 0;
         qe::_qe_tparm_analyze(str, takes_string, &highest);
     }

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "text/char_tests.h"
 #include "text/diagnostics.h"
 #include "failure_exit.h"
 #include "text/names_and_paths.h"
@@ -115,7 +115,7 @@ bool find_device_type(FILE *file, const char *device, char type[TTYTYPE_LINE_SIZ
         const char *device_word = nullptr;
         bool after_space = false;
         for (size_t i = 0; i < length; ++i) {
-            if (isspace(static_cast<unsigned char>(line[i]))) {
+            if (qe::is_white_space(line[i])) {
                 line[i] = '\0';
                 after_space = true;
             } else if (terminal_word == nullptr) {

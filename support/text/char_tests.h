@@ -15,4 +15,10 @@ inline bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 // vertical tab, form feed, carriage return.
 inline bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The letter in lower case as tolower has it in the C locale: 'A' to 'Z'
+// become 'a' to 'z', every other byte stays.
+inline char to_lower_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace qe

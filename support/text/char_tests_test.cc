@@ -14,6 +14,7 @@ TEST(CharTests, EveryByteAsTheCLocaleHasIt) {
         EXPECT_EQ(qe::is_decimal_digit(c), isdigit(b) != 0);
         EXPECT_EQ(qe::is_white_space(c), isspace(b) != 0);
         EXPECT_EQ(qe::is_space_or_tab(c), b == ' ' || b == '\t');
+        EXPECT_EQ(qe::to_lower_ascii(c), static_cast<char>(tolower(b)));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "text/program_name.h"
 
-#include <cctype>
 #include <cstring>
 
+#include "text/char_tests.h"
 #include "text/names_and_paths.h"
 #include "text/visible_text.h"
 
@@ -23,7 +23,7 @@ void drop_exe_suffix(const char *name, size_t &length) {
     if (length <= suffix_length) return;
     const char *tail = name + length - suffix_length;
     for (size_t i = 0; i < suffix_length; ++i) {
-        if (tolower(static_cast<unsigned char>(tail[i])) != SUFFIX[i]) return;
+        if (qe::to_lower_ascii(tail[i]) != SUFFIX[i]) return;
     }
     length -= suffix_length;
 }
