@@ -74,7 +74,7 @@ void __throw_underflow_error(const char *what) { internal_error(what); }
 
 // The text is a format of the runtime's own ("%s: __pos (which is %zu) >
 // this->size() (which is %zu)").
-void __throw_out_of_range_fmt(const char *format, ...) {
+__attribute__((format(printf, 1, 2))) void __throw_out_of_range_fmt(const char *format, ...) {
     fprintf(stderr, "%s: internal error: ", program_name);
     va_list args;
     va_start(args, format);
