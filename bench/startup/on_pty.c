@@ -1,18 +1,20 @@
 /* Runs a program with a pseudo-terminal on standard input and standard
  * error, as varn needs one to read and set line settings. Standard output
  * stays where it was, so a caller can capture it. What the program writes
- * to the terminal is read and dropped, so it never blocks on a full
- * terminal. Nothing is ever typed, so a program that waits for an answer
+ * to the terminal is read, so it never blocks on a full terminal, and
+ * dropped, or with -o kept in a file, so that a caller can compare the
+ * bytes two programs send. Nothing is ever typed, so a program that waits for an answer
  * (varn asking for the terminal type) is killed after TIME_LIMIT seconds.
  * Exits with the program's status (128 + the signal number when a signal
  * ended it).
- * Usage: on_pty program [arguments...] */
+ * Usage: on_pty [-o file] program [arguments...] */
 #define _XOPEN_SOURCE 600
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +31,18 @@ static void stop_child(int signal_number) {
 }
 
 int main(int argc, char **argv) {
-    if (argc < 2) {
-        fputs("usage: on_pty program [arguments...]\n", stderr);
+    FILE *kept = NULL;
+    int first = 1;
+    if (argc > 2 && strcmp(argv[1], "-o") == 0) {
+        kept = fopen(argv[2], "wb");
+        if (kept == NULL) {
+            perror(argv[2]);
+            return 2;
+        }
+        first = 3;
+    }
+    if (argc <= first) {
+        fputs("usage: on_pty [-o file] program [arguments...]\n", stderr);
         return 2;
     }
     int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -55,7 +67,8 @@ int main(int argc, char **argv) {
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDERR_FILENO);
         if (slave > STDERR_FILENO) close(slave);
-        execvp(argv[1], argv + 1);
+        if (kept != NULL) fclose(kept);
+        execvp(argv[first], argv + first);
         perror("on_pty: exec");
         _exit(127);
     }
@@ -64,7 +77,19 @@ int main(int argc, char **argv) {
     /* Reading fails with EIO once the last holder of the terminal has
      * closed it, a killed program too. */
     char buffer[4096];
-    while (read(master, buffer, sizeof buffer) > 0) {
+    ssize_t got;
+    int keep_failed = 0;
+    while ((got = read(master, buffer, sizeof buffer)) > 0) {
+        if (kept != NULL && fwrite(buffer, 1, (size_t)got, kept) != (size_t)got) {
+            perror("on_pty: keeping the output");
+            fclose(kept);
+            kept = NULL;
+            keep_failed = 1;
+        }
+    }
+    if (kept != NULL && fclose(kept) != 0) {
+        perror("on_pty: keeping the output");
+        keep_failed = 1;
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -72,6 +97,7 @@ int main(int argc, char **argv) {
         perror("on_pty: wait");
         return 2;
     }
+    if (keep_failed) return 2;
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
 }
