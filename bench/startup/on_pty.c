@@ -1,13 +1,14 @@
 /* Runs a program with a pseudo-terminal on standard input and standard
  * error, as varn needs one to read and set line settings. Standard output
- * stays where it was, so a caller can capture it. What the program writes
+ * stays where it was, so a caller can capture it, or with -a goes to the
+ * terminal too, as for tabs. What the program writes
  * to the terminal is read, so it never blocks on a full terminal, and
  * dropped, or with -o kept in a file, so that a caller can compare the
  * bytes two programs send. Nothing is ever typed, so a program that waits for an answer
  * (varn asking for the terminal type) is killed after TIME_LIMIT seconds.
  * Exits with the program's status (128 + the signal number when a signal
  * ended it).
- * Usage: on_pty [-o file] program [arguments...] */
+ * Usage: on_pty [-a] [-o file] program [arguments...] */
 #define _XOPEN_SOURCE 600
 #include <errno.h>
 #include <fcntl.h>
@@ -32,17 +33,23 @@ static void stop_child(int signal_number) {
 
 int main(int argc, char **argv) {
     FILE *kept = NULL;
+    int all = 0;
     int first = 1;
-    if (argc > 2 && strcmp(argv[1], "-o") == 0) {
-        kept = fopen(argv[2], "wb");
-        if (kept == NULL) {
-            perror(argv[2]);
-            return 2;
+    for (; first < argc; ++first) {
+        if (strcmp(argv[first], "-a") == 0) {
+            all = 1;
+        } else if (strcmp(argv[first], "-o") == 0 && first + 1 < argc && kept == NULL) {
+            kept = fopen(argv[++first], "wb");
+            if (kept == NULL) {
+                perror(argv[first]);
+                return 2;
+            }
+        } else {
+            break;
         }
-        first = 3;
     }
     if (argc <= first) {
-        fputs("usage: on_pty [-o file] program [arguments...]\n", stderr);
+        fputs("usage: on_pty [-a] [-o file] program [arguments...]\n", stderr);
         return 2;
     }
     int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -65,6 +72,7 @@ int main(int argc, char **argv) {
         }
         close(master);
         dup2(slave, STDIN_FILENO);
+        if (all) dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
         if (slave > STDERR_FILENO) close(slave);
         if (kept != NULL) fclose(kept);
