@@ -383,6 +383,15 @@ void decode_string(const char *table, int offset, string_value &value) {
     }
 }
 
+// The standard numbers of the entry into `out` (STANDARD_NUMBERS of them,
+// already NUMBER_ABSENT): those the entry has, decoded; the rest stay.
+void decode_standard_numbers(const entry_layout &e, int *out) {
+    const size_t width = e.wide ? 4 : 2;
+    const size_t numbers = std::min(e.number_count, static_cast<size_t>(STANDARD_NUMBERS));
+    for (size_t i = 0; i < numbers; ++i)
+        out[i] = number_from_value(number_field(e.numbers + i * width, e.wide));
+}
+
 void decode_entry(const entry_layout &e, termtype &t) {
     // The same as empty_termtype(), but default-constructing the strings
     // instead of copying one.
@@ -393,9 +402,7 @@ void decode_entry(const entry_layout &e, termtype &t) {
     const size_t width = e.wide ? 4 : 2;
     const size_t booleans = std::min(e.boolean_count, static_cast<size_t>(STANDARD_BOOLEANS));
     for (size_t i = 0; i < booleans; ++i) t.booleans[i] = boolean_from_byte(e.booleans[i]);
-    const size_t numbers = std::min(e.number_count, static_cast<size_t>(STANDARD_NUMBERS));
-    for (size_t i = 0; i < numbers; ++i)
-        t.numbers[i] = number_from_value(number_field(e.numbers + i * width, e.wide));
+    decode_standard_numbers(e, t.numbers.data());
     const size_t strings = std::min(e.string_count, static_cast<size_t>(STANDARD_STRINGS));
     for (size_t i = 0; i < strings; ++i)
         decode_string(e.table, field16(e.offsets + 2 * i), t.strings[i]);
@@ -454,10 +461,7 @@ int read_entry_numbers(const unsigned char *data, size_t size, int (&numbers)[ST
     for (int &number : numbers) number = NUMBER_ABSENT;
     entry_layout layout;
     if (!check_entry(data, size, layout)) return ENTRY_MALFORMED;
-    const size_t width = layout.wide ? 4 : 2;
-    const size_t count = std::min(layout.number_count, static_cast<size_t>(STANDARD_NUMBERS));
-    for (size_t i = 0; i < count; ++i)
-        numbers[i] = number_from_value(number_field(layout.numbers + i * width, layout.wide));
+    decode_standard_numbers(layout, numbers);
     return 1;
 }
 
